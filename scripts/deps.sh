@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages the project needs; every package is named here and
+# nowhere else. Usage: scripts/deps.sh [run|test|dev]
+#   run   what building and starting the program needs
+#   test  that, plus what the tests need
+#   dev   that, plus the benchmarks, the fuzzers and the formatter
+set -euo pipefail
+
+RUN_PACKAGES=(cmake make g++ pkg-config)
+TEST_PACKAGES=(googletest libgtest-dev)
+DEV_PACKAGES=(libbenchmark-dev clang libclang-rt-14-dev clang-format)
+
+want=("${RUN_PACKAGES[@]}")
+case "${1:-run}" in
+run) ;;
+test) want+=("${TEST_PACKAGES[@]}") ;;
+dev) want+=("${TEST_PACKAGES[@]}" "${DEV_PACKAGES[@]}") ;;
+*)
+	echo "usage: $0 [run|test|dev]" >&2
+	exit 2
+	;;
+esac
+
+missing=()
+for package in "${want[@]}"; do
+	dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+		missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+"${sudo[@]}" apt-get update
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
