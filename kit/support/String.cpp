@@ -397,7 +397,7 @@ BString::FindFirst(const char* string, int32 fromOffset) const
 	if (string == NULL || fromOffset < 0 || fromOffset > fLength)
 		return B_ERROR;
 	const char* found = strstr(String() + fromOffset, string);
-	return found != NULL ? found - String() : B_ERROR;
+	return found != NULL ? int32(found - String()) : int32(B_ERROR);
 }
 
 int32
@@ -406,7 +406,7 @@ BString::FindFirst(char c, int32 fromOffset) const
 	if (fromOffset < 0 || fromOffset >= fLength)
 		return B_ERROR;
 	const void* found = memchr(fPrivateData + fromOffset, c, fLength - fromOffset);
-	return found != NULL ? static_cast<const char*>(found) - fPrivateData : B_ERROR;
+	return found != NULL ? int32(static_cast<const char*>(found) - fPrivateData) : int32(B_ERROR);
 }
 
 int32

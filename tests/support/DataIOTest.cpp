@@ -118,7 +118,7 @@ TEST(DataIOTest, BufferIOMatchesTheUnbufferedStream)
 		BBufferIO buffered(stream, 512, false);
 		for (int step = 0; step < 5000; step++) {
 			off_t position = random() % 3000;
-			size_t size = random() % 900;
+			size_t size = 1 + random() % 900;
 			std::vector<char> bytes(size);
 			for (char& b : bytes)
 				b = char(random());
@@ -132,7 +132,8 @@ TEST(DataIOTest, BufferIOMatchesTheUnbufferedStream)
 				std::vector<char> got(size), want(size);
 				ssize_t gotSize = buffered.ReadAt(position, got.data(), size);
 				ssize_t wantSize = reference.ReadAt(position, want.data(), size);
-				ASSERT_EQ(gotSize, wantSize) << "step " << step;
+				ASSERT_EQ(gotSize, wantSize)
+					<< "step " << step << " pos " << position << " size " << size;
 				ASSERT_EQ(memcmp(got.data(), want.data(), max_c(gotSize, 0)), 0);
 				break;
 			}

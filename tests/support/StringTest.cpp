@@ -57,8 +57,8 @@ TEST(StringTest, CountsUtf8Characters)
 {
 	BString s("Fran\xC3\xA7"
 			  "ais");
-	EXPECT_EQ(s.Length(), 8);
-	EXPECT_EQ(s.CountChars(), 7);
+	EXPECT_EQ(s.Length(), 9);
+	EXPECT_EQ(s.CountChars(), 8);
 }
 
 TEST(StringTest, LockBufferWritesInPlace)
