@@ -1,0 +1,91 @@
+#ifndef _DISPLAY_H
+#define _DISPLAY_H
+
+// The seam between the kit's windows and a screen. A window registers with a token and a
+// messenger to itself; the display turns what happens on the screen (mouse, keys, resize,
+// close box, activation) into messages posted to that messenger, and shows the frames the
+// window hands it.
+//
+// The one rule that keeps the kit free of deadlocks: a display never takes a looper's
+// lock and never waits for a looper. It only posts. A looper may therefore call into the
+// display at any time, even with a blocking call (the clipboard, the screen's frame).
+//
+// Only the kit includes this header; programs never see it.
+
+#include <Messenger.h>
+#include <Rect.h>
+#include <String.h>
+#include <SupportDefs.h>
+
+#include <QImage>
+
+namespace BPrivate {
+
+// What a display needs to know of a window; look, feel and flags take the values of
+// window_look, window_feel and the window flags (Window.h).
+struct DisplayWindowAttributes {
+	BString title;
+	BRect frame;		// content area, in screen coordinates, both edges included
+	uint32 look = 0;
+	uint32 feel = 0;
+	uint32 flags = 0;
+};
+
+// A request to run a file dialog for a panel; the answer is posted to `target` as
+// B_REFS_RECEIVED ("refs") or B_SAVE_REQUESTED ("directory", "name"), or B_CANCEL.
+struct FilePanelRequest {
+	bool save = false;
+	bool allowMultiple = false;
+	bool directoriesOnly = false;
+	BString title;
+	BString buttonLabel;
+	BString startDirectory;
+	BString saveName;
+	BMessenger target;
+	BMessage* replyTemplate = NULL; // borrowed; copied before the call returns
+};
+
+class Display {
+public:
+	virtual ~Display();
+
+	// The display that windows use; NULL until one is installed.
+	static Display* Current();
+	static void SetCurrent(Display* display);
+
+	// Windows. `token` is the window's own, unique while it exists; calls for an unknown
+	// token are ignored.
+	virtual void CreateWindow(int32 token, const BMessenger& window,
+		const DisplayWindowAttributes& attributes) = 0;
+	virtual void DestroyWindow(int32 token) = 0;
+	virtual void ShowWindow(int32 token) = 0;
+	virtual void HideWindow(int32 token) = 0;
+	virtual void SetWindowTitle(int32 token, const char* title) = 0;
+	virtual void SetWindowFrame(int32 token, BRect frame) = 0;
+	virtual void SetWindowAttributes(int32 token, uint32 look, uint32 feel, uint32 flags) = 0;
+	virtual void ActivateWindow(int32 token) = 0;
+
+	// Hands over the window's finished frame; `dirty` is the part that changed, in window
+	// coordinates. The display keeps only the latest frame of each window.
+	virtual void Present(int32 token, const QImage& frame, BRect dirty) = 0;
+
+	// The last frame presented for a window, saved as a PNG file.
+	virtual status_t SaveFrame(int32 token, const char* path) = 0;
+
+	virtual BRect ScreenFrame() = 0;
+	virtual status_t SetClipboardText(const char* text, size_t length) = 0;
+	virtual status_t GetClipboardText(BString* text) = 0;
+	virtual void Beep() = 0;
+
+	virtual void RunFilePanel(const FilePanelRequest& request) = 0;
+
+	// The event loop. A display that needs the main thread runs its loop there, and the
+	// application's message loop moves to a thread of its own.
+	virtual bool NeedsMainThread() const = 0;
+	virtual void RunEventLoop() = 0;
+	virtual void QuitEventLoop() = 0; // from any thread
+};
+
+} // namespace BPrivate
+
+#endif // _DISPLAY_H
