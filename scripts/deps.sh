@@ -6,8 +6,11 @@
 #   dev   that, plus the benchmarks, the fuzzers and the formatter
 set -euo pipefail
 
-RUN_PACKAGES=(cmake make g++ pkg-config)
-TEST_PACKAGES=(googletest libgtest-dev)
+# The display puts windows on the screen with Qt and names the DejaVu fonts.
+RUN_PACKAGES=(cmake make g++ pkg-config qt6-base-dev fonts-dejavu-core)
+# The end-to-end display test runs a program under its own X server, clicks with
+# xdotool and reads the screen back with xwd and convert.
+TEST_PACKAGES=(googletest libgtest-dev xvfb xauth xdotool x11-apps x11-utils imagemagick)
 DEV_PACKAGES=(libbenchmark-dev clang libclang-rt-14-dev clang-format)
 
 want=("${RUN_PACKAGES[@]}")
