@@ -12,6 +12,7 @@
 //
 // Only the kit includes this header; programs never see it.
 
+#include <MainThreadLoop.h>
 #include <Messenger.h>
 #include <Rect.h>
 #include <String.h>
@@ -25,7 +26,7 @@ namespace BPrivate {
 // window_look, window_feel and the window flags (Window.h).
 struct DisplayWindowAttributes {
 	BString title;
-	BRect frame;		// content area, in screen coordinates, both edges included
+	BRect frame; // content area, in screen coordinates, both edges included
 	uint32 look = 0;
 	uint32 feel = 0;
 	uint32 flags = 0;
@@ -45,7 +46,9 @@ struct FilePanelRequest {
 	BMessage* replyTemplate = NULL; // borrowed; copied before the call returns
 };
 
-class Display {
+// A display is also the loop that BApplication::Run hands the main thread to when the
+// display needs it: installing a display installs its loop.
+class Display : public MainThreadLoop {
 public:
 	virtual ~Display();
 
@@ -56,7 +59,7 @@ public:
 	// Windows. `token` is the window's own, unique while it exists; calls for an unknown
 	// token are ignored.
 	virtual void CreateWindow(int32 token, const BMessenger& window,
-		const DisplayWindowAttributes& attributes) = 0;
+							  const DisplayWindowAttributes& attributes) = 0;
 	virtual void DestroyWindow(int32 token) = 0;
 	virtual void ShowWindow(int32 token) = 0;
 	virtual void HideWindow(int32 token) = 0;
@@ -81,9 +84,9 @@ public:
 
 	// The event loop. A display that needs the main thread runs its loop there, and the
 	// application's message loop moves to a thread of its own.
-	virtual bool NeedsMainThread() const = 0;
-	virtual void RunEventLoop() = 0;
-	virtual void QuitEventLoop() = 0; // from any thread
+	bool NeedsMainThread() const override = 0;
+	void RunEventLoop() override = 0;
+	void QuitEventLoop() override = 0; // from any thread
 };
 
 } // namespace BPrivate

@@ -303,6 +303,21 @@ KitKeyCode(int qtKey, bool keypad)
 }
 
 
+int32
+KitKeyCodeForByte(char byte)
+{
+	if (byte == B_FUNCTION_KEY)
+		return 0;
+	for (const KeyByte& entry : kKeyBytes) {
+		if (entry.byte == byte)
+			return KitKeyCode(entry.qtKey, false);
+	}
+	if (byte >= 'a' && byte <= 'z')
+		return KitKeyCode(byte - 'a' + 'A', false);
+	return KitKeyCode((uint8)byte, false);
+}
+
+
 BMessage*
 TranslateKeyEvent(const QKeyEvent& event, int32 oldModifiers, bigtime_t when)
 {

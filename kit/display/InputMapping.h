@@ -60,6 +60,8 @@ int32 KitButtons(Qt::MouseButtons buttons);
 
 // The kit's code for a key (0 when it has none); `keypad` tells the keypad's keys apart.
 int32 KitKeyCode(int qtKey, bool keypad);
+// The code of the key that types a single-byte character (B_ENTER, 'a', '%', ...).
+int32 KitKeyCodeForByte(char byte);
 
 // A key event as a message (B_KEY_DOWN/UP, B_UNMAPPED_KEY_DOWN/UP or, for a modifier key
 // alone, B_MODIFIERS_CHANGED). NULL for an event that gives no message: the release half
