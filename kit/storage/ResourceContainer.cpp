@@ -1,0 +1,123 @@
+#include "ResourceContainer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace BPrivate {
+
+ResourceItem::ResourceItem() : type(0), id(0), size(0), inFile(false), offset(0)
+{
+}
+
+
+ResourceContainer::ResourceContainer() : fBigEndian(false)
+{
+}
+
+
+int32
+ResourceContainer::CountItems() const
+{
+	return (int32)fItems.size();
+}
+
+
+ResourceItem*
+ResourceContainer::ItemAt(int32 index) const
+{
+	if (index < 0 || index >= CountItems())
+		return NULL;
+	return fItems[index].get();
+}
+
+
+ResourceItem*
+ResourceContainer::Find(type_code type, int32 id) const
+{
+	for (const auto& item : fItems) {
+		if (item->type == type && item->id == id)
+			return item.get();
+	}
+	return NULL;
+}
+
+
+ResourceItem*
+ResourceContainer::Find(type_code type, const char* name) const
+{
+	if (name == NULL)
+		name = "";
+	for (const auto& item : fItems) {
+		if (item->type == type && item->name == name)
+			return item.get();
+	}
+	return NULL;
+}
+
+
+ResourceItem*
+ResourceContainer::FindByData(const void* data) const
+{
+	if (data == NULL)
+		return NULL;
+	for (const auto& item : fItems) {
+		if (item->data.get() == data)
+			return item.get();
+	}
+	return NULL;
+}
+
+
+ResourceItem*
+ResourceContainer::FindByTypeIndex(type_code type, int32 index) const
+{
+	if (index < 0)
+		return NULL;
+	for (const auto& item : fItems) {
+		if (item->type == type && index-- == 0)
+			return item.get();
+	}
+	return NULL;
+}
+
+
+void
+ResourceContainer::AddItem(std::unique_ptr<ResourceItem> item)
+{
+	fItems.push_back(std::move(item));
+}
+
+
+int32
+ResourceContainer::RemoveItems(type_code type, int32 id)
+{
+	size_t before = fItems.size();
+	fItems.erase(std::remove_if(fItems.begin(), fItems.end(),
+								[type, id](const std::unique_ptr<ResourceItem>& item) {
+									return item->type == type && item->id == id;
+								}),
+				 fItems.end());
+	return (int32)(before - fItems.size());
+}
+
+
+void
+ResourceContainer::RemoveItem(const ResourceItem* item)
+{
+	for (auto it = fItems.begin(); it != fItems.end(); ++it) {
+		if (it->get() == item) {
+			fItems.erase(it);
+			return;
+		}
+	}
+}
+
+
+void
+ResourceContainer::MakeEmpty()
+{
+	fItems.clear();
+	fBigEndian = false;
+}
+
+} // namespace BPrivate

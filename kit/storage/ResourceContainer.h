@@ -1,0 +1,65 @@
+#ifndef _RESOURCE_CONTAINER_H
+#define _RESOURCE_CONTAINER_H
+
+// The resources of a set in list order, as BResources holds them between reading and
+// writing a file. An item's bytes stay in the file until someone needs them; once in
+// memory they stay there, at the same address, until the item is removed.
+
+#include <SupportDefs.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace BPrivate {
+
+struct ResourceItem {
+	ResourceItem();
+
+	type_code type;
+	int32 id;
+	std::string name; // empty for an unnamed resource
+	size_t size;
+
+	// Where the bytes lie in the file (a section offset, in the container's byte
+	// order); meaningful while inFile is set.
+	bool inFile;
+	uint64 offset;
+
+	// The bytes in the host's byte order; NULL until loaded.
+	std::unique_ptr<uint8[]> data;
+};
+
+class ResourceContainer {
+public:
+	ResourceContainer();
+
+	int32 CountItems() const;
+	ResourceItem* ItemAt(int32 index) const;
+
+	// The first item of that type and ID (or name); NULL if there is none.
+	ResourceItem* Find(type_code type, int32 id) const;
+	ResourceItem* Find(type_code type, const char* name) const;
+	// The item whose loaded bytes start at data.
+	ResourceItem* FindByData(const void* data) const;
+	// The index-th item of that type.
+	ResourceItem* FindByTypeIndex(type_code type, int32 index) const;
+
+	void AddItem(std::unique_ptr<ResourceItem> item);
+	// Removes every item of that type and ID; returns how many there were.
+	int32 RemoveItems(type_code type, int32 id);
+	void RemoveItem(const ResourceItem* item);
+	void MakeEmpty();
+
+	// Byte order of the container in the file.
+	bool BigEndian() const { return fBigEndian; }
+	void SetBigEndian(bool bigEndian) { fBigEndian = bigEndian; }
+
+private:
+	std::vector<std::unique_ptr<ResourceItem>> fItems;
+	bool fBigEndian;
+};
+
+} // namespace BPrivate
+
+#endif // _RESOURCE_CONTAINER_H

@@ -1,0 +1,232 @@
+#include "ResourceFileWriter.h"
+
+#include "ResourceByteOrder.h"
+#include "ResourceContainer.h"
+#include "ResourceFileReader.h"
+#include "ResourceFormat.h"
+
+#include <DataIO.h>
+
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace BPrivate {
+
+namespace {
+
+// Gathers writes to neighbouring places into few large ones.
+class ChunkWriter {
+public:
+	ChunkWriter(BPositionIO* file, off_t base) : fFile(file), fBase(base), fStart(0) {}
+
+	status_t Write(uint64 offset, const uint8* bytes, size_t size)
+	{
+		if (!fBuffer.empty() && (offset != fStart + fBuffer.size() || size >= kChunkSize)) {
+			status_t status = Flush();
+			if (status != B_OK)
+				return status;
+		}
+		if (size >= kChunkSize)
+			return _WriteOut(offset, bytes, size);
+		if (fBuffer.empty())
+			fStart = offset;
+		fBuffer.insert(fBuffer.end(), bytes, bytes + size);
+		if (fBuffer.size() >= kChunkSize)
+			return Flush();
+		return B_OK;
+	}
+
+	status_t Flush()
+	{
+		if (fBuffer.empty())
+			return B_OK;
+		status_t status = _WriteOut(fStart, fBuffer.data(), fBuffer.size());
+		fBuffer.clear();
+		return status;
+	}
+
+private:
+	static const size_t kChunkSize = 1024 * 1024;
+
+	status_t _WriteOut(uint64 offset, const uint8* bytes, size_t size)
+	{
+		off_t position = fBase + (off_t)offset;
+		while (size > 0) {
+			ssize_t written = fFile->WriteAt(position, bytes, size);
+			if (written < 0)
+				return (status_t)written;
+			if (written == 0)
+				return B_IO_ERROR;
+			bytes += written;
+			position += written;
+			size -= written;
+		}
+		return B_OK;
+	}
+
+	BPositionIO* fFile;
+	off_t fBase;
+	uint64 fStart;
+	std::vector<uint8> fBuffer;
+};
+
+
+void
+append_uint32(std::vector<uint8>* bytes, uint32 value)
+{
+	uint8 word[4];
+	write_uint32_le(word, value);
+	bytes->insert(bytes->end(), word, word + 4);
+}
+
+
+void
+append_separator(std::vector<uint8>* bytes)
+{
+	bytes->insert(bytes->end(), kSeparatorSize, kSeparatorByte);
+}
+
+
+// Header, index section and fill section: everything before the data.
+void
+build_admin_sections(const ResourceContainer& container, const std::vector<uint64>& offsets,
+					 uint32 infoOffset, uint32 infoSize, std::vector<uint8>* admin)
+{
+	uint32 count = (uint32)container.CountItems();
+	uint32 indexSize = index_section_size(count);
+	uint32 dataStart = kIndexSectionOffset + indexSize + kUnknownSectionSize;
+	admin->assign(dataStart, 0);
+	uint8* bytes = admin->data();
+
+	for (uint32 offset = kIndexSectionOffset; offset < dataStart; offset += 4)
+		write_uint32_le(bytes + offset, kFillPattern[(offset / 4) % 3]);
+
+	write_uint32_le(bytes + kHeaderMagicOffset, kResourcesMagic);
+	write_uint32_le(bytes + kHeaderCountOffset, count);
+	write_uint32_le(bytes + kHeaderIndexOffsetOffset, kIndexSectionOffset);
+	write_uint32_le(bytes + kHeaderAdminSizeOffset, kIndexSectionOffset + indexSize);
+
+	write_uint32_le(bytes + kIndexOffsetWord, kIndexSectionOffset);
+	write_uint32_le(bytes + kIndexSizeWord, indexSize);
+	write_uint32_le(bytes + kUnknownSectionOffsetWord, kIndexSectionOffset + indexSize);
+	write_uint32_le(bytes + kUnknownSectionSizeWord, kUnknownSectionSize);
+	write_uint32_le(bytes + kInfoTableOffsetWord, infoOffset);
+	write_uint32_le(bytes + kInfoTableSizeWord, infoSize);
+
+	for (uint32 i = 0; i < count; i++) {
+		uint8* entry = bytes + kFirstIndexEntryOffset + i * kIndexEntrySize;
+		write_uint32_le(entry, (uint32)offsets[i]);
+		write_uint32_le(entry + 4, (uint32)container.ItemAt(i)->size);
+		write_uint32_le(entry + 8, 0);
+	}
+}
+
+} // namespace
+
+
+void
+build_info_table(const ResourceContainer& container, std::vector<uint8>* table)
+{
+	table->clear();
+	int32 count = container.CountItems();
+	for (int32 i = 0; i < count; i++) {
+		const ResourceItem* item = container.ItemAt(i);
+		if (i == 0 || item->type != container.ItemAt(i - 1)->type) {
+			if (i > 0)
+				append_separator(table);
+			append_uint32(table, item->type);
+		}
+		append_uint32(table, (uint32)item->id);
+		append_uint32(table, (uint32)i + 1);
+		uint16 nameSize = item->name.empty() ? 0 : (uint16)(item->name.size() + 1);
+		uint8 size[2];
+		write_uint16_le(size, nameSize);
+		table->insert(table->end(), size, size + 2);
+		if (nameSize > 0)
+			table->insert(table->end(), item->name.c_str(), item->name.c_str() + nameSize);
+	}
+	append_separator(table);
+	append_uint32(table, big_endian_word_sum(table->data(), table->size()));
+	append_uint32(table, 0);
+}
+
+
+status_t
+write_resource_container(BPositionIO* file, off_t sectionStart, ResourceContainer* container)
+{
+	int32 count = container->CountItems();
+	if (count > (int32)kMaxResourceCount)
+		return B_BAD_VALUE;
+
+	uint32 indexSize = index_section_size((uint32)count);
+	uint64 position = kIndexSectionOffset + indexSize + kUnknownSectionSize;
+	std::vector<uint64> offsets(count);
+	for (int32 i = 0; i < count; i++) {
+		offsets[i] = position;
+		position += container->ItemAt(i)->size;
+	}
+	std::vector<uint8> infoTable;
+	build_info_table(*container, &infoTable);
+	uint64 infoOffset = position;
+	uint64 sectionSize = infoOffset + infoTable.size();
+	if (sectionSize > UINT32_MAX)
+		return B_BAD_VALUE;
+
+	// Whatever moves, or changes byte order, is read before the first byte is written,
+	// since the new layout may cover its old place.
+	const bool orderChanges = container->BigEndian();
+	std::vector<bool> rewrite(count);
+	for (int32 i = 0; i < count; i++) {
+		ResourceItem* item = container->ItemAt(i);
+		rewrite[i] = !item->inFile || item->offset != offsets[i] || orderChanges;
+		if (rewrite[i]) {
+			status_t status = load_resource_data(file, sectionStart, container->BigEndian(), item);
+			if (status != B_OK)
+				return status;
+		}
+	}
+
+	std::vector<uint8> admin;
+	build_admin_sections(*container, offsets, (uint32)infoOffset, (uint32)infoTable.size(), &admin);
+
+	status_t status = file->SetSize(sectionStart + (off_t)sectionSize);
+	if (status != B_OK)
+		return status;
+
+	ChunkWriter writer(file, sectionStart);
+	status = writer.Write(0, admin.data(), admin.size());
+	std::unique_ptr<uint8[]> swapped;
+	for (int32 i = 0; i < count && status == B_OK; i++) {
+		if (!rewrite[i])
+			continue;
+		ResourceItem* item = container->ItemAt(i);
+		const uint8* bytes = item->data.get();
+		if (B_HOST_IS_BENDIAN) {
+			// Memory holds the host's order; the file gets little endian.
+			swapped.reset(new (std::nothrow) uint8[item->size > 0 ? item->size : 1]);
+			if (!swapped)
+				return B_NO_MEMORY;
+			memcpy(swapped.get(), bytes, item->size);
+			swap_resource_data(item->type, swapped.get(), item->size);
+			bytes = swapped.get();
+		}
+		status = writer.Write(offsets[i], bytes, item->size);
+	}
+	if (status == B_OK)
+		status = writer.Write(infoOffset, infoTable.data(), infoTable.size());
+	if (status == B_OK)
+		status = writer.Flush();
+	if (status != B_OK)
+		return status;
+
+	for (int32 i = 0; i < count; i++) {
+		ResourceItem* item = container->ItemAt(i);
+		item->inFile = true;
+		item->offset = offsets[i];
+	}
+	container->SetBigEndian(false);
+	return B_OK;
+}
+
+} // namespace BPrivate
