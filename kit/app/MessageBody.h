@@ -1,0 +1,154 @@
+#ifndef _MESSAGE_BODY_H
+#define _MESSAGE_BODY_H
+
+// The fields of a message and their items, apart from any stored format.
+//
+// Fields are kept in creation order in one array; their names sit in one pool and their
+// items in one data arena, so that a message of many fields costs a few large blocks
+// rather than an allocation per field. Each field owns a region of the arena (8-byte
+// aligned) with room to grow; a field that outgrows its region while another lies behind
+// it moves to the end, and the arena is compacted once the space left behind outweighs
+// the live data. A name is found through an open-addressing hash index over the fields,
+// and the fields of one type through a list per type, so that both lookups cost the same
+// whatever the number of fields.
+//
+// Items are stored in host byte order. Fixed-size fields hold items of one size back to
+// back; variable-size fields hold their items back to back as well, with the start of
+// each kept beside the field once it has more than one.
+
+#include <SupportDefs.h>
+
+#include <unordered_map>
+#include <vector>
+
+namespace BPrivate {
+
+class MessageBody {
+public:
+	struct Field {
+		uint32 nameOffset; // in the name pool, NUL-terminated there
+		uint32 nameLength;
+		uint32 hash;
+		type_code type;
+		int32 count;
+		bool fixedSize;
+		size_t itemSize; // fixed-size fields
+		size_t dataOffset;
+		size_t dataSize;
+		size_t dataCapacity;
+		// Start of every item of a variable-size field with two or more items.
+		std::vector<size_t> itemStarts;
+	};
+
+	MessageBody();
+	MessageBody(const MessageBody& other);
+	~MessageBody();
+
+	MessageBody& operator=(const MessageBody& other) = delete;
+
+	int32 CountFields() const { return int32(fFields.size()); }
+	const Field& FieldAt(int32 index) const { return fFields[index]; }
+	const char* NameOf(const Field& field) const { return fNames.data() + field.nameOffset; }
+
+	// Index of the first field of that name, or -1.
+	int32 IndexOf(const char* name) const;
+	int32 IndexOf(const char* name, size_t length) const;
+
+	int32 CountFieldsOfType(type_code type) const;
+	// Index of the index-th field of that type, or -1.
+	int32 FieldOfType(type_code type, int32 index) const;
+
+	// True when two fields share a name (only a stored 'HMF1' message can do that).
+	bool HasDuplicateNames() const { return fDuplicateNames > 0; }
+
+	// The index-th item of a field; index must be below the field's count.
+	void ItemAt(const Field& field, int32 index, const uint8** data, size_t* size) const;
+
+	// Adds one item to the field of that name, creating the field after all others when
+	// there is none (or always, with newField). B_BAD_TYPE when the field has another
+	// type; B_BAD_VALUE for an empty item, a string without its NUL, or an item of
+	// another size in a fixed-size field. fieldIndex receives the field, stored the
+	// item's bytes in the arena (valid until the next change).
+	status_t AddItem(const char* name, size_t nameLength, type_code type, bool fixedSize,
+					 const void* data, size_t size, bool newField = false, int32* fieldIndex = NULL,
+					 uint8** stored = NULL);
+	// Adds count items of itemSize that lie back to back in data.
+	status_t AddItems(const char* name, size_t nameLength, type_code type, bool fixedSize,
+					  const void* data, size_t itemSize, size_t count, bool newField = false,
+					  int32* fieldIndex = NULL, uint8** stored = NULL);
+	// Adds one more item to an existing field.
+	status_t AppendItem(int32 fieldIndex, const void* data, size_t size, uint8** stored = NULL);
+
+	status_t ReplaceItem(int32 fieldIndex, int32 index, const void* data, size_t size);
+	// Removes an item; a field loses its last item by being removed.
+	void RemoveItem(int32 fieldIndex, int32 index);
+	void RemoveField(int32 fieldIndex);
+	status_t RenameField(int32 fieldIndex, const char* name, size_t length);
+	void MakeEmpty();
+
+	// Room for a message that is about to be filled.
+	void Reserve(size_t fields, size_t dataBytes);
+
+	// B_BAD_VALUE for a zero-size item, or a string item that does not end in its NUL.
+	static status_t CheckItem(type_code type, const void* data, size_t size);
+
+private:
+	// A heap block that grows without initializing what it adds.
+	class Buffer {
+	public:
+		Buffer();
+		Buffer(const Buffer& other);
+		~Buffer();
+		Buffer& operator=(const Buffer&) = delete;
+
+		uint8* Data() const { return fData; }
+		size_t Size() const { return fSize; }
+		bool Contains(const void* pointer, size_t size) const;
+		void Reserve(size_t capacity);
+		uint8* Grow(size_t bytes);
+		void Truncate(size_t size) { fSize = size; }
+		void Swap(Buffer& other);
+
+	private:
+		uint8* fData;
+		size_t fSize;
+		size_t fCapacity;
+	};
+
+	class NamePool {
+	public:
+		const char* data() const { return fBytes.empty() ? "" : fBytes.data(); }
+		size_t size() const { return fBytes.size(); }
+		bool Contains(const void* pointer) const;
+		uint32 Append(const char* name, size_t length);
+		void Clear() { fBytes.clear(); }
+		void Swap(std::vector<char>& bytes) { fBytes.swap(bytes); }
+
+	private:
+		std::vector<char> fBytes;
+	};
+
+	static uint32 _Hash(const char* name, size_t length);
+
+	bool _Aliases(const void* pointer, size_t size) const;
+	int32 _CreateField(const char* name, size_t length, type_code type, bool fixedSize);
+	uint8* _MakeRoom(Field& field, size_t extra);
+	void _Index(int32 fieldIndex);
+	void _GrowIndex();
+	void _Rebuild();
+	void _CompactData();
+
+	std::vector<Field> fFields;
+	NamePool fNames;
+	size_t fDeadNameBytes;
+	Buffer fData;
+	size_t fDeadDataBytes;
+	// Open addressing, a power of two in size; -1 marks a free slot.
+	std::vector<int32> fSlots;
+	std::unordered_map<type_code, std::vector<int32>> fFieldsByType;
+	int32 fDuplicateNames;
+};
+
+} // namespace BPrivate
+
+#endif // _MESSAGE_BODY_H
