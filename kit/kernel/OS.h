@@ -72,6 +72,9 @@ enum thread_state {
 thread_id spawn_thread(thread_func function, const char* name, int32 priority, void* data);
 status_t resume_thread(thread_id thread);
 status_t wait_for_thread(thread_id thread, status_t* returnValue);
+// As wait_for_thread, bounded like acquire_sem_etc (B_RELATIVE_TIMEOUT, B_ABSOLUTE_TIMEOUT).
+status_t wait_for_thread_etc(thread_id thread, uint32 flags, bigtime_t timeout,
+							 status_t* returnValue);
 status_t rename_thread(thread_id thread, const char* newName);
 void exit_thread(status_t status);
 
