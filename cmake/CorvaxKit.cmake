@@ -9,5 +9,7 @@ function(corvax_kit_library target)
 	add_library(${target} STATIC ${sources})
 	target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 	target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
+	# Programs that include kit headers meet four-character codes too.
+	target_compile_options(${target} INTERFACE -Wno-multichar)
 	set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endfunction()
