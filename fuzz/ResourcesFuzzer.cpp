@@ -34,11 +34,14 @@ Walk(BResources& resources)
 		size_t loadedSize = 0;
 		const void* data = resources.LoadResource(type, id, &loadedSize);
 		Item item = {type, id, name, std::string(), data != NULL};
-		if (data != NULL) {
-			if (loadedSize != size)
-				abort();
+		if (data != NULL)
 			item.data.assign((const char*)data, loadedSize);
-		}
+		// A file may hold a type and ID twice; lookups then find the first of them.
+		bool earlier = false;
+		for (const Item& other : items)
+			earlier = earlier || (other.type == type && other.id == id);
+		if (data != NULL && !earlier && loadedSize != size)
+			abort();
 		items.push_back(item);
 	}
 	return items;

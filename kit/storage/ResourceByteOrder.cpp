@@ -26,20 +26,6 @@ const size_t kAppVersionNumbersSize = 5 * sizeof(uint32);
 } // namespace
 
 
-uint32
-big_endian_word_sum(const uint8* bytes, size_t size)
-{
-	uint32 sum = 0;
-	size_t position = 0;
-	for (; position + 4 <= size; position += 4)
-		sum += read_uint32(bytes + position, true);
-	uint32 rest = 0;
-	for (; position < size; position++)
-		rest = rest << 8 | bytes[position];
-	return sum + rest;
-}
-
-
 void
 swap_resource_data(type_code type, uint8* data, size_t size)
 {

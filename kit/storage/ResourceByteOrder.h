@@ -2,8 +2,9 @@
 #define _RESOURCE_BYTE_ORDER_H
 
 // Byte order of resource files and executables, in one place: reading and writing
-// integers of either order at any (unaligned) address, the info-table checksum, and the
-// swapping of resource data whose type the platform swaps between byte orders.
+// integers of either order at any (unaligned) address, and the swapping of resource data
+// whose type the platform swaps between byte orders. The info table's checksum is the
+// flattened-message checksum (MessageByteOrder.h): the same sum guards both formats.
 
 #include <ByteOrder.h>
 #include <SupportDefs.h>
@@ -55,11 +56,6 @@ write_uint32_le(uint8* bytes, uint32 value)
 	bytes[2] = (uint8)(value >> 16);
 	bytes[3] = (uint8)(value >> 24);
 }
-
-// The info table's checksum: the bytes read as big-endian 32-bit words, a last group of
-// one to three bytes as one big-endian number of that many bytes, all added modulo 2^32.
-// The same sum guards the header of the platform's first flattened-message format.
-uint32 big_endian_word_sum(const uint8* bytes, size_t size);
 
 // Turns the data of a resource of the given type from one byte order to the other, for
 // the types the platform stores in the file's byte order (numbers, points, rectangles,

@@ -6,6 +6,7 @@
 #include "ResourceFormat.h"
 
 #include <DataIO.h>
+#include <MessageByteOrder.h>
 
 #include <cstring>
 #include <new>
@@ -92,7 +93,7 @@ read_info_table(const std::vector<uint8>& table, bool bigEndian, std::vector<Ind
 		// A table end: checksum and zero. Old files stop at the last separator instead.
 		uint32 checksum = read_uint32(table.data() + end - kTableEndSize, bigEndian);
 		end -= kTableEndSize;
-		if (big_endian_word_sum(table.data(), end) != checksum)
+		if (FlatChecksum(table.data(), end) != checksum)
 			return B_IO_ERROR;
 	}
 

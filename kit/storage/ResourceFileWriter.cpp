@@ -6,6 +6,7 @@
 #include "ResourceFormat.h"
 
 #include <DataIO.h>
+#include <MessageByteOrder.h>
 
 #include <cstring>
 #include <memory>
@@ -147,7 +148,7 @@ build_info_table(const ResourceContainer& container, std::vector<uint8>* table)
 			table->insert(table->end(), item->name.c_str(), item->name.c_str() + nameSize);
 	}
 	append_separator(table);
-	append_uint32(table, big_endian_word_sum(table->data(), table->size()));
+	append_uint32(table, FlatChecksum(table->data(), table->size()));
 	append_uint32(table, 0);
 }
 

@@ -142,9 +142,9 @@ const RealFile kRealFiles[] = {
 	  {Code("APPF"), 1, "BEOS:APP_FLAGS", 4}}},
 };
 
-class RealResourceFileTest : public ::testing::TestWithParam<RealFile> {};
+class ResourcesRealFileTest : public ::testing::TestWithParam<RealFile> {};
 
-TEST_P(RealResourceFileTest, ListsWhatTheFileHolds)
+TEST_P(ResourcesRealFileTest, ListsWhatTheFileHolds)
 {
 	const RealFile& real = GetParam();
 	BFile file(RealFixture(real.file).c_str(), B_READ_ONLY);
@@ -174,7 +174,7 @@ TEST_P(RealResourceFileTest, ListsWhatTheFileHolds)
 	EXPECT_EQ(index, real.resources.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, RealResourceFileTest, ::testing::ValuesIn(kRealFiles),
+INSTANTIATE_TEST_SUITE_P(Fixtures, ResourcesRealFileTest, ::testing::ValuesIn(kRealFiles),
 						 [](const ::testing::TestParamInfo<RealFile>& info) {
 							 std::string name = info.param.file;
 							 name = name.substr(0, name.find('.'));
@@ -243,9 +243,9 @@ const DataCheck kDataChecks[] = {
 	{"besample-Clock.rsrc", Code("MICN"), 1, 0, std::string("\xff\xff\x0a\x0b\x0a\xff", 6)},
 };
 
-class ResourceDataTest : public ::testing::TestWithParam<DataCheck> {};
+class ResourcesDataTest : public ::testing::TestWithParam<DataCheck> {};
 
-TEST_P(ResourceDataTest, DataReadsAsWritten)
+TEST_P(ResourcesDataTest, DataReadsAsWritten)
 {
 	const DataCheck& check = GetParam();
 	BResources resources(RealFixture(check.file).c_str());
@@ -257,7 +257,7 @@ TEST_P(ResourceDataTest, DataReadsAsWritten)
 	EXPECT_EQ(std::string(data + check.offset, check.bytes.size()), check.bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, ResourceDataTest, ::testing::ValuesIn(kDataChecks),
+INSTANTIATE_TEST_SUITE_P(Fixtures, ResourcesDataTest, ::testing::ValuesIn(kDataChecks),
 						 [](const ::testing::TestParamInfo<DataCheck>& info) {
 							 const DataCheck& check = info.param;
 							 std::string name = check.file;

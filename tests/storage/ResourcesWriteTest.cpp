@@ -280,6 +280,34 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, ResourcesIndexBoundaryTest,
 						 });
 
 
+// A file may name one type and ID twice: lookups find the first, and a replacement
+// takes the place of both.
+TEST_F(ResourcesWriteTest, ReplacingRemovesEveryResourceOfThatTypeAndID)
+{
+	std::string path = Copy(Fixture("same-type-and-id-twice.rsrc"));
+	{
+		BResources resources(path.c_str());
+		ASSERT_EQ(resources.InitCheck(), B_OK);
+		size_t size = 0;
+		ASSERT_NE(resources.LoadResource(Code("CSTR"), 74, &size), nullptr);
+		EXPECT_EQ(size, 35u);
+		int32 id = 0;
+		ASSERT_TRUE(resources.GetResourceInfo(Code("CSTR"), "another resource", &id, &size));
+		EXPECT_EQ(id, 74);
+		EXPECT_EQ(size, 31u);
+		ASSERT_EQ(resources.AddResource(Code("CSTR"), 74, "new", 4, "only"), B_OK);
+		ASSERT_EQ(resources.Sync(), B_OK);
+	}
+	BResources resources(path.c_str());
+	std::vector<Snapshot> now = Snapshots(resources);
+	int32 value = 42;
+	ASSERT_EQ(now.size(), 2u);
+	EXPECT_EQ(now[0],
+			  (Snapshot{Code("LONG"), 17, "just a resource", std::string((char*)&value, 4)}));
+	EXPECT_EQ(now[1], (Snapshot{Code("CSTR"), 74, "only", std::string("new", 4)}));
+}
+
+
 // A replaced resource goes to the end; the others keep their bytes.
 TEST_F(ResourcesWriteTest, ReplacingMovesToTheEndAndKeepsTheRest)
 {
