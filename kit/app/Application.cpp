@@ -1,0 +1,363 @@
+#include <Application.h>
+
+#include <EntryRef.h>
+#include <Message.h>
+#include <Roster.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+#include <unistd.h>
+
+#include "CommandLine.h"
+#include "LooperList.h"
+#include "MainThreadLoop.h"
+
+using BPrivate::LooperList;
+
+BApplication* be_app = NULL;
+BMessenger be_app_messenger;
+
+
+namespace {
+
+bool
+is_token_character(char c)
+{
+	return c > ' ' && c < 0x7f && strchr("()<>@,;:\\\"/[]?=", c) == NULL;
+}
+
+
+// A MIME type "application/<subtype>", as application signatures are.
+bool
+is_application_signature(const char* signature)
+{
+	static const char kSupertype[] = "application/";
+	if (signature == NULL || strlen(signature) >= B_MIME_TYPE_LENGTH ||
+		strncasecmp(signature, kSupertype, sizeof(kSupertype) - 1) != 0)
+		return false;
+	const char* subtype = signature + sizeof(kSupertype) - 1;
+	if (*subtype == '\0')
+		return false;
+	for (const char* c = subtype; *c != '\0'; c++) {
+		if (!is_token_character(*c))
+			return false;
+	}
+	return true;
+}
+
+} // namespace
+
+
+BApplication::BApplication(const char* signature)
+	: BLooper(signature), fSignature(NULL), fInitStatus(B_NO_INIT), fMainThreadLoop(NULL),
+	  fLaunching(true)
+{
+	InitData(signature, NULL);
+}
+
+
+BApplication::BApplication(const char* signature, status_t* error)
+	: BLooper(signature), fSignature(NULL), fInitStatus(B_NO_INIT), fMainThreadLoop(NULL),
+	  fLaunching(true)
+{
+	InitData(signature, error);
+}
+
+
+BApplication::~BApplication()
+{
+	if (be_app == this) {
+		LooperList::Default().SetApplication(BMessenger(), NULL);
+		be_app_messenger = BMessenger();
+		be_app = NULL;
+	}
+	free(fSignature);
+}
+
+
+void
+BApplication::InitData(const char* signature, status_t* error)
+{
+	if (be_app != NULL)
+		fInitStatus = B_NOT_ALLOWED;
+	else if (!is_application_signature(signature))
+		fInitStatus = B_BAD_VALUE;
+	else
+		fInitStatus = B_OK;
+
+	if (error != NULL)
+		*error = fInitStatus;
+	else if (fInitStatus == B_NOT_ALLOWED)
+		fprintf(stderr, "BApplication: there is an application object already\n");
+	else if (fInitStatus != B_OK)
+		fprintf(stderr, "BApplication: \"%s\" is no application signature\n",
+				signature != NULL ? signature : "");
+	if (fInitStatus != B_OK)
+		return;
+
+	fSignature = strdup(signature);
+	be_app = this;
+	be_app_messenger = BMessenger(this);
+	LooperList::Default().SetApplication(be_app_messenger, fSignature);
+
+	// The files named on the command line come first, as files passed at launch do.
+	std::vector<std::string> arguments;
+	if (BPrivate::read_command_line(&arguments) == B_OK && arguments.size() > 1) {
+		std::string program = arguments[0];
+		size_t slash = program.rfind('/');
+		if (slash != std::string::npos)
+			program.erase(0, slash + 1);
+		arguments.erase(arguments.begin());
+		BMessage refs(B_REFS_RECEIVED);
+		if (BPrivate::add_refs_for_names(arguments, &refs, stderr, program.c_str()) > 0)
+			PostMessage(&refs);
+	}
+}
+
+
+status_t
+BApplication::InitCheck() const
+{
+	return fInitStatus;
+}
+
+
+void
+BApplication::MessageReceived(BMessage* message)
+{
+	BLooper::MessageReceived(message);
+}
+
+
+void
+BApplication::DispatchMessage(BMessage* message, BHandler* handler)
+{
+	if (handler != this) {
+		BLooper::DispatchMessage(message, handler);
+		return;
+	}
+
+	switch (message->what) {
+	case B_ARGV_RECEIVED: {
+		// The strings of "argv" are the arguments; "argc" may not be trusted to match.
+		type_code type;
+		int32 count = 0;
+		if (message->GetInfo("argv", &type, &count) != B_OK || type != B_STRING_TYPE)
+			count = 0;
+		std::vector<char*> argv;
+		for (int32 i = 0; i < count; i++) {
+			const char* argument;
+			if (message->FindString("argv", i, &argument) == B_OK)
+				argv.push_back(strdup(argument));
+		}
+		argv.push_back(NULL);
+		ArgvReceived((int32)argv.size() - 1, argv.data());
+		for (char* argument : argv)
+			free(argument);
+		break;
+	}
+	case B_REFS_RECEIVED:
+		RefsReceived(message);
+		break;
+	case B_READY_TO_RUN:
+		ReadyToRun();
+		fLaunching = false;
+		break;
+	case B_ABOUT_REQUESTED:
+		AboutRequested();
+		break;
+	case B_APP_ACTIVATED: {
+		bool active = true;
+		message->FindBool("active", &active);
+		AppActivated(active);
+		break;
+	}
+	default:
+		BLooper::DispatchMessage(message, handler);
+		break;
+	}
+}
+
+
+thread_id
+BApplication::Run()
+{
+	if (fInitStatus != B_OK)
+		return fInitStatus;
+	if (fRunCalled)
+		return B_NOT_ALLOWED;
+	fRunCalled = true;
+	PostMessage(B_READY_TO_RUN);
+
+	BPrivate::MainThreadLoop* mainThreadLoop = BPrivate::MainThreadLoop::Current();
+	if (mainThreadLoop != NULL && mainThreadLoop->NeedsMainThread()) {
+		fMainThreadLoop = mainThreadLoop;
+		fState->running = true;
+		thread_id thread = spawn_thread(LoopThreadEntry, "application", B_NORMAL_PRIORITY, this);
+		if (thread < 0) {
+			fState->running = false;
+			return thread;
+		}
+		fState->thread = thread;
+		resume_thread(thread);
+		mainThreadLoop->RunEventLoop();
+		wait_for_thread(thread, NULL);
+		return thread;
+	}
+
+	fState->thread = find_thread(NULL);
+	fState->running = true;
+	RunLoop();
+	return fState->thread.load();
+}
+
+
+void
+BApplication::Quit()
+{
+	if (fState->running.load() && fState->thread.load() == find_thread(NULL)) {
+		fTerminating = true;
+		return;
+	}
+	// From any other thread, and before Run: the loop ends when it gets here.
+	BMessage* quit = new BMessage(_QUIT_);
+	if (!fState->queue.Post(quit))
+		delete quit;
+}
+
+
+bool
+BApplication::QuitRequested()
+{
+	LooperList& list = LooperList::Default();
+	while (BLooper* window = list.WindowLooperAt(0)) {
+		if (!window->Lock()) {
+			list.RemoveWindow(window);
+			continue;
+		}
+		if (!window->QuitRequested()) {
+			window->Unlock();
+			return false;
+		}
+		window->Quit();
+	}
+	return true;
+}
+
+
+void
+BApplication::ReadyToRun()
+{
+}
+
+
+void
+BApplication::ArgvReceived(int32 argc, char** argv)
+{
+	(void)argc;
+	(void)argv;
+}
+
+
+void
+BApplication::RefsReceived(BMessage* message)
+{
+	(void)message;
+}
+
+
+void
+BApplication::AboutRequested()
+{
+}
+
+
+void
+BApplication::AppActivated(bool active)
+{
+	(void)active;
+}
+
+
+int32
+BApplication::CountWindows() const
+{
+	return LooperList::Default().CountWindows();
+}
+
+
+BWindow*
+BApplication::WindowAt(int32 index) const
+{
+	return LooperList::Default().WindowAt(index);
+}
+
+
+bool
+BApplication::IsLaunching() const
+{
+	return fLaunching.load();
+}
+
+
+status_t
+BApplication::GetAppInfo(app_info* info) const
+{
+	if (info == NULL)
+		return B_BAD_VALUE;
+	if (fInitStatus != B_OK)
+		return fInitStatus;
+	info->thread = Thread();
+	info->team = current_team();
+	info->port = fState->token;
+	info->flags = B_SINGLE_LAUNCH;
+	strncpy(info->signature, fSignature, B_MIME_TYPE_LENGTH - 1);
+	info->signature[B_MIME_TYPE_LENGTH - 1] = '\0';
+
+	char path[PATH_MAX];
+	ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+	if (length < 0)
+		return status_for_errno(errno);
+	path[length] = '\0';
+	return BPrivate::ref_for_path(path, &info->ref);
+}
+
+
+// The loop ends with the lock held. The queue closes, so that senders that wait learn it
+// at once, and the windows still open quit while no lock is held, each on its own thread.
+void
+BApplication::RunLoop()
+{
+	Loop();
+	fState->running = false;
+	fState->queue.Close();
+	UnlockFully();
+	QuitWindows();
+}
+
+
+status_t
+BApplication::LoopThreadEntry(void* data)
+{
+	BApplication* application = (BApplication*)data;
+	application->RunLoop();
+	application->fMainThreadLoop->QuitEventLoop();
+	return B_OK;
+}
+
+
+void
+BApplication::QuitWindows()
+{
+	LooperList& list = LooperList::Default();
+	while (BLooper* window = list.WindowLooperAt(0)) {
+		if (window->Lock())
+			window->Quit();
+		else
+			list.RemoveWindow(window);
+	}
+}

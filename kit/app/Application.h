@@ -1,0 +1,68 @@
+#ifndef _APPLICATION_H
+#define _APPLICATION_H
+
+// The application object: the process's main looper, known as be_app, with a MIME
+// signature. Run handles the messages queued so far (the files named on the command
+// line among them), then ReadyToRun, then everything else until the application quits.
+// Windows register with it while they exist (CountWindows, WindowAt).
+
+#include <Looper.h>
+#include <Messenger.h>
+
+class BWindow;
+struct app_info;
+
+namespace BPrivate {
+class MainThreadLoop;
+} // namespace BPrivate
+
+class BApplication : public BLooper {
+public:
+	BApplication(const char* signature);
+	BApplication(const char* signature, status_t* error);
+	virtual ~BApplication();
+
+	status_t InitCheck() const;
+
+	virtual void MessageReceived(BMessage* message);
+	virtual void DispatchMessage(BMessage* message, BHandler* handler);
+
+	// Runs the loop on the calling thread, or, with a display that needs the main
+	// thread, runs the display there and the loop on a thread of its own. Returns the
+	// loop's thread once the loop has ended and every window has quit.
+	virtual thread_id Run();
+	// Ends the loop; the application object stays until its creator deletes it.
+	virtual void Quit();
+	// Asks every window; true when all of them agreed and have quit.
+	virtual bool QuitRequested();
+	virtual void ReadyToRun();
+	virtual void ArgvReceived(int32 argc, char** argv);
+	virtual void RefsReceived(BMessage* message);
+	virtual void AboutRequested();
+	virtual void AppActivated(bool active);
+
+	int32 CountWindows() const;
+	BWindow* WindowAt(int32 index) const;
+
+	bool IsLaunching() const; // until ReadyToRun has returned
+	status_t GetAppInfo(app_info* info) const;
+
+private:
+	BApplication(const BApplication&);
+	BApplication& operator=(const BApplication&);
+
+	void InitData(const char* signature, status_t* error);
+	void RunLoop();
+	static status_t LoopThreadEntry(void* application);
+	void QuitWindows();
+
+	char* fSignature;
+	status_t fInitStatus;
+	BPrivate::MainThreadLoop* fMainThreadLoop;
+	std::atomic<bool> fLaunching;
+};
+
+extern BApplication* be_app;
+extern BMessenger be_app_messenger;
+
+#endif // _APPLICATION_H
