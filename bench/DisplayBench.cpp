@@ -79,8 +79,9 @@ struct Bench {
 
 	~Bench()
 	{
-		if (receiver->Lock())
-			receiver->Quit();
+		thread_id thread = receiver->Thread();
+		receiver->PostMessage(B_QUIT_REQUESTED);
+		wait_for_thread(thread, NULL);
 	}
 };
 

@@ -3,6 +3,7 @@
 #include "FrameSlot.h"
 #include "QtDisplayWindow.h"
 
+#include <Application.h>
 #include <Message.h>
 
 #include <QApplication>
@@ -462,9 +463,17 @@ QtDisplay::RunEventLoop()
 	if (!OnMainThread())
 		return;
 	fInEventLoop = true;
-	if (!fQuitRequested && !fClosed)
+	while (!fQuitRequested && !fClosed) {
 		QCoreApplication::exec();
+		// Qt may end its loop on its own (the session ends). The application decides
+		// whether to quit, as for the close box; until it has, the windows stay served.
+		if (!fQuitRequested)
+			be_app_messenger.SendMessage(B_QUIT_REQUESTED);
+	}
 	fInEventLoop = false;
+	// The application's loop has ended and its windows have quit: from now on blocking
+	// calls fail at once, and the Qt windows go.
+	Close(std::function<void()>());
 }
 
 

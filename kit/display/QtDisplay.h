@@ -9,11 +9,13 @@
 // slot per window, blitted as soon as the main thread is told about them.
 //
 // Shutting down keeps Qt alive as long as any looper may still use it:
-//   1. the event loop returns (QuitEventLoop);
-//   2. Close marks the display closed, so that blocking calls fail at once, and quits
-//      and joins the loopers on a helper thread while the main thread keeps handling
-//      events (a looper inside a blocking call can finish it);
-//   3. the Qt windows are deleted;
+//   1. the event loop returns (QuitEventLoop, called once the application's loop has
+//      ended; its windows quit on the application's thread while the main thread was
+//      still handling events, so a looper inside a blocking call could finish it);
+//   2. Close marks the display closed, so that blocking calls fail at once, quits and
+//      joins any loopers it is given on a helper thread while the main thread keeps
+//      handling events, and
+//   3. deletes the Qt windows;
 //   4. the destructor deletes the Qt application object, when this display made it.
 
 #include <Display.h>

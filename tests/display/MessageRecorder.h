@@ -60,12 +60,13 @@ public:
 		return count;
 	}
 
-	// Ends the looper (and deletes it).
+	// Ends the looper, which deletes itself on its own thread, and waits for that.
 	void Stop()
 	{
 		fQuitting = true;
-		if (Lock())
-			Quit();
+		thread_id thread = Thread();
+		PostMessage(B_QUIT_REQUESTED);
+		wait_for_thread(thread, NULL);
 	}
 
 private:
