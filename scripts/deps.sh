@@ -11,7 +11,7 @@ RUN_PACKAGES=(cmake make g++ pkg-config qt6-base-dev fonts-dejavu-core)
 # The end-to-end display test runs a program under its own X server, clicks with
 # xdotool and reads the screen back with xwd and convert.
 TEST_PACKAGES=(googletest libgtest-dev xvfb xauth xdotool x11-apps x11-utils imagemagick)
-DEV_PACKAGES=(libbenchmark-dev clang libclang-rt-14-dev clang-format)
+DEV_PACKAGES=(libbenchmark-dev clang libclang-rt-14-dev clang-format gettext qt6-l10n-tools)
 
 want=("${RUN_PACKAGES[@]}")
 case "${1:-run}" in
