@@ -1,0 +1,135 @@
+// End to end on a real X server: a program shows a window with a button through the Qt
+// display, the button is seen on the screen, a click made with xdotool reaches the
+// program, and the program ends as it says it does.
+
+#include "Subprocess.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// Where the program puts its window and button (screen coordinates).
+const int kButtonX = 220;
+const int kButtonY = 160;
+const int kPanelX = 105;
+const int kPanelY = 105;
+const QRgb kButtonColour = qRgb(40, 90, 200);
+const QRgb kPanelColour = qRgb(216, 216, 216);
+
+
+class XvfbClick : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		std::string xvfb = subprocess::FindProgram("Xvfb");
+		if (xvfb.empty())
+			GTEST_SKIP() << "Xvfb is not installed (scripts/deps.sh test installs it)";
+
+		// Xvfb picks a free display number itself and writes it once it is ready.
+		std::vector<std::string> environment;
+		subprocess::PassOn(&environment, "PATH");
+		ASSERT_TRUE(fServer.Start(
+			{xvfb, "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+			environment));
+		ASSERT_TRUE(fServer.WaitForOutput("\n", 20000)) << fServer.Stderr();
+		fDisplay = ":" + fServer.Stdout().substr(0, fServer.Stdout().find('\n'));
+
+		char runtime[] = "/tmp/corvax-runtime-XXXXXX";
+		ASSERT_NE(mkdtemp(runtime), nullptr);
+		fRuntime = runtime;
+		char pictures[] = "/tmp/corvax-screen-XXXXXX";
+		ASSERT_NE(mkdtemp(pictures), nullptr);
+		fPictures = pictures;
+
+		fEnvironment = {"DISPLAY=" + fDisplay, "QT_QPA_PLATFORM=xcb",
+						"XDG_RUNTIME_DIR=" + fRuntime};
+		for (const char* name : {"PATH", "HOME", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+			subprocess::PassOn(&fEnvironment, name);
+	}
+
+	void TearDown() override
+	{
+		fProgram.Kill();
+		fServer.Kill();
+		if (!fPictures.empty()) {
+			unlink((fPictures + "/screen.xwd").c_str());
+			unlink((fPictures + "/screen.png").c_str());
+			rmdir(fPictures.c_str());
+		}
+		if (!fRuntime.empty())
+			rmdir(fRuntime.c_str());
+	}
+
+	// The whole screen as it is now.
+	QImage Screenshot()
+	{
+		std::string xwd = fPictures + "/screen.xwd";
+		std::string png = fPictures + "/screen.png";
+		std::string errors;
+		if (!subprocess::Run({"xwd", "-root", "-silent", "-display", fDisplay, "-out", xwd},
+							 fEnvironment, 10000, &errors) ||
+			!subprocess::Run({"convert", "xwd:" + xwd, "png:" + png}, fEnvironment, 20000,
+							 &errors)) {
+			ADD_FAILURE() << "taking a screenshot failed: " << errors;
+			return QImage();
+		}
+		return QImage(QString::fromStdString(png));
+	}
+
+	// Waits at most `timeoutMilliseconds` until the screen shows `colour` at (x, y).
+	bool WaitForPixel(int x, int y, QRgb colour, long timeoutMilliseconds)
+	{
+		long deadline = subprocess::NowMilliseconds() + timeoutMilliseconds;
+		while (true) {
+			QImage screen = Screenshot();
+			if (screen.isNull())
+				return false;
+			if (screen.pixel(x, y) == colour)
+				return true;
+			if (subprocess::NowMilliseconds() > deadline) {
+				ADD_FAILURE() << "at (" << x << ", " << y << ") the screen shows " << std::hex
+							  << screen.pixel(x, y) << ", not " << colour;
+				return false;
+			}
+			usleep(100000);
+		}
+	}
+
+	subprocess::Process fServer;
+	subprocess::Process fProgram;
+	std::string fDisplay;
+	std::string fRuntime;
+	std::string fPictures;
+	std::vector<std::string> fEnvironment;
+};
+
+
+TEST_F(XvfbClick, AClickOnTheButtonReachesTheProgram)
+{
+	ASSERT_TRUE(fProgram.Start({CORVAX_CLICK_PROGRAM}, fEnvironment));
+	ASSERT_TRUE(fProgram.WaitForOutput("shown\n", 30000)) << fProgram.Stderr();
+
+	// The window's frame is where the program put it, its button in it.
+	ASSERT_TRUE(WaitForPixel(kButtonX, kButtonY, kButtonColour, 15000)) << fProgram.Stderr();
+	EXPECT_EQ(Screenshot().pixel(kPanelX, kPanelY), kPanelColour);
+
+	std::string errors;
+	ASSERT_TRUE(subprocess::Run({"xdotool", "mousemove", "--sync", std::to_string(kButtonX),
+								 std::to_string(kButtonY), "click", "1"},
+								fEnvironment, 15000, &errors))
+		<< errors;
+
+	EXPECT_TRUE(fProgram.WaitForOutput("pressed\n", 15000)) << fProgram.Stderr();
+	ASSERT_TRUE(fProgram.Wait(30000)) << "the program did not end: " << fProgram.Stderr();
+	EXPECT_TRUE(fProgram.Exited());
+	EXPECT_EQ(fProgram.ExitStatus(), 0) << fProgram.Stderr();
+}
+
+
+} // namespace
