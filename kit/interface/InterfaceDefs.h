@@ -237,6 +237,9 @@ rgb_color ui_color(color_which which);
 
 rgb_color tint_color(rgb_color color, float tint);
 
+// The B_CMAP8 system palette.
+const color_map* system_colors();
+
 // The modifier keys held at the last input message the calling window thread saw.
 uint32 modifiers();
 
