@@ -235,7 +235,8 @@ BApplication::QuitRequested()
 {
 	LooperList& list = LooperList::Default();
 	while (BLooper* window = list.WindowLooperAt(0)) {
-		if (!window->Lock()) {
+		// A window may go at any moment: it is locked through the registry.
+		if (list.Lock(window, B_INFINITE_TIMEOUT) != B_OK) {
 			list.RemoveWindow(window);
 			continue;
 		}
@@ -355,7 +356,7 @@ BApplication::QuitWindows()
 {
 	LooperList& list = LooperList::Default();
 	while (BLooper* window = list.WindowLooperAt(0)) {
-		if (window->Lock())
+		if (list.Lock(window, B_INFINITE_TIMEOUT) == B_OK)
 			window->Quit();
 		else
 			list.RemoveWindow(window);

@@ -93,7 +93,7 @@ BHandler::LockLooperWithTimeout(bigtime_t timeout)
 	BLooper* looper = LooperList::Default().LooperOfHandler(fToken);
 	if (looper == NULL)
 		return B_BAD_VALUE;
-	status_t status = looper->LockWithTimeout(timeout);
+	status_t status = LooperList::Default().Lock(looper, timeout);
 	if (status != B_OK)
 		return status;
 	if (fLooper != looper) {

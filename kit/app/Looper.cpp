@@ -297,10 +297,14 @@ BLooper::Quit()
 
 	// From another thread: what is queued before it is handled first, then the looper's
 	// thread deletes the looper. The lock is given up so that it can.
+	// Once the lock is given up the looper may be gone at any moment: only the state,
+	// kept alive here, is touched after that.
+	std::shared_ptr<LooperState> state = fState;
 	BMessage* quit = new BMessage(_QUIT_);
-	if (!fState->queue.Post(quit))
+	if (!state->queue.Post(quit))
 		delete quit;
-	UnlockFully();
+	for (int32 count = state->lock.CountLocks(); count > 0; count--)
+		state->lock.Unlock();
 	wait_for_thread(thread, NULL);
 }
 
@@ -476,6 +480,8 @@ BLooper::Post(BMessage* message, int32 handlerToken, const BMessenger* replyTo)
 void
 BLooper::UnlockFully()
 {
-	while (fState->lock.IsLocked())
+	if (!fState->lock.IsLocked())
+		return;
+	for (int32 count = fState->lock.CountLocks(); count > 0; count--)
 		fState->lock.Unlock();
 }

@@ -140,9 +140,11 @@ thread_entry(void* argument)
 		record->condition.notify_all();
 		while (record->state == kSuspended)
 			record->condition.wait(guard);
-		strncpy(shortName, record->name, sizeof(shortName) - 1);
+		// The system keeps 15 bytes of a thread's name.
+		size_t length = strnlen(record->name, sizeof(shortName) - 1);
+		memcpy(shortName, record->name, length);
+		shortName[length] = '\0';
 	}
-	shortName[sizeof(shortName) - 1] = '\0';
 	pthread_setname_np(pthread_self(), shortName);
 
 	EndOfThread end(record);

@@ -11,8 +11,13 @@
 // be waiting (2). Taking a free lock and giving back one nobody waits for are a single
 // atomic operation each; only contention goes through the mutex and the condition
 // variable, which also give bounded waits a clock to wait on.
+//
+// A thread that takes the lock may delete it at once, while the thread that gave it back
+// is still waking a waiter. The waking thread therefore holds a reference to this data
+// across the wake-up, and the data goes with the last reference.
 struct BLocker::Data {
 	std::atomic<int32> state{0};
+	std::atomic<int32> references{1};
 	std::atomic<thread_id> owner{-1};
 	std::atomic<int32> count{0}; // nesting of the owner's locks
 	std::mutex waitLock;
@@ -37,12 +42,27 @@ struct BLocker::Data {
 		return B_OK;
 	}
 
+	// May delete the data: the caller touches nothing of it afterwards.
 	void Release()
 	{
-		if (state.exchange(0, std::memory_order_release) == 2) {
+		int32 expected = 1;
+		if (state.compare_exchange_strong(expected, 0, std::memory_order_release,
+										  std::memory_order_relaxed))
+			return;
+		// Only waiters change the word while it is held, and only to 2.
+		references.fetch_add(1, std::memory_order_relaxed);
+		state.store(0, std::memory_order_release);
+		{
 			std::lock_guard<std::mutex> guard(waitLock);
 			waitCondition.notify_one();
 		}
+		Dereference();
+	}
+
+	void Dereference()
+	{
+		if (references.fetch_sub(1, std::memory_order_acq_rel) == 1)
+			delete this;
 	}
 };
 
@@ -73,12 +93,15 @@ BLocker::BLocker(const char* name, bool benaphoreStyle) : fData(new Data)
 BLocker::~BLocker()
 {
 	// Waiting threads must be gone; a lock still held by the deleting thread is let go.
+	Data* data = fData;
 	if (IsLocked()) {
-		fData->count.store(0, std::memory_order_relaxed);
-		fData->owner.store(-1, std::memory_order_relaxed);
-		fData->Release();
+		data->count.store(0, std::memory_order_relaxed);
+		data->owner.store(-1, std::memory_order_relaxed);
+		data->references.fetch_add(1, std::memory_order_relaxed);
+		data->Release();
+		data->Dereference();
 	}
-	delete fData;
+	data->Dereference();
 }
 
 
@@ -113,15 +136,17 @@ BLocker::LockWithTimeout(bigtime_t timeout)
 }
 
 
+// The locker itself may be gone once the lock is given back: only `data` is used.
 void
 BLocker::Unlock()
 {
-	if (fData->owner.load(std::memory_order_relaxed) != find_thread(NULL))
+	Data* data = fData;
+	if (data->owner.load(std::memory_order_relaxed) != find_thread(NULL))
 		return; // only the owner can unlock
-	if (fData->count.fetch_sub(1, std::memory_order_relaxed) > 1)
+	if (data->count.fetch_sub(1, std::memory_order_relaxed) > 1)
 		return;
-	fData->owner.store(-1, std::memory_order_relaxed);
-	fData->Release();
+	data->owner.store(-1, std::memory_order_relaxed);
+	data->Release();
 }
 
 

@@ -57,7 +57,7 @@ lock_looper(void* data)
 {
 	LockAttempt* attempt = (LockAttempt*)data;
 	attempt->ready.Raise();
-	attempt->status = attempt->looper->LockWithTimeout(attempt->timeout);
+	attempt->status = LockGoneLooper(attempt->looper, attempt->timeout);
 	if (attempt->status == B_OK)
 		attempt->looper->Unlock();
 	attempt->done.Raise();
@@ -170,9 +170,9 @@ TEST(Looper, LockOnALooperThatQuitReturnsFalse)
 	looper->Quit();
 	// Quit returned: the looper's thread has ended and the looper is gone.
 	EXPECT_EQ(wait_for_thread_etc(thread, B_RELATIVE_TIMEOUT, 0, NULL), B_BAD_THREAD_ID);
-	EXPECT_FALSE(looper->Lock());
-	EXPECT_EQ(looper->LockWithTimeout(1000), B_BAD_VALUE);
-	EXPECT_FALSE(looper->IsLocked());
+	EXPECT_EQ(LockGoneLooper(looper), B_BAD_VALUE);
+	EXPECT_EQ(LockGoneLooper(looper, 1000), B_BAD_VALUE);
+	EXPECT_FALSE(IsGoneLooperLocked(looper));
 	EXPECT_EQ(BLooper::LooperForThread(thread), nullptr);
 }
 
@@ -183,7 +183,7 @@ TEST(Looper, LockOnALooperThatQuitByItselfReturnsFalse)
 	thread_id thread = looper->Run();
 	ASSERT_EQ(looper->PostMessage(B_QUIT_REQUESTED), B_OK);
 	ASSERT_TRUE(ThreadEnds(thread));
-	EXPECT_FALSE(looper->Lock());
+	EXPECT_EQ(LockGoneLooper(looper), B_BAD_VALUE);
 }
 
 
@@ -191,8 +191,8 @@ TEST(Looper, LockOnADeletedLooperReturnsFalse)
 {
 	BLooper* looper = new BLooper("never run");
 	delete looper;
-	EXPECT_FALSE(looper->Lock());
-	EXPECT_FALSE(looper->IsLocked());
+	EXPECT_EQ(LockGoneLooper(looper), B_BAD_VALUE);
+	EXPECT_FALSE(IsGoneLooperLocked(looper));
 }
 
 
@@ -229,7 +229,7 @@ TEST(Looper, QuitFromAThreadHoldingTheLockHandlesWhatWasQueuedFirst)
 	looper->Quit(); // held twice: Quit gives up both and waits for the thread
 	EXPECT_TRUE(ThreadEnds(thread, 0));
 	EXPECT_EQ(log, (std::vector<int32>{0, 1, 2}));
-	EXPECT_FALSE(looper->Lock());
+	EXPECT_EQ(LockGoneLooper(looper), B_BAD_VALUE);
 }
 
 
@@ -565,5 +565,5 @@ TEST(Looper, QueueKeepsWhatWasPostedUntilTheLoopRuns)
 	EXPECT_EQ(queue->FindMessage('ONE_', 1), nullptr);
 	ASSERT_TRUE(looper->Lock());
 	looper->Quit(); // never ran: deleted at once, with what it had queued
-	EXPECT_FALSE(looper->Lock());
+	EXPECT_EQ(LockGoneLooper(looper), B_BAD_VALUE);
 }

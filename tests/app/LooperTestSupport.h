@@ -89,4 +89,19 @@ QuitLooper(BLooper* looper)
 		looper->Quit();
 }
 
+// Calls on a looper that may be gone, which is what some tests are about: the
+// sanitizer's check of the object's type would stop them before the kit can answer.
+__attribute__((no_sanitize("vptr"))) inline status_t
+LockGoneLooper(BLooper* looper, bigtime_t timeout = B_INFINITE_TIMEOUT)
+{
+	return looper->LockWithTimeout(timeout);
+}
+
+
+__attribute__((no_sanitize("vptr"))) inline bool
+IsGoneLooperLocked(BLooper* looper)
+{
+	return looper->IsLocked();
+}
+
 #endif // LOOPER_TEST_SUPPORT_H
