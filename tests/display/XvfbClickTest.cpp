@@ -49,8 +49,15 @@ protected:
 
 		fEnvironment = {"DISPLAY=" + fDisplay, "QT_QPA_PLATFORM=xcb",
 						"XDG_RUNTIME_DIR=" + fRuntime};
-		for (const char* name : {"PATH", "HOME", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+		for (const char* name : {"PATH", "HOME", "ASAN_OPTIONS", "UBSAN_OPTIONS"})
 			subprocess::PassOn(&fEnvironment, name);
+		// In a sanitizer build, what Qt's X libraries keep until exit is not the program's
+		// leak.
+		const char* leakOptions = getenv("LSAN_OPTIONS");
+		fEnvironment.push_back(
+			std::string("LSAN_OPTIONS=") +
+			(leakOptions != NULL ? std::string(leakOptions) + ":" : std::string()) +
+			"suppressions=" CORVAX_QT_LEAK_SUPPRESSIONS);
 	}
 
 	void TearDown() override
