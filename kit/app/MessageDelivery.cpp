@@ -6,7 +6,9 @@
 #include <Message.h>
 #include <Messenger.h>
 
+#include <algorithm>
 #include <cstring>
+#include <thread>
 #include <unordered_map>
 
 #include "LooperList.h"
@@ -14,6 +16,8 @@
 namespace BPrivate {
 
 namespace {
+
+const bigtime_t kWatchTime = 50;
 
 // Senders that wait for a reply, by the token their return address carries.
 class ReplySlots {
@@ -80,15 +84,22 @@ ReplySlot::Fill(BMessage* message)
 	if (closed || reply != NULL)
 		return false;
 	reply = message;
+	filled.store(true, std::memory_order_release);
 	condition.notify_all();
 	return true;
 }
 
 
+// As a looper does with its queue, a waiting sender watches for a while before it sleeps:
+// a looper that answers at once is heard at once.
 BMessage*
 ReplySlot::Wait(bigtime_t timeout)
 {
 	Deadline deadline = Deadline::After(timeout);
+	bigtime_t watchUntil = system_time() + std::min(timeout, kWatchTime);
+	while (!filled.load(std::memory_order_acquire) && system_time() < watchUntil)
+		std::this_thread::yield();
+
 	std::unique_lock<std::mutex> guard(lock);
 	while (reply == NULL && !deadline.Passed())
 		deadline.Wait(condition, guard);

@@ -10,6 +10,7 @@
 #include <Message.h>
 #include <Messenger.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -32,6 +33,7 @@ struct ReplySlot {
 	std::mutex lock;
 	std::condition_variable condition;
 	BMessage* reply = NULL;
+	std::atomic<bool> filled{false};
 	bool closed = false;
 	int32 token;
 };

@@ -3,13 +3,21 @@
 #include <Locker.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
-#include <vector>
+#include <thread>
 
 // The queue's lock is the public Lock(), so a caller that walks the queue sees it hold
 // still. The looper sleeps on a condition variable under that same lock; it is woken
 // only when it really waits.
+//
+// Waking a sleeping thread costs several microseconds, more than handling a message. So
+// a looper whose queue has run empty first watches it for a short while, giving the
+// processor away between looks, and only then goes to sleep: messages that come in
+// bursts, and answers to what it just sent, are picked up at once.
+static const bigtime_t kWatchTime = 50;
+
 struct BMessageQueue::Data {
 	// Lets the condition variable release and take the recursive lock.
 	struct Lockable {
@@ -21,8 +29,12 @@ struct BMessageQueue::Data {
 	mutable BLocker lock{"message queue"};
 	std::condition_variable_any condition;
 	std::deque<BMessage*> messages;
+	std::atomic<int32> count{0}; // of messages, for looking without the lock
 	int32 waiting = 0;
 	bool closed = false;
+
+	// After every change of the messages, with the lock held.
+	void Changed() { count.store((int32)messages.size(), std::memory_order_release); }
 };
 
 
@@ -54,6 +66,7 @@ BMessageQueue::RemoveMessage(BMessage* message)
 	auto found = std::find(fData->messages.begin(), fData->messages.end(), message);
 	if (found != fData->messages.end())
 		fData->messages.erase(found);
+	fData->Changed();
 	fData->lock.Unlock();
 }
 
@@ -132,6 +145,7 @@ BMessageQueue::NextMessage()
 	if (!fData->messages.empty()) {
 		message = fData->messages.front();
 		fData->messages.pop_front();
+		fData->Changed();
 	}
 	fData->lock.Unlock();
 	return message;
@@ -155,6 +169,7 @@ BMessageQueue::Post(BMessage* message)
 	bool posted = !fData->closed;
 	if (posted) {
 		fData->messages.push_back(message);
+		fData->Changed();
 		if (fData->waiting > 0)
 			fData->condition.notify_one();
 	}
@@ -167,6 +182,10 @@ BMessageQueue::Post(BMessage* message)
 BMessage*
 BMessageQueue::WaitForMessage()
 {
+	bigtime_t watchUntil = system_time() + kWatchTime;
+	while (fData->count.load(std::memory_order_acquire) == 0 && system_time() < watchUntil)
+		std::this_thread::yield();
+
 	Data::Lockable lockable{fData->lock};
 	fData->lock.Lock();
 	while (fData->messages.empty() && !fData->closed) {
@@ -178,6 +197,7 @@ BMessageQueue::WaitForMessage()
 	if (!fData->messages.empty()) {
 		message = fData->messages.front();
 		fData->messages.pop_front();
+		fData->Changed();
 	}
 	fData->lock.Unlock();
 	return message;
@@ -191,6 +211,7 @@ BMessageQueue::Close()
 	fData->lock.Lock();
 	fData->closed = true;
 	left.swap(fData->messages);
+	fData->Changed();
 	fData->condition.notify_all();
 	fData->lock.Unlock();
 	// Deleted outside the lock: a sender waiting for a reply hears B_NO_REPLY.
