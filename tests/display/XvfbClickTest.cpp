@@ -4,6 +4,8 @@
 
 #include "Subprocess.h"
 
+#include <InterfaceDefs.h>
+
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -14,13 +16,20 @@
 
 namespace {
 
-// Where the program puts its window and button (screen coordinates).
-const int kButtonX = 220;
-const int kButtonY = 160;
+// Where the program puts its window and button (screen coordinates): a point on the
+// button's face away from its label, and one on the panel around it.
+const int kButtonX = 175;
+const int kButtonY = 145;
 const int kPanelX = 105;
 const int kPanelY = 105;
-const QRgb kButtonColour = qRgb(40, 90, 200);
-const QRgb kPanelColour = qRgb(216, 216, 216);
+
+
+QRgb
+Colour(color_which which)
+{
+	rgb_color colour = ui_color(which);
+	return qRgb(colour.red, colour.green, colour.blue);
+}
 
 
 class XvfbClick : public testing::Test {
@@ -119,6 +128,10 @@ protected:
 
 TEST_F(XvfbClick, AClickOnTheButtonReachesTheProgram)
 {
+	const QRgb kButtonColour = Colour(B_CONTROL_BACKGROUND_COLOR);
+	const QRgb kPanelColour = Colour(B_PANEL_BACKGROUND_COLOR);
+	ASSERT_NE(kButtonColour, kPanelColour) << "the button could not be told from the panel";
+
 	ASSERT_TRUE(fProgram.Start({CORVAX_CLICK_PROGRAM}, fEnvironment));
 	ASSERT_TRUE(fProgram.WaitForOutput("shown\n", 30000)) << fProgram.Stderr();
 
