@@ -1,10 +1,13 @@
 #include "Display.h"
 
+#include "QtDisplay.h"
+
 #include <atomic>
 
 namespace BPrivate {
 
 static std::atomic<Display*> sCurrentDisplay{NULL};
+static Display* sDefaultDisplay = NULL;
 
 
 Display::~Display()
@@ -26,6 +29,29 @@ Display::SetCurrent(Display* display)
 {
 	sCurrentDisplay.store(display);
 	MainThreadLoop::SetCurrent(display);
+}
+
+
+Display*
+Display::InstallDefault()
+{
+	if (Current() == NULL) {
+		sDefaultDisplay = new QtDisplay;
+		SetCurrent(sDefaultDisplay);
+	}
+	return Current();
+}
+
+
+void
+Display::RemoveDefault()
+{
+	if (sDefaultDisplay == NULL)
+		return;
+	if (Current() == sDefaultDisplay)
+		SetCurrent(NULL);
+	delete sDefaultDisplay;
+	sDefaultDisplay = NULL;
 }
 
 } // namespace BPrivate

@@ -56,6 +56,15 @@ public:
 	static Display* Current();
 	static void SetCurrent(Display* display);
 
+	// The display of a program with windows: installs a QtDisplay unless a display is
+	// installed already (a test's), and returns the current one. Call it on the main
+	// thread before anything touches a font; the QtDisplay makes Qt's application object
+	// there, or ends the program with one line when there is no screen.
+	static Display* InstallDefault();
+	// Deletes the display InstallDefault made, and with it Qt's application object, once
+	// every looper has ended. A display installed by someone else stays.
+	static void RemoveDefault();
+
 	// Windows. `token` is the window's own, unique while it exists; calls for an unknown
 	// token are ignored.
 	virtual void CreateWindow(int32 token, const BMessenger& window,

@@ -389,4 +389,26 @@ TEST_F(QtDisplayTest, EventLoopEndsWhenAskedFromAnyThread)
 	SUCCEED();
 }
 
+
+TEST(DefaultDisplay, IsAQtDisplayUnlessOneIsInstalledAlready)
+{
+	ASSERT_EQ(BPrivate::Display::Current(), nullptr);
+	BPrivate::Display* installed = BPrivate::Display::InstallDefault();
+	EXPECT_NE(dynamic_cast<QtDisplay*>(installed), nullptr);
+	EXPECT_EQ(BPrivate::Display::Current(), installed);
+	EXPECT_EQ(MainThreadLoop::Current(), installed) << "it takes the main thread in Run";
+	EXPECT_EQ(BPrivate::Display::InstallDefault(), installed) << "installed once";
+	BPrivate::Display::RemoveDefault();
+	EXPECT_EQ(BPrivate::Display::Current(), nullptr);
+	EXPECT_EQ(MainThreadLoop::Current(), nullptr);
+
+	// A test's display stays: it is neither replaced nor deleted.
+	std::unique_ptr<QtDisplay> own = std::make_unique<QtDisplay>();
+	BPrivate::Display::SetCurrent(own.get());
+	EXPECT_EQ(BPrivate::Display::InstallDefault(), own.get());
+	BPrivate::Display::RemoveDefault();
+	EXPECT_EQ(BPrivate::Display::Current(), own.get());
+	BPrivate::Display::SetCurrent(NULL);
+}
+
 } // namespace

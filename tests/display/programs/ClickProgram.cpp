@@ -4,9 +4,9 @@
 
 #include <Application.h>
 #include <Button.h>
+#include <Display.h>
 #include <InterfaceDefs.h>
 #include <Message.h>
-#include <QtDisplay.h>
 #include <View.h>
 #include <Window.h>
 
@@ -75,11 +75,10 @@ main()
 {
 	// The display comes first, on the main thread: Qt's application object must exist
 	// before anything touches a font, and it outlives every looper.
-	QtDisplay* display = new QtDisplay;
-	Display::SetCurrent(display);
+	Display::InstallDefault();
 	ClickApplication* application = new ClickApplication;
 	application->Run();
 	delete application;
-	delete display;
+	Display::RemoveDefault();
 	return sExitStatus;
 }
