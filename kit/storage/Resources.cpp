@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <sys/stat.h>
 
 using BPrivate::ResourceContainer;
 using BPrivate::ResourceItem;
@@ -43,6 +44,66 @@ BResources::~BResources()
 {
 	Unset();
 	delete fContainer;
+}
+
+
+void
+BResources::_DropRetired()
+{
+	for (ResourceContainer* container : fRetired)
+		delete container;
+	fRetired.clear();
+}
+
+
+void
+BResources::_RememberFileState()
+{
+	struct stat st;
+	fFileState.known = fHasFile && fFile.GetStat(&st) == B_OK;
+	if (!fFileState.known)
+		return;
+	fFileState.size = st.st_size;
+	fFileState.modified = st.st_mtim;
+	fFileState.changed = st.st_ctim;
+}
+
+
+// Another program may have written the file since the set read it; a set with changes of
+// its own keeps them instead, and the next Sync writes them over the file.
+void
+BResources::_RereadIfChanged()
+{
+	if (!fFileState.known || fStatus != B_OK || fModified)
+		return;
+	struct stat st;
+	if (fFile.GetStat(&st) != B_OK)
+		return;
+	if (st.st_size == fFileState.size && st.st_mtim.tv_sec == fFileState.modified.tv_sec
+		&& st.st_mtim.tv_nsec == fFileState.modified.tv_nsec
+		&& st.st_ctim.tv_sec == fFileState.changed.tv_sec
+		&& st.st_ctim.tv_nsec == fFileState.changed.tv_nsec)
+		return;
+
+	_RememberFileState();
+	BPrivate::ResourceLocation location;
+	status_t status = BPrivate::identify_resource_file(&fFile, st.st_size, &location);
+	ResourceContainer* container = new (std::nothrow) ResourceContainer;
+	if (container == NULL)
+		return;
+	if (status == B_OK && location.hasContainer)
+		status = BPrivate::read_resource_container(&fFile, location.sectionStart, st.st_size,
+			container);
+	if (status != B_OK) {
+		// Caught halfway through a write, or no longer a resource file: keep what was
+		// read before; a later write changes the file's time and brings a new try.
+		delete container;
+		return;
+	}
+	fRetired.push_back(fContainer);
+	fContainer = container;
+	fSectionStart = location.sectionStart;
+	fNeedsWrapper = location.kind == BPrivate::kEmptyFile;
 }
 
 
@@ -101,6 +162,7 @@ BResources::SetTo(const BFile* file, bool clobber)
 						"its resources are read but the file is not written\n");
 		fReadOnly = true;
 	}
+	_RememberFileState();
 	return fStatus = B_OK;
 }
 
@@ -139,6 +201,8 @@ BResources::Unset()
 	if (fModified && _CheckWritable() == B_OK)
 		Sync(); // nobody is left to hear the result
 	fContainer->MakeEmpty();
+	_DropRetired();
+	fFileState = FileState();
 	fFile.Unset();
 	fSectionStart = 0;
 	fStatus = B_OK;
@@ -166,6 +230,7 @@ BResources::File() const
 const void*
 BResources::LoadResource(type_code type, int32 id, size_t* _size)
 {
+	_RereadIfChanged();
 	return _Load(fContainer->Find(type, id), _size);
 }
 
@@ -173,6 +238,7 @@ BResources::LoadResource(type_code type, int32 id, size_t* _size)
 const void*
 BResources::LoadResource(type_code type, const char* name, size_t* _size)
 {
+	_RereadIfChanged();
 	return _Load(fContainer->Find(type, name), _size);
 }
 
@@ -198,6 +264,7 @@ BResources::Sync()
 	if (status != B_OK)
 		return status;
 	fModified = false;
+	_RememberFileState();
 	return B_OK;
 }
 
@@ -205,6 +272,7 @@ BResources::Sync()
 status_t
 BResources::AddResource(type_code type, int32 id, const void* data, size_t length, const char* name)
 {
+	_RereadIfChanged();
 	if (fStatus != B_OK)
 		return B_FILE_ERROR;
 	if (!fHasFile)
@@ -245,6 +313,7 @@ BResources::AddResource(type_code type, int32 id, const void* data, size_t lengt
 bool
 BResources::HasResource(type_code type, int32 id)
 {
+	_RereadIfChanged();
 	return fContainer->Find(type, id) != NULL;
 }
 
@@ -252,6 +321,7 @@ BResources::HasResource(type_code type, int32 id)
 bool
 BResources::HasResource(type_code type, const char* name)
 {
+	_RereadIfChanged();
 	return fContainer->Find(type, name) != NULL;
 }
 
@@ -260,6 +330,7 @@ bool
 BResources::GetResourceInfo(int32 byIndex, type_code* typeFound, int32* idFound,
 							const char** nameFound, size_t* lengthFound)
 {
+	_RereadIfChanged();
 	const ResourceItem* item = fContainer->ItemAt(byIndex);
 	if (item == NULL)
 		return false;
@@ -279,6 +350,7 @@ bool
 BResources::GetResourceInfo(type_code byType, int32 andIndex, int32* idFound,
 							const char** nameFound, size_t* lengthFound)
 {
+	_RereadIfChanged();
 	const ResourceItem* item = fContainer->FindByTypeIndex(byType, andIndex);
 	if (item == NULL)
 		return false;
@@ -296,6 +368,7 @@ bool
 BResources::GetResourceInfo(type_code byType, int32 andID, const char** nameFound,
 							size_t* lengthFound)
 {
+	_RereadIfChanged();
 	const ResourceItem* item = fContainer->Find(byType, andID);
 	if (item == NULL)
 		return false;
@@ -311,6 +384,7 @@ bool
 BResources::GetResourceInfo(type_code byType, const char* andName, int32* idFound,
 							size_t* lengthFound)
 {
+	_RereadIfChanged();
 	const ResourceItem* item = fContainer->Find(byType, andName);
 	if (item == NULL)
 		return false;
@@ -359,6 +433,7 @@ BResources::RemoveResource(const void* resource)
 status_t
 BResources::RemoveResource(type_code type, int32 id)
 {
+	_RereadIfChanged();
 	status_t status = _CheckWritable();
 	if (status != B_OK)
 		return status;
@@ -388,6 +463,7 @@ BResources::_Clobber(bool keepWrapper, off_t sectionStart)
 	if (status != B_OK)
 		return status;
 	fSectionStart = sectionStart;
+	_RememberFileState();
 	return B_OK;
 }
 

@@ -12,8 +12,15 @@
 // B_NOT_ALLOWED. Data returned by LoadResource and names returned by GetResourceInfo
 // belong to the set and stay valid until the set is deleted or set to another file, or
 // that resource is removed or replaced.
+//
+// A set without changes of its own follows the file: when another program has rewritten
+// the file since the set read it, the next lookup reads the file again, so that answers
+// reflect the file at the time of the call. Data and names handed out before stay valid.
 
 #include <File.h>
+
+#include <ctime>
+#include <vector>
 
 namespace BPrivate {
 class ResourceContainer;
@@ -74,6 +81,9 @@ private:
 	status_t _Clobber(bool keepWrapper, off_t sectionStart);
 	status_t _CheckWritable() const;
 	const void* _Load(BPrivate::ResourceItem* item, size_t* _size);
+	void _RememberFileState();
+	void _RereadIfChanged();
+	void _DropRetired();
 
 	BFile fFile;
 	BPrivate::ResourceContainer* fContainer;
@@ -83,6 +93,16 @@ private:
 	bool fReadOnly;
 	bool fNeedsWrapper; // the file is empty: the first Sync writes the plain magic
 	bool fModified;
+
+	// What the file looked like when the set last read or wrote it.
+	struct FileState {
+		bool known = false;
+		off_t size = 0;
+		timespec modified = {};
+		timespec changed = {};
+	} fFileState;
+	// Earlier readings of the file, kept for the data and names they handed out.
+	std::vector<BPrivate::ResourceContainer*> fRetired;
 };
 
 #endif // _RESOURCES_H
