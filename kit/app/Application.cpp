@@ -103,19 +103,6 @@ BApplication::InitData(const char* signature, status_t* error)
 	be_app = this;
 	be_app_messenger = BMessenger(this);
 	LooperList::Default().SetApplication(be_app_messenger, fSignature);
-
-	// The files named on the command line come first, as files passed at launch do.
-	std::vector<std::string> arguments;
-	if (BPrivate::read_command_line(&arguments) == B_OK && arguments.size() > 1) {
-		std::string program = arguments[0];
-		size_t slash = program.rfind('/');
-		if (slash != std::string::npos)
-			program.erase(0, slash + 1);
-		arguments.erase(arguments.begin());
-		BMessage refs(B_REFS_RECEIVED);
-		if (BPrivate::add_refs_for_names(arguments, &refs, stderr, program.c_str()) > 0)
-			PostMessage(&refs);
-	}
 }
 
 
@@ -183,6 +170,26 @@ BApplication::DispatchMessage(BMessage* message, BHandler* handler)
 }
 
 
+// The files named on the command line reach the loop as files passed at launch do: one
+// B_REFS_RECEIVED before ReadyToRun. They are looked at only when the loop is about to
+// run; a program that never runs the loop uses its arguments for something else.
+void
+BApplication::PostCommandLineRefs()
+{
+	std::vector<std::string> arguments;
+	if (BPrivate::read_command_line(&arguments) != B_OK || arguments.size() < 2)
+		return;
+	std::string program = arguments[0];
+	size_t slash = program.rfind('/');
+	if (slash != std::string::npos)
+		program.erase(0, slash + 1);
+	arguments.erase(arguments.begin());
+	BMessage refs(B_REFS_RECEIVED);
+	if (BPrivate::add_refs_for_names(arguments, &refs, stderr, program.c_str()) > 0)
+		PostMessage(&refs);
+}
+
+
 thread_id
 BApplication::Run()
 {
@@ -191,6 +198,7 @@ BApplication::Run()
 	if (fRunCalled)
 		return B_NOT_ALLOWED;
 	fRunCalled = true;
+	PostCommandLineRefs();
 	PostMessage(B_READY_TO_RUN);
 
 	BPrivate::MainThreadLoop* mainThreadLoop = BPrivate::MainThreadLoop::Current();

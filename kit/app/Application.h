@@ -2,8 +2,9 @@
 #define _APPLICATION_H
 
 // The application object: the process's main looper, known as be_app, with a MIME
-// signature. Run handles the messages queued so far (the files named on the command
-// line among them), then ReadyToRun, then everything else until the application quits.
+// signature. Run handles the messages queued so far, then the files named on the command
+// line (one B_REFS_RECEIVED), then ReadyToRun, then everything else until the
+// application quits.
 // Windows register with it while they exist (CountWindows, WindowAt).
 
 #include <Looper.h>
@@ -52,6 +53,7 @@ private:
 	BApplication& operator=(const BApplication&);
 
 	void InitData(const char* signature, status_t* error);
+	void PostCommandLineRefs();
 	void RunLoop();
 	static status_t LoopThreadEntry(void* application);
 	void QuitWindows();

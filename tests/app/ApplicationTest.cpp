@@ -14,6 +14,7 @@
 #include <climits>
 #include <condition_variable>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -296,6 +297,13 @@ struct SignatureCase {
 	const char* signature;
 	status_t status;
 };
+
+// Named in test output by its case, not by its bytes.
+void
+PrintTo(const SignatureCase& value, std::ostream* stream)
+{
+	*stream << value.name;
+}
 
 class ApplicationSignature : public testing::TestWithParam<SignatureCase> {};
 

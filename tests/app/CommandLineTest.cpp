@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <ostream>
 #include <signal.h>
 #include <spawn.h>
 #include <sstream>
@@ -83,6 +84,13 @@ struct SplitCase {
 	std::string data;
 	std::vector<std::string> arguments;
 };
+
+// Named in test output by its case, not by its bytes.
+void
+PrintTo(const SplitCase& value, std::ostream* stream)
+{
+	*stream << value.name;
+}
 
 class SplitCommandLine : public testing::TestWithParam<SplitCase> {};
 
@@ -176,37 +184,42 @@ public:
 		printf("EVENT ready\n");
 		Quit();
 	}
+
+	void MessageReceived(BMessage* message) override
+	{
+		uint32 what = message->what;
+		printf("EVENT %c%c%c%c\n", char(what >> 24), char(what >> 16), char(what >> 8), char(what));
+		BApplication::MessageReceived(message);
+	}
 };
 
-} // namespace
+
+struct ChildResult {
+	int exitStatus = -1;
+	std::string output;
+	std::string errors;
+};
 
 
-// The test starts its own program again with file names after the test's own filter;
-// the application object in that child finds them on its command line.
-TEST(CommandLine, FilesNamedAtLaunchArriveAsOneRefsMessageBeforeReadyToRun)
+// Starts this test program again for the current test alone, with `names` after the
+// test's own filter on its command line; the test then takes the child's part.
+ChildResult
+RunThisTestAgain(const std::vector<std::string>& names, const TemporaryDirectory& directory)
 {
-	if (getenv(kChildVariable) != NULL) {
-		LaunchedApplication application;
-		application.Run();
-		fflush(stdout);
-		return;
-	}
-
-	TemporaryDirectory directory;
-	std::string first = directory.Add("first file");
-	std::string second = directory.Add("second");
-	std::string missing = directory.Path() + "/missing";
-	std::string output = directory.Add("output");
-	std::string errors = directory.Add("errors");
-
+	ChildResult result;
+	std::string output = directory.Path() + "/output";
+	std::string errors = directory.Path() + "/errors";
 	char executable[PATH_MAX];
 	ssize_t length = readlink("/proc/self/exe", executable, sizeof(executable) - 1);
-	ASSERT_GT(length, 0);
+	if (length <= 0) {
+		ADD_FAILURE() << "no executable";
+		return result;
+	}
 	executable[length] = '\0';
-	std::string filter = std::string("--gtest_filter=") +
-						 testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() +
-						 "." + testing::UnitTest::GetInstance()->current_test_info()->name();
-	std::vector<std::string> arguments{executable, filter, first, missing, second};
+	const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+	std::vector<std::string> arguments{
+		executable, std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name()};
+	arguments.insert(arguments.end(), names.begin(), names.end());
 	std::vector<char*> argv;
 	for (std::string& argument : arguments)
 		argv.push_back(&argument[0]);
@@ -222,12 +235,17 @@ TEST(CommandLine, FilesNamedAtLaunchArriveAsOneRefsMessageBeforeReadyToRun)
 
 	posix_spawn_file_actions_t actions;
 	posix_spawn_file_actions_init(&actions);
-	posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_TRUNC, 0);
-	posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_TRUNC, 0);
+	posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+									 0600);
+	posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+									 0600);
 	pid_t child;
 	int error = posix_spawn(&child, executable, &actions, NULL, argv.data(), envp.data());
 	posix_spawn_file_actions_destroy(&actions);
-	ASSERT_EQ(error, 0) << strerror(error);
+	if (error != 0) {
+		ADD_FAILURE() << strerror(error);
+		return result;
+	}
 
 	int status = 0;
 	bigtime_t end = system_time() + 30000000;
@@ -235,23 +253,76 @@ TEST(CommandLine, FilesNamedAtLaunchArriveAsOneRefsMessageBeforeReadyToRun)
 		if (system_time() > end) {
 			kill(child, SIGKILL);
 			waitpid(child, &status, 0);
-			FAIL() << "the child did not end";
+			ADD_FAILURE() << "the child did not end";
+			break;
 		}
 		snooze(10000);
 	}
-	ASSERT_TRUE(WIFEXITED(status));
-	EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(output) << ReadFile(errors);
+	if (WIFEXITED(status))
+		result.exitStatus = WEXITSTATUS(status);
+	result.output = ReadFile(output);
+	result.errors = ReadFile(errors);
+	unlink(output.c_str());
+	unlink(errors.c_str());
+	return result;
+}
 
+
+std::vector<std::string>
+Events(const std::string& output)
+{
 	std::vector<std::string> events;
-	std::istringstream lines(ReadFile(output));
+	std::istringstream lines(output);
 	for (std::string line; std::getline(lines, line);) {
 		if (line.compare(0, 6, "EVENT ") == 0)
 			events.push_back(line.substr(6));
 	}
+	return events;
+}
+
+} // namespace
+
+
+TEST(CommandLine, FilesNamedAtLaunchArriveAsOneRefsMessageBeforeReadyToRun)
+{
+	if (getenv(kChildVariable) != NULL) {
+		LaunchedApplication application;
+		application.PostMessage('QUED');
+		application.Run();
+		fflush(stdout);
+		return;
+	}
+
+	TemporaryDirectory directory;
+	std::string first = directory.Add("first file");
+	std::string second = directory.Add("second");
+	std::string missing = directory.Path() + "/missing";
+	ChildResult child = RunThisTestAgain({first, missing, second}, directory);
+	EXPECT_EQ(child.exitStatus, 0) << child.output << child.errors;
+
 	std::string inode = std::to_string((unsigned long long)directory.Inode());
-	EXPECT_EQ(events, (std::vector<std::string>{"refs 2", "ref first file " + inode,
-												"ref second " + inode, "ready"}));
-	std::string reported = ReadFile(errors);
-	EXPECT_NE(reported.find(missing + ": No such file or directory"), std::string::npos)
-		<< reported;
+	EXPECT_EQ(Events(child.output),
+			  (std::vector<std::string>{"QUED", "refs 2", "ref first file " + inode,
+										"ref second " + inode, "ready"}));
+	EXPECT_NE(child.errors.find(missing + ": No such file or directory"), std::string::npos)
+		<< child.errors;
+}
+
+
+// A program that never runs the loop (a client of the language manager, a tool) has its
+// arguments to itself: nothing is reported.
+TEST(CommandLine, ArgumentsAreLeftAloneWhenTheLoopNeverRuns)
+{
+	if (getenv(kChildVariable) != NULL) {
+		LaunchedApplication application;
+		printf("EVENT constructed %d\n", (int)application.CountMessages());
+		fflush(stdout);
+		return;
+	}
+
+	TemporaryDirectory directory;
+	ChildResult child = RunThisTestAgain({"French", "MENU_FILE"}, directory);
+	EXPECT_EQ(child.exitStatus, 0) << child.output << child.errors;
+	EXPECT_EQ(Events(child.output), (std::vector<std::string>{"constructed 0"}));
+	EXPECT_EQ(child.errors.find("MENU_FILE"), std::string::npos) << child.errors;
 }

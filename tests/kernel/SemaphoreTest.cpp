@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -231,6 +232,13 @@ struct CallOnId {
 	const char* name;
 	std::function<status_t(sem_id)> call;
 };
+
+// Named in test output by its case, not by its bytes.
+void
+PrintTo(const CallOnId& value, std::ostream* stream)
+{
+	*stream << value.name;
+}
 
 class UnknownSemaphoreId : public testing::TestWithParam<CallOnId> {};
 
