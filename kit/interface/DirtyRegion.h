@@ -15,7 +15,7 @@ namespace BPrivate {
 
 class DirtyRegion {
 public:
-	static const size_t kMaxRects = 8;
+	static constexpr size_t kMaxRects = 8;
 
 	// Adds a rectangle, widened to whole pixels.
 	void Include(BRect rect);

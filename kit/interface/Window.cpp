@@ -445,6 +445,7 @@ BWindow::_HandleMouse(BMessage* message)
 	case B_MOUSE_DOWN: {
 		BView* view = fTopView->_ViewAt(where);
 		state->mouseView = view;
+		state->lastMouseView = view;
 		view->MouseDown(local(view));
 		break;
 	}
