@@ -74,6 +74,7 @@ BApplication::~BApplication()
 		LooperList::Default().SetApplication(BMessenger(), NULL);
 		be_app_messenger = BMessenger();
 		be_app = NULL;
+		BPrivate::MainThreadLoop::ApplicationDeleted();
 	}
 	free(fSignature);
 }
@@ -103,6 +104,7 @@ BApplication::InitData(const char* signature, status_t* error)
 	be_app = this;
 	be_app_messenger = BMessenger(this);
 	LooperList::Default().SetApplication(be_app_messenger, fSignature);
+	BPrivate::MainThreadLoop::ApplicationCreated();
 }
 
 

@@ -5,6 +5,8 @@
 namespace BPrivate {
 
 static std::atomic<MainThreadLoop*> sCurrentLoop{nullptr};
+static std::atomic<MainThreadLoop::Hook> sInstallHook{nullptr};
+static std::atomic<MainThreadLoop::Hook> sRemoveHook{nullptr};
 
 
 MainThreadLoop::~MainThreadLoop()
@@ -25,6 +27,30 @@ void
 MainThreadLoop::SetCurrent(MainThreadLoop* loop)
 {
 	sCurrentLoop.store(loop);
+}
+
+
+void
+MainThreadLoop::SetApplicationHooks(Hook install, Hook remove)
+{
+	sInstallHook.store(install);
+	sRemoveHook.store(remove);
+}
+
+
+void
+MainThreadLoop::ApplicationCreated()
+{
+	if (Hook install = sInstallHook.load())
+		install();
+}
+
+
+void
+MainThreadLoop::ApplicationDeleted()
+{
+	if (Hook remove = sRemoveHook.load())
+		remove();
 }
 
 } // namespace BPrivate

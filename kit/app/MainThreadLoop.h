@@ -18,6 +18,15 @@ public:
 	static MainThreadLoop* Current();
 	static void SetCurrent(MainThreadLoop* loop);
 
+	// A program with windows gets its display with its application object, on the main
+	// thread (the display's toolkit must start there before any thread draws), and loses
+	// it when the application object goes. The kit that makes windows registers how; a
+	// program without windows registers nothing.
+	typedef void (*Hook)();
+	static void SetApplicationHooks(Hook install, Hook remove);
+	static void ApplicationCreated();
+	static void ApplicationDeleted();
+
 	virtual bool NeedsMainThread() const = 0;
 	// Runs on the thread that called BApplication::Run until QuitEventLoop is called;
 	// returns at once when that came first.

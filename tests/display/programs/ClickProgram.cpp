@@ -73,12 +73,9 @@ public:
 int
 main()
 {
-	// The display comes first, on the main thread: Qt's application object must exist
-	// before anything touches a font, and it outlives every looper.
-	Display::InstallDefault();
+	// The application object brings the display with it, as on the platform.
 	ClickApplication* application = new ClickApplication;
 	application->Run();
 	delete application;
-	Display::RemoveDefault();
 	return sExitStatus;
 }
