@@ -567,3 +567,25 @@ TEST(Looper, QueueKeepsWhatWasPostedUntilTheLoopRuns)
 	looper->Quit(); // never ran: deleted at once, with what it had queued
 	EXPECT_EQ(LockGoneLooper(looper), B_BAD_VALUE);
 }
+
+
+TEST(Looper, HandlerLocksTheLooperItIsIn)
+{
+	BLooper* looper = new BLooper("handler's");
+	BHandler handler("locking");
+	EXPECT_FALSE(handler.LockLooper()) << "in no looper yet";
+	looper->AddHandler(&handler);
+	looper->Run();
+
+	ASSERT_TRUE(handler.LockLooper());
+	EXPECT_EQ(looper->LockingThread(), find_thread(NULL));
+	EXPECT_EQ(handler.LockLooperWithTimeout(0), B_OK) << "the lock nests";
+	handler.UnlockLooper();
+	EXPECT_TRUE(looper->RemoveHandler(&handler));
+	handler.UnlockLooper(); // in no looper: nothing to unlock
+	EXPECT_TRUE(looper->IsLocked());
+	looper->Unlock();
+	EXPECT_FALSE(looper->IsLocked());
+	EXPECT_EQ(handler.LockLooperWithTimeout(0), B_BAD_VALUE);
+	QuitLooper(looper);
+}
