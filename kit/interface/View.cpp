@@ -728,10 +728,8 @@ BView::GetMouse(BPoint* location, uint32* buttons, bool checkMessageQueue)
 void
 BView::SetViewColor(rgb_color color)
 {
-	if (fViewColor == color)
-		return;
+	// Like the other state, it shows at the next drawing; views often set it in Draw.
 	fViewColor = color;
-	Invalidate();
 }
 
 void
@@ -884,7 +882,6 @@ BView::SetFont(const BFont* font, uint32 mask)
 		if ((mask & B_FONT_FLAGS) != 0)
 			own.SetFlags(font->Flags());
 	}
-	Invalidate();
 }
 
 void

@@ -7,6 +7,7 @@
 #include "DirtyRegion.h"
 #include "WindowTestSupport.h"
 
+#include <atomic>
 #include <vector>
 
 namespace {
@@ -177,6 +178,34 @@ TEST_F(InvalidateTest, MovingAViewRepaintsWhereItWasAndWhereItGoes)
 	CellView* other = fCells[0];
 	frame = Change(fWindow, [other] { other->MoveTo(0, 0); });
 	EXPECT_EQ(PixelAt(frame, 5, 5), make_color(255, 255, 255));
+}
+
+// Views commonly set their colours and font in Draw; that must not make them invalid.
+class StatefulView : public BView {
+public:
+	StatefulView() : BView(BRect(0, 0, 49, 49), "stateful", B_FOLLOW_NONE, B_WILL_DRAW) {}
+	void Draw(BRect) override
+	{
+		draws++;
+		SetViewColor(200, 200, 200);
+		SetFont(be_bold_font);
+		SetHighColor(0, 0, 0);
+		DrawString("Draw", BPoint(2, 20));
+	}
+	std::atomic<int> draws{0};
+};
+
+TEST_F(InvalidateTest, SettingStateInDrawDoesNotDrawAgain)
+{
+	StatefulView* view = new StatefulView;
+	Change(fWindow, [&] { fWindow->AddChild(view); });
+	uint64 frames = Frames(fWindow);
+	snooze(50000);
+	// A second message lets a window that wrongly thinks itself invalid draw again.
+	ASSERT_TRUE(Sync(fWindow));
+	ASSERT_TRUE(Sync(fWindow));
+	EXPECT_EQ(view->draws, 1);
+	EXPECT_EQ(Frames(fWindow), frames);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include "WindowTestSupport.h"
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,14 @@ protected:
 
 	int32 Token() const { return WindowTest::Token(fWindow); }
 
+	void PostMouse(uint32 what, BPoint where, int32 buttons)
+	{
+		BMessage* message =
+			BPrivate::MakeMouseMessage(what, where, fWindow->ConvertToScreen(where), buttons, 0);
+		EXPECT_EQ(fDisplay.Post(Token(), message), B_OK);
+		delete message;
+	}
+
 	RecordingWindow* fWindow = NULL;
 	RecordingView* fLeft = NULL;
 	RecordingView* fRight = NULL;
@@ -133,17 +142,10 @@ TEST_F(WindowInputTest, TheDeepestViewUnderThePointGetsTheClick)
 
 TEST_F(WindowInputTest, TheMouseStaysWithTheViewWhileAButtonIsDown)
 {
-	BPoint screen(100, 100);
-	fDisplay.Post(Token(),
-				  BPrivate::MakeMouseMessage(B_MOUSE_DOWN, BPoint(20, 20), BPoint(20, 20) + screen,
-											 B_PRIMARY_MOUSE_BUTTON, 0));
-	fDisplay.Post(Token(),
-				  BPrivate::MakeMouseMessage(B_MOUSE_MOVED, BPoint(120, 30),
-											 BPoint(120, 30) + screen, B_PRIMARY_MOUSE_BUTTON, 0));
-	fDisplay.Post(Token(), BPrivate::MakeMouseMessage(B_MOUSE_UP, BPoint(125, 30),
-													  BPoint(125, 30) + screen, 0, 0));
-	fDisplay.Post(Token(), BPrivate::MakeMouseMessage(B_MOUSE_MOVED, BPoint(125, 30),
-													  BPoint(125, 30) + screen, 0, 0));
+	PostMouse(B_MOUSE_DOWN, BPoint(20, 20), B_PRIMARY_MOUSE_BUTTON);
+	PostMouse(B_MOUSE_MOVED, BPoint(120, 30), B_PRIMARY_MOUSE_BUTTON);
+	PostMouse(B_MOUSE_UP, BPoint(125, 30), 0);
+	PostMouse(B_MOUSE_MOVED, BPoint(125, 30), 0);
 	ASSERT_TRUE(Sync(fWindow));
 	WithLock(fWindow, [this] {
 		EXPECT_EQ(fLeft->events, (std::vector<std::string>{"down", "moved", "up"}));
@@ -329,6 +331,39 @@ TEST_F(WindowInputTest, ViewWithPointerEventMaskHearsEveryMove)
 		EXPECT_EQ(fRight->points[0], BPoint(-80, 10));
 		ASSERT_EQ(fLeft->transits.size(), 1u);
 		EXPECT_EQ(fLeft->transits[0], (uint32)B_ENTERED_VIEW);
+	});
+}
+
+class PulsingView : public BView {
+public:
+	PulsingView() : BView(BRect(0, 0, 9, 9), "pulse", B_FOLLOW_NONE, B_PULSE_NEEDED) {}
+	void Pulse() override { pulses++; }
+	std::atomic<int> pulses{0};
+};
+
+TEST_F(WindowInputTest, PulseReachesTheViewsThatNeedIt)
+{
+	PulsingView* view = new PulsingView;
+	WithLock(fWindow, [&] {
+		fWindow->SetPulseRate(20000);
+		fWindow->AddChild(view);
+	});
+	bigtime_t deadline = system_time() + kTimeout;
+	while (view->pulses < 3 && system_time() < deadline)
+		snooze(5000);
+	EXPECT_GE(view->pulses, 3);
+}
+
+TEST_F(WindowInputTest, GetMouseTellsTheLatestPlaceAndButtons)
+{
+	PostMouse(B_MOUSE_MOVED, BPoint(30, 40), B_SECONDARY_MOUSE_BUTTON);
+	ASSERT_TRUE(Sync(fWindow));
+	WithLock(fWindow, [this] {
+		BPoint where;
+		uint32 buttons;
+		fLeft->GetMouse(&where, &buttons, false);
+		EXPECT_EQ(where, BPoint(20, 30));
+		EXPECT_EQ(buttons, (uint32)B_SECONDARY_MOUSE_BUTTON);
 	});
 }
 
