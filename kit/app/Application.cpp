@@ -5,11 +5,14 @@
 #include <Roster.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <link.h>
+#include <string>
 #include <unistd.h>
 
 #include "CommandLine.h"
@@ -315,6 +318,47 @@ BApplication::IsLaunching() const
 }
 
 
+// The file of the program's own image. That is the executable the system started, unless
+// the program was started through the dynamic loader ("ld.so program"), which leaves the
+// loader as the started executable: the image is found by where its headers are mapped.
+static status_t
+running_image_path(std::string* path)
+{
+	const void* headers = NULL;
+	dl_iterate_phdr(
+		[](dl_phdr_info* info, size_t, void* data) {
+			*static_cast<const void**>(data) = info->dlpi_phdr;
+			return 1; // the first object is the program itself
+		},
+		&headers);
+	if (FILE* maps = fopen("/proc/self/maps", "r")) {
+		char line[PATH_MAX + 128];
+		uintptr_t address = reinterpret_cast<uintptr_t>(headers);
+		while (headers != NULL && fgets(line, sizeof(line), maps) != NULL) {
+			unsigned long start, end;
+			int pathStart = 0;
+			if (sscanf(line, "%lx-%lx %*s %*s %*s %*s %n", &start, &end, &pathStart) < 2
+				|| address < start || address >= end || pathStart == 0 || line[pathStart] != '/')
+				continue;
+			path->assign(line + pathStart);
+			while (!path->empty() && path->back() == '\n')
+				path->pop_back();
+			break;
+		}
+		fclose(maps);
+	}
+	if (!path->empty())
+		return B_OK;
+
+	char buffer[PATH_MAX];
+	ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+	if (length < 0)
+		return status_for_errno(errno);
+	path->assign(buffer, length);
+	return B_OK;
+}
+
+
 status_t
 BApplication::GetAppInfo(app_info* info) const
 {
@@ -329,12 +373,11 @@ BApplication::GetAppInfo(app_info* info) const
 	strncpy(info->signature, fSignature, B_MIME_TYPE_LENGTH - 1);
 	info->signature[B_MIME_TYPE_LENGTH - 1] = '\0';
 
-	char path[PATH_MAX];
-	ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-	if (length < 0)
-		return status_for_errno(errno);
-	path[length] = '\0';
-	return BPrivate::ref_for_path(path, &info->ref);
+	std::string path;
+	status_t status = running_image_path(&path);
+	if (status != B_OK)
+		return status;
+	return BPrivate::ref_for_path(path.c_str(), &info->ref);
 }
 
 

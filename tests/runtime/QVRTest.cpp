@@ -11,6 +11,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -129,6 +130,35 @@ Id(int32 slot)
 	return std::to_string(LANGUAGE_ID_BASE + slot);
 }
 
+// The dynamic loader named by a 64-bit executable. A program started through it
+// ("loader program") can be written while it runs, which a test needs in order to add a
+// language to a running client.
+std::string
+LoaderOf(const std::string& path)
+{
+	std::vector<char> bytes = ReadWholeFile(path);
+	if (bytes.size() < 64 || bytes[4] != 2)
+		return "";
+	auto read = [&](size_t offset, size_t size) {
+		uint64 value = 0;
+		if (offset + size <= bytes.size())
+			memcpy(&value, &bytes[offset], size);
+		return value;
+	};
+	uint64 headers = read(0x20, 8);
+	uint64 entrySize = read(0x36, 2), count = read(0x38, 2);
+	for (uint64 i = 0; i < count; i++) {
+		uint64 entry = headers + i * entrySize;
+		if (read(entry, 4) != 3) // PT_INTERP
+			continue;
+		uint64 offset = read(entry + 8, 8), size = read(entry + 0x20, 8);
+		if (offset + size > bytes.size() || size == 0)
+			return "";
+		return std::string(&bytes[offset], size - 1);
+	}
+	return "";
+}
+
 const Entries kFrench = {
 	{"MENU_FILE", "Fichier"}, {"MENU_QUIT", "Quitter"}, {"DUP", "premier"}, {"DUP", "second"}};
 const Entries kGerman = {{"MENU_FILE", "Datei"}, {"MENU_QUIT", "Beenden"}};
@@ -205,6 +235,28 @@ TEST_F(ProbeTest, AnswersAsTheLanguagesInItsOwnFile)
 	ASSERT_EQ(lines.size(), steps.size()) << result.out;
 	for (size_t i = 0; i < steps.size(); i++)
 		EXPECT_EQ(lines[i], steps[i].second) << "step " << steps[i].first;
+}
+
+// The names are those found at construction; whether a language exists, and the language
+// itself, are what the file holds at the time of the call.
+TEST_F(ProbeTest, RecordedNamesStayWhileLanguagesAddedLaterAreSeen)
+{
+	std::string loader = LoaderOf(fProbe);
+	ASSERT_FALSE(loader.empty());
+	std::string ready = fFolder / "ready", added = fFolder / "added";
+	ChildProcess probe({loader, fProbe, "touch:" + ready, "wait:" + added, "at:" + Id(5),
+						"name:" + Id(5), "lid:Italiano", "load:" + Id(5), "L:MENU_FILE",
+						"name:" + Id(0)});
+	for (int i = 0; i < 1000 && access(ready.c_str(), F_OK) != 0; i++)
+		usleep(10000);
+	ASSERT_EQ(access(ready.c_str(), F_OK), 0) << "the probe did not start";
+	AddLanguage(fProbe, 5, "Italiano", Language({{"MENU_FILE", "Archivio"}}));
+	WriteWholeFile(added, {});
+
+	ChildResult result = probe.Wait();
+	ASSERT_EQ(result.exitStatus, 0) << result.err;
+	EXPECT_EQ(Lines(result.out), (std::vector<std::string>{"touched", "waited", "1", "[]", "-1",
+														   "ok", "copy:Archivio", "[French]"}));
 }
 
 TEST(QVRTest, AnExecutableWithoutResourcesHasNoLanguages)
