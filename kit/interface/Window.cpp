@@ -727,6 +727,9 @@ BWindow::_Shown()
 			fPrivate->displayWindow = true;
 		}
 		display->ShowWindow(fPrivate->token);
+		// A window that comes up takes the keyboard, unless it asks not to.
+		if ((fFlags & B_AVOID_FOCUS) == 0)
+			display->ActivateWindow(fPrivate->token);
 	}
 	_Invalidate(Bounds());
 }

@@ -367,4 +367,46 @@ TEST_F(WindowInputTest, GetMouseTellsTheLatestPlaceAndButtons)
 	});
 }
 
+class ActivationView : public BView {
+public:
+	ActivationView() : BView(BRect(0, 0, 9, 9), "activation", B_FOLLOW_NONE, 0) {}
+	void WindowActivated(bool active) override { changes.push_back(active); }
+	std::vector<bool> changes;
+};
+
+TEST_F(WindowInputTest, ShownWindowBecomesActiveAndTheOtherOneIsTold)
+{
+	ActivationView* first = new ActivationView;
+	WithLock(fWindow, [&] {
+		EXPECT_TRUE(fWindow->IsActive());
+		fWindow->AddChild(first);
+	});
+	BWindow* other = MakeWindow(BRect(300, 300, 399, 399), "other");
+	ActivationView* second = new ActivationView;
+	other->AddChild(second);
+	Show(other);
+	ASSERT_TRUE(Sync(other));
+	ASSERT_TRUE(Sync(fWindow));
+	WithLock(fWindow, [&] {
+		EXPECT_FALSE(fWindow->IsActive());
+		EXPECT_EQ(first->changes, std::vector<bool>{false});
+	});
+	WithLock(other, [&] {
+		EXPECT_TRUE(other->IsActive());
+		EXPECT_EQ(second->changes, std::vector<bool>{true});
+	});
+}
+
+TEST_F(WindowInputTest, WindowThatAvoidsFocusIsNotActivated)
+{
+	BWindow* floating =
+		MakeWindow<BWindow>(BRect(300, 300, 399, 399), "floating", B_NO_BORDER_WINDOW_LOOK,
+							B_FLOATING_APP_WINDOW_FEEL, B_AVOID_FOCUS);
+	Show(floating);
+	ASSERT_TRUE(Sync(floating));
+	ASSERT_TRUE(Sync(fWindow));
+	WithLock(fWindow, [&] { EXPECT_TRUE(fWindow->IsActive()); });
+	WithLock(floating, [&] { EXPECT_FALSE(floating->IsActive()); });
+}
+
 } // namespace
