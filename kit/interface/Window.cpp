@@ -564,8 +564,11 @@ BWindow::_HandleShortcut(BMessage* message)
 		BHandler* target = shortcut.toFocus ? (BHandler*)fFocus : shortcut.target;
 		if (shortcut.toFocus && target == NULL)
 			return true;
-		if (target == NULL || target->Looper() == this)
-			PostMessage(&copy, target != NULL ? target : this);
+		// Handled at once, so that keys typed after the shortcut see what it did.
+		if (target == NULL)
+			target = this;
+		if (target->Looper() == this)
+			DispatchMessage(&copy, target);
 		else
 			BMessenger(target).SendMessage(&copy);
 		return true;

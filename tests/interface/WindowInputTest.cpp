@@ -49,12 +49,14 @@ public:
 	}
 	void KeyDown(const char* bytes, int32 numBytes) override
 	{
+		order.push_back("key");
 		keys.append(bytes, numBytes);
 		BView::KeyDown(bytes, numBytes);
 	}
 	void MessageReceived(BMessage* message) override
 	{
 		received.push_back(message->what);
+		order.push_back("message");
 		BView::MessageReceived(message);
 	}
 
@@ -62,6 +64,7 @@ public:
 	std::vector<BPoint> points;
 	std::vector<uint32> transits;
 	std::vector<uint32> received;
+	std::vector<std::string> order;
 	std::string keys;
 	int32 lastClicks = 0;
 	bool grabOnDown = false;
@@ -227,6 +230,21 @@ TEST_F(WindowInputTest, ShortcutReachesItsTargetBeforeTheFocusView)
 		EXPECT_EQ(std::count(fWindow->received.begin(), fWindow->received.end(), (uint32)'newW'), 1)
 			<< "Shift must be held for the shifted shortcut, and only then";
 		EXPECT_EQ(fRight->keys, "n") << "a Command key that is no shortcut goes on";
+	});
+}
+
+TEST_F(WindowInputTest, KeysAfterAShortcutComeAfterItsMessage)
+{
+	WithLock(fWindow, [this] {
+		fWindow->AddShortcut('k', 0, new BMessage('mark'), fLeft);
+		fLeft->MakeFocus();
+	});
+	fDisplay.PressKey(Token(), 'k', B_COMMAND_KEY | B_CONTROL_KEY);
+	fDisplay.TypeText(Token(), "z");
+	ASSERT_TRUE(Sync(fWindow));
+	ASSERT_TRUE(Sync(fWindow));
+	WithLock(fWindow, [this] {
+		EXPECT_EQ(fLeft->order, (std::vector<std::string>{"message", "key"}));
 	});
 }
 
