@@ -2,6 +2,7 @@
 // parent by their resizing mode, coordinates convert up to the screen and back.
 
 #include <Rect.h>
+#include <Screen.h>
 #include <View.h>
 #include <Window.h>
 
@@ -185,6 +186,16 @@ TEST_F(ViewGeometryTest, PointsConvertToTheScreenAndBack)
 	EXPECT_EQ(window->FindView("inner"), inner);
 	window->MoveTo(200, 60);
 	EXPECT_EQ(inner->ConvertToScreen(BPoint(1, 2)), BPoint(216, 78));
+}
+
+TEST_F(ViewGeometryTest, ScreenFrameComesFromTheDisplay)
+{
+	BScreen screen(B_MAIN_SCREEN_ID);
+	EXPECT_TRUE(screen.IsValid());
+	EXPECT_EQ(screen.Frame(), BRect(0, 0, BPrivate::TestDisplay::kScreenWidth - 1,
+									BPrivate::TestDisplay::kScreenHeight - 1));
+	BScreen other(screen_id{3});
+	EXPECT_FALSE(other.IsValid());
 }
 
 // A view with a preferred size, which ResizeToPreferred applies.
