@@ -57,52 +57,42 @@ BDataIO::Flush()
 	return B_OK;
 }
 
+// Repeats a transfer until size bytes have moved; a transfer that moves nothing ends it
+// with B_ERROR, one that fails with its error.
+template <typename Transfer>
+static status_t
+TransferExactly(size_t size, size_t* _done, Transfer transfer)
+{
+	size_t done = 0;
+	status_t status = B_OK;
+	while (done < size) {
+		ssize_t moved = transfer(done);
+		if (moved <= 0) {
+			status = moved < 0 ? (status_t)moved : B_ERROR;
+			break;
+		}
+		done += moved;
+	}
+	if (_done != NULL)
+		*_done = done;
+	return status;
+}
+
 status_t
 BDataIO::ReadExactly(void* buffer, size_t size, size_t* _bytesRead)
 {
 	char* out = static_cast<char*>(buffer);
-	size_t done = 0;
-	status_t status = B_OK;
-	while (done < size) {
-		ssize_t read = Read(out + done, size - done);
-		if (read < 0) {
-			status = read;
-			break;
-		}
-		if (read == 0) {
-			status = B_ERROR;
-			break;
-		}
-		done += read;
-	}
-	if (_bytesRead != NULL)
-		*_bytesRead = done;
-	return status;
+	return TransferExactly(size, _bytesRead,
+						   [&](size_t done) { return Read(out + done, size - done); });
 }
 
 status_t
 BDataIO::WriteExactly(const void* buffer, size_t size, size_t* _bytesWritten)
 {
 	const char* in = static_cast<const char*>(buffer);
-	size_t done = 0;
-	status_t status = B_OK;
-	while (done < size) {
-		ssize_t written = Write(in + done, size - done);
-		if (written < 0) {
-			status = written;
-			break;
-		}
-		if (written == 0) {
-			status = B_ERROR;
-			break;
-		}
-		done += written;
-	}
-	if (_bytesWritten != NULL)
-		*_bytesWritten = done;
-	return status;
+	return TransferExactly(size, _bytesWritten,
+						   [&](size_t done) { return Write(in + done, size - done); });
 }
-
 
 BPositionIO::BPositionIO()
 {
@@ -140,46 +130,18 @@ status_t
 BPositionIO::ReadAtExactly(off_t position, void* buffer, size_t size, size_t* _bytesRead)
 {
 	char* out = static_cast<char*>(buffer);
-	size_t done = 0;
-	status_t status = B_OK;
-	while (done < size) {
-		ssize_t read = ReadAt(position + done, out + done, size - done);
-		if (read < 0) {
-			status = read;
-			break;
-		}
-		if (read == 0) {
-			status = B_ERROR;
-			break;
-		}
-		done += read;
-	}
-	if (_bytesRead != NULL)
-		*_bytesRead = done;
-	return status;
+	return TransferExactly(size, _bytesRead, [&](size_t done) {
+		return ReadAt(position + done, out + done, size - done);
+	});
 }
 
 status_t
 BPositionIO::WriteAtExactly(off_t position, const void* buffer, size_t size, size_t* _bytesWritten)
 {
 	const char* in = static_cast<const char*>(buffer);
-	size_t done = 0;
-	status_t status = B_OK;
-	while (done < size) {
-		ssize_t written = WriteAt(position + done, in + done, size - done);
-		if (written < 0) {
-			status = written;
-			break;
-		}
-		if (written == 0) {
-			status = B_ERROR;
-			break;
-		}
-		done += written;
-	}
-	if (_bytesWritten != NULL)
-		*_bytesWritten = done;
-	return status;
+	return TransferExactly(size, _bytesWritten, [&](size_t done) {
+		return WriteAt(position + done, in + done, size - done);
+	});
 }
 
 status_t
