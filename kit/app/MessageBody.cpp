@@ -22,6 +22,16 @@ AlignUp(size_t value)
 	return (value + kRegionAlignment - 1) & ~(kRegionAlignment - 1);
 }
 
+// Room for `needed` elements, growing geometrically so that adding one at a time stays
+// linear, and so that nothing after this call has to allocate.
+template <typename Vector>
+static void
+ReserveFor(Vector& vector, size_t needed)
+{
+	if (needed > vector.capacity())
+		vector.reserve(std::max(needed, vector.capacity() * 2));
+}
+
 // --- Buffer ---
 
 MessageBody::Buffer::Buffer() : fData(NULL), fSize(0), fCapacity(0)
@@ -234,11 +244,11 @@ MessageBody::_CreateField(const char* name, size_t length, type_code type, bool 
 	if (fFields.size() >= size_t(INT32_MAX))
 		throw std::bad_alloc();
 	// Reserve first so that nothing below can fail halfway.
-	fFields.reserve(fFields.size() + 1);
+	ReserveFor(fFields, fFields.size() + 1);
 	if ((fFields.size() + 1) * 2 > fSlots.size())
 		_GrowIndex();
 	std::vector<int32>& ofType = fFieldsByType[type];
-	ofType.reserve(ofType.size() + 1);
+	ReserveFor(ofType, ofType.size() + 1);
 
 	Field field;
 	field.nameOffset = fNames.Append(name, length);
@@ -341,7 +351,7 @@ MessageBody::AddItems(const char* name, size_t nameLength, type_code type, bool 
 	try {
 		size_t newCount = size_t(field.count) + count;
 		if (!field.fixedSize && newCount >= 2)
-			field.itemStarts.reserve(newCount);
+			ReserveFor(field.itemStarts, newCount);
 		memcpy(_MakeRoom(field, total), bytes, total);
 	} catch (...) {
 		if (created)
@@ -390,7 +400,7 @@ MessageBody::AppendItem(int32 fieldIndex, const void* data, size_t size, uint8**
 
 	bool tracksStarts = !field->fixedSize && field->count >= 1;
 	if (tracksStarts)
-		field->itemStarts.reserve(field->count + 1);
+		ReserveFor(field->itemStarts, size_t(field->count) + 1);
 	uint8* room = _MakeRoom(*field, size);
 	memcpy(room, data, size);
 	if (tracksStarts) {
@@ -473,8 +483,48 @@ MessageBody::RemoveField(int32 fieldIndex)
 {
 	fDeadDataBytes += fFields[fieldIndex].dataCapacity;
 	fDeadNameBytes += fFields[fieldIndex].nameLength + 1;
+	if (fDuplicateNames > 0) {
+		// Another field of the name may have to take its place in the index.
+		fFields.erase(fFields.begin() + fieldIndex);
+		_Rebuild();
+		return;
+	}
+
+	// Take the field out of the index, moving later entries of its probe sequence back
+	// so that no lookup stops short of them.
+	size_t mask = fSlots.size() - 1;
+	size_t hole = fFields[fieldIndex].hash & mask;
+	while (fSlots[hole] != fieldIndex)
+		hole = (hole + 1) & mask;
+	fSlots[hole] = -1;
+	for (size_t slot = (hole + 1) & mask; fSlots[slot] >= 0; slot = (slot + 1) & mask) {
+		size_t home = fFields[fSlots[slot]].hash & mask;
+		bool movable = hole <= slot ? (home <= hole || home > slot) : (home <= hole && home > slot);
+		if (movable) {
+			fSlots[hole] = fSlots[slot];
+			fSlots[slot] = -1;
+			hole = slot;
+		}
+	}
+
+	type_code type = fFields[fieldIndex].type;
 	fFields.erase(fFields.begin() + fieldIndex);
-	_Rebuild();
+	for (int32& slot : fSlots) {
+		if (slot > fieldIndex)
+			slot--;
+	}
+	for (auto& entry : fFieldsByType) {
+		std::vector<int32>& ofType = entry.second;
+		if (entry.first == type)
+			ofType.erase(std::find(ofType.begin(), ofType.end(), fieldIndex));
+		for (int32& index : ofType) {
+			if (index > fieldIndex)
+				index--;
+		}
+	}
+	if (fFieldsByType[type].empty())
+		fFieldsByType.erase(type);
+	_CompactIfWasteful();
 }
 
 status_t
@@ -564,6 +614,22 @@ MessageBody::_GrowIndex()
 void
 MessageBody::_Rebuild()
 {
+	_CompactIfWasteful();
+	fFieldsByType.clear();
+	for (size_t i = 0; i < fFields.size(); i++)
+		fFieldsByType[fFields[i].type].push_back(int32(i));
+	size_t slots = 16;
+	while (slots < fFields.size() * 2 + 2)
+		slots *= 2;
+	fSlots.assign(slots, -1);
+	fDuplicateNames = 0;
+	for (size_t i = 0; i < fFields.size(); i++)
+		_Index(int32(i));
+}
+
+void
+MessageBody::_CompactIfWasteful()
+{
 	if (fDeadNameBytes > kCompactThreshold && fDeadNameBytes > fNames.size() / 2) {
 		std::vector<char> names;
 		for (Field& field : fFields) {
@@ -577,17 +643,6 @@ MessageBody::_Rebuild()
 	}
 	if (fDeadDataBytes > kCompactThreshold && fDeadDataBytes > fData.Size() / 2)
 		_CompactData();
-
-	fFieldsByType.clear();
-	for (size_t i = 0; i < fFields.size(); i++)
-		fFieldsByType[fFields[i].type].push_back(int32(i));
-	size_t slots = 16;
-	while (slots < fFields.size() * 2 + 2)
-		slots *= 2;
-	fSlots.assign(slots, -1);
-	fDuplicateNames = 0;
-	for (size_t i = 0; i < fFields.size(); i++)
-		_Index(int32(i));
 }
 
 void

@@ -136,6 +136,7 @@ private:
 	void _Index(int32 fieldIndex);
 	void _GrowIndex();
 	void _Rebuild();
+	void _CompactIfWasteful();
 	void _CompactData();
 
 	std::vector<Field> fFields;
