@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -234,16 +235,17 @@ TEST(MessageFieldsTest, FieldsGrowingInTurnKeepTheirItems)
 TEST(MessageFieldsTest, EveryOneOfManyFieldsIsFoundByName)
 {
 	const int32 kFields = 20000;
+	const int32 kEvery = 50;
 	BMessage message;
 	for (int32 i = 0; i < kFields; i++)
 		ASSERT_EQ(message.AddString(Name(i).c_str(), std::to_string(i).c_str()), B_OK);
-	for (int32 i = 0; i < kFields; i += 2)
+	for (int32 i = 0; i < kFields; i += kEvery)
 		ASSERT_EQ(message.RemoveName(Name(i).c_str()), B_OK);
-	ASSERT_EQ(message.CountNames(B_STRING_TYPE), kFields / 2);
+	ASSERT_EQ(message.CountNames(B_STRING_TYPE), kFields - kFields / kEvery);
 	for (int32 i = 0; i < kFields; i++) {
 		const char* value;
 		status_t status = message.FindString(Name(i).c_str(), &value);
-		if (i % 2 == 0) {
+		if (i % kEvery == 0) {
 			ASSERT_EQ(status, B_NAME_NOT_FOUND) << i;
 		} else {
 			ASSERT_EQ(status, B_OK) << i;
@@ -252,8 +254,58 @@ TEST(MessageFieldsTest, EveryOneOfManyFieldsIsFoundByName)
 	}
 	const char* name;
 	type_code type;
-	ASSERT_EQ(message.GetInfo(B_STRING_TYPE, kFields / 2 - 1, &name, &type), B_OK);
+	ASSERT_EQ(message.GetInfo(B_STRING_TYPE, 0, &name, &type), B_OK);
+	EXPECT_EQ(std::string(name), Name(1));
+	ASSERT_EQ(message.GetInfo(B_ANY_TYPE, kFields - kFields / kEvery - 1, &name, &type), B_OK);
 	EXPECT_EQ(std::string(name), Name(kFields - 1));
+}
+
+// Adding, removing and renaming in a random order, checked after every step against a
+// plain list of the fields: names collide in the index, and removal must leave every
+// other name findable.
+TEST(MessageFieldsTest, IndexFollowsEveryChange)
+{
+	std::vector<std::pair<std::string, int32>> model;
+	BMessage message;
+	uint32 random = 12345;
+	auto next = [&random](uint32 range) {
+		random = random * 1103515245 + 12345;
+		return (random >> 8) % range;
+	};
+	for (int32 step = 0; step < 3000; step++) {
+		std::string name = "n" + std::to_string(next(300));
+		auto found = std::find_if(
+			model.begin(), model.end(),
+			[&](const std::pair<std::string, int32>& field) { return field.first == name; });
+		switch (next(3)) {
+		case 0:
+		case 1:
+			if (found == model.end()) {
+				ASSERT_EQ(message.AddInt32(name.c_str(), step), B_OK);
+				model.emplace_back(name, step);
+			} else {
+				ASSERT_EQ(message.ReplaceInt32(name.c_str(), step), B_OK);
+				found->second = step;
+			}
+			break;
+		default:
+			if (found == model.end())
+				ASSERT_EQ(message.RemoveName(name.c_str()), B_NAME_NOT_FOUND);
+			else {
+				ASSERT_EQ(message.RemoveName(name.c_str()), B_OK);
+				model.erase(found);
+			}
+			break;
+		}
+		ASSERT_EQ(size_t(message.CountNames(B_INT32_TYPE)), model.size());
+		for (size_t i = 0; i < model.size(); i++) {
+			ASSERT_EQ(message.GetInt32(model[i].first.c_str(), -1), model[i].second) << step;
+			const char* fieldName;
+			type_code type;
+			ASSERT_EQ(message.GetInfo(B_INT32_TYPE, int32(i), &fieldName, &type), B_OK);
+			ASSERT_EQ(model[i].first, fieldName);
+		}
+	}
 }
 
 TEST(MessageFieldsTest, HasSameDataComparesNamesTypesAndItems)
