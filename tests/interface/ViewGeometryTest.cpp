@@ -8,6 +8,9 @@
 
 #include "WindowTestSupport.h"
 
+#include <string>
+#include <vector>
+
 namespace {
 
 TEST(RectTest, BothEdgesBelongToTheRectangle)
@@ -196,6 +199,40 @@ TEST_F(ViewGeometryTest, ScreenFrameComesFromTheDisplay)
 									BPrivate::TestDisplay::kScreenHeight - 1));
 	BScreen other(screen_id{3});
 	EXPECT_FALSE(other.IsValid());
+}
+
+// Notes its hooks in a log shared by a small tree.
+class HookView : public BView {
+public:
+	HookView(const char* name, std::vector<std::string>* log)
+		: BView(BRect(0, 0, 9, 9), name, B_FOLLOW_NONE, 0), fLog(log)
+	{
+	}
+	void AttachedToWindow() override { fLog->push_back(std::string("attached ") + Name()); }
+	void AllAttached() override { fLog->push_back(std::string("all attached ") + Name()); }
+	void DetachedFromWindow() override { fLog->push_back(std::string("detached ") + Name()); }
+	void AllDetached() override { fLog->push_back(std::string("all detached ") + Name()); }
+
+private:
+	std::vector<std::string>* fLog;
+};
+
+TEST_F(ViewGeometryTest, AttachingCallsParentsFirstAndAllAttachedChildrenFirst)
+{
+	std::vector<std::string> log;
+	BWindow* window = MakeWindow();
+	HookView* parent = new HookView("parent", &log);
+	parent->AddChild(new HookView("child", &log));
+	window->AddChild(parent);
+	EXPECT_EQ(log, (std::vector<std::string>{"attached parent", "attached child",
+											 "all attached child", "all attached parent"}));
+	log.clear();
+	window->RemoveChild(parent);
+	EXPECT_EQ(log, (std::vector<std::string>{"detached parent", "detached child",
+											 "all detached child", "all detached parent"}));
+	EXPECT_EQ(parent->Window(), (BWindow*)NULL);
+	EXPECT_EQ(parent->ChildAt(0)->Window(), (BWindow*)NULL);
+	delete parent;
 }
 
 // A view with a preferred size, which ResizeToPreferred applies.
