@@ -443,14 +443,14 @@ BTextView::FrameResized(float, float)
 void
 BTextView::MakeFocus(bool focus)
 {
-	bool was = IsFocus();
+	// The window takes the focus away before it tells the view, so whether the view had
+	// it cannot be asked: the insertion point and the selection are drawn again anyway.
+	bool had = IsFocus();
 	BView::MakeFocus(focus);
-	if (was == IsFocus())
-		return;
 	fCaretOn = true;
 	_InvalidateCaret();
 	_InvalidateSelection(std::min(fAnchor, fCaret), std::max(fAnchor, fCaret));
-	if (IsFocus())
+	if (!had && IsFocus())
 		ScrollToSelection();
 }
 
@@ -1233,10 +1233,10 @@ BTextView::PointAt(int32 offset, float* height) const
 int32
 BTextView::OffsetAt(BPoint point) const
 {
-	int32 line = fLayout->LineAtY(point.y - fTextRect.top);
+	// Below the text is its end.
 	if (point.y >= fTextRect.top + fLayout->Height())
-		line = fLayout->CountLines() - 1;
-	return _OffsetOnLine(line, point.x);
+		return TextLength();
+	return _OffsetOnLine(fLayout->LineAtY(point.y - fTextRect.top), point.x);
 }
 
 int32

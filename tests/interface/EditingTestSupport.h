@@ -120,6 +120,25 @@ protected:
 		delete message;
 	}
 
+	// The frame that shows everything the window has handled so far.
+	QImage Drawn(BWindow* window = NULL)
+	{
+		window = window != NULL ? window : fWindow;
+		EXPECT_TRUE(Sync(window));
+		bigtime_t deadline = system_time() + kTimeout;
+		while (system_time() < deadline) {
+			if (!window->Lock())
+				break;
+			bool pending = window->NeedsUpdate();
+			window->Unlock();
+			if (!pending)
+				return fDisplay.LastFrame(Token(window));
+			snooze(1000);
+		}
+		ADD_FAILURE() << "the window did not draw";
+		return QImage();
+	}
+
 	TextState StateOf(BTextView* view)
 	{
 		TextState state{"", -1, -1};
