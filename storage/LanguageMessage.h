@@ -1,0 +1,43 @@
+#ifndef _LANGUAGE_MESSAGE_H
+#define _LANGUAGE_MESSAGE_H
+
+// The language message: one language as a BMessage with `what` 0 and one string field per
+// distinct item, named by the item, whose first string is the label. Fields stand in the
+// order in which their items first occur in the entry list. A repeated item adds a further
+// string to its field; readers take the first one only, so it reads back as one entry,
+// with its first label, at the place of its first occurrence.
+//
+// These functions know nothing of windows: the editor copies its entries out under the
+// window's lock and hands them here, and tools and tests use them directly.
+
+#include <Message.h>
+
+#include <string>
+#include <vector>
+
+struct LanguageEntry {
+	std::string item;
+	std::string label;
+
+	bool operator==(const LanguageEntry& other) const
+	{
+		return item == other.item && label == other.label;
+	}
+};
+
+typedef std::vector<LanguageEntry> LanguageEntryList;
+
+// Makes `message` the language message of the entries: `what` 0, the entries' strings in
+// list order, nothing else.
+void BuildLanguageMessage(const LanguageEntryList& entries, BMessage* message);
+
+// One entry per field of the message, whatever its type, in field order: the item is the
+// field's name, the label its first string, or empty when the field holds no string. This
+// is how a message file is read.
+void ListMessageFields(const BMessage& message, LanguageEntryList* entries);
+
+// One entry per string field, in field order, with the field's first string as the label;
+// fields of other types are left out. This is how a language resource is read.
+void ListStringFields(const BMessage& message, LanguageEntryList* entries);
+
+#endif // _LANGUAGE_MESSAGE_H

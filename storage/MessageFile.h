@@ -1,0 +1,23 @@
+#ifndef _MESSAGE_FILE_H
+#define _MESSAGE_FILE_H
+
+// The message file: one language message in flattened form, from the start of a plain
+// file, with nothing before or after it. The file's name, slot and anything else of the
+// language are not part of it.
+
+#include "LanguageMessage.h"
+
+class BDataIO;
+
+// Writes the language message of the entries to the stream at its position. B_OK when
+// every byte was written; otherwise the stream's error (the file was not open, the disk
+// is full), and the stream then holds part of the message or nothing.
+status_t WriteMessageFile(const LanguageEntryList& entries, BDataIO* file);
+
+// Reads one flattened message from the stream and lists every field of it, whatever its
+// type (ListMessageFields). When the stream holds no message (it was not open, it is
+// empty, it holds other data, the message is damaged) the list is empty and the status
+// tells why.
+status_t ReadMessageFile(BDataIO* file, LanguageEntryList* entries);
+
+#endif // _MESSAGE_FILE_H
