@@ -13,6 +13,7 @@
 #include <cinttypes>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -522,6 +523,33 @@ ReadFully(BDataIO* stream, uint8* buffer, size_t size)
 	return B_OK;
 }
 
+// A buffer for a message read from a stream, grown as its bytes arrive.
+class StreamBuffer {
+public:
+	StreamBuffer() : fData(NULL), fSize(0) {}
+	~StreamBuffer() { free(fData); }
+	StreamBuffer(const StreamBuffer&) = delete;
+	StreamBuffer& operator=(const StreamBuffer&) = delete;
+
+	uint8* Data() const { return fData; }
+	size_t Size() const { return fSize; }
+
+	// Grows to size bytes, of which the new ones are not set; false when out of memory.
+	bool Resize(size_t size)
+	{
+		uint8* data = static_cast<uint8*>(realloc(fData, size));
+		if (data == NULL)
+			return false;
+		fData = data;
+		fSize = size;
+		return true;
+	}
+
+private:
+	uint8* fData;
+	size_t fSize;
+};
+
 status_t
 BMessage::Unflatten(BDataIO* stream)
 {
@@ -534,36 +562,40 @@ BMessage::Unflatten(BDataIO* stream)
 		// buffer grow only as bytes arrive, so that a header that claims far more than the
 		// stream holds costs no more memory than the stream does.
 		const size_t kFirstChunk = 65536;
-		std::vector<uint8> bytes(4);
-		status_t result = ReadFully(stream, bytes.data(), 4);
+		StreamBuffer bytes;
+		if (!bytes.Resize(4))
+			return status_t(B_NO_MEMORY);
+		status_t result = ReadFully(stream, bytes.Data(), 4);
 		if (result != B_OK)
 			return result;
 		size_t headerSize;
 		uint64 size;
-		result = BPrivate::DeclaredFlatSize(bytes.data(), 4, &headerSize, &size);
+		result = BPrivate::DeclaredFlatSize(bytes.Data(), 4, &headerSize, &size);
 		if (result != B_OK && headerSize > 4) {
-			bytes.resize(headerSize);
-			result = ReadFully(stream, bytes.data() + 4, headerSize - 4);
+			if (!bytes.Resize(headerSize))
+				return status_t(B_NO_MEMORY);
+			result = ReadFully(stream, bytes.Data() + 4, headerSize - 4);
 			if (result != B_OK)
 				return result;
-			result = BPrivate::DeclaredFlatSize(bytes.data(), headerSize, &headerSize, &size);
+			result = BPrivate::DeclaredFlatSize(bytes.Data(), headerSize, &headerSize, &size);
 		}
 		if (result != B_OK)
 			return result;
-		if (size < bytes.size() || size > uint64(SSIZE_MAX))
+		if (size < bytes.Size() || size > uint64(SSIZE_MAX))
 			return status_t(B_BAD_VALUE);
-		while (bytes.size() < size) {
-			size_t have = bytes.size();
+		while (bytes.Size() < size) {
+			size_t have = bytes.Size();
 			size_t chunk = size_t(std::min<uint64>(size - have, std::max(have, kFirstChunk)));
-			bytes.resize(have + chunk);
-			result = ReadFully(stream, bytes.data() + have, chunk);
+			if (!bytes.Resize(have + chunk))
+				return status_t(B_NO_MEMORY);
+			result = ReadFully(stream, bytes.Data() + have, chunk);
 			if (result != B_OK)
 				return result;
 		}
 
 		std::unique_ptr<MessageBody> body(new MessageBody);
 		uint32 newWhat = 0;
-		result = BPrivate::UnflattenMessage(bytes.data(), bytes.size(), *body, &newWhat);
+		result = BPrivate::UnflattenMessage(bytes.Data(), bytes.Size(), *body, &newWhat);
 		if (result == B_OK) {
 			what = newWhat;
 			fBody = std::move(body);

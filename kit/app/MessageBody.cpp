@@ -12,7 +12,10 @@
 
 namespace BPrivate {
 
+// Regions of fixed-size fields start at a multiple of this.
 static const size_t kRegionAlignment = 8;
+static const size_t kNoSlot = SIZE_MAX;
+static const MessageBody::Slot kFreeSlot = {0, -1};
 // The arena is compacted once abandoned regions outweigh live data, and not below this.
 static const size_t kCompactThreshold = 4096;
 
@@ -120,14 +123,18 @@ MessageBody::NamePool::Append(const char* name, size_t length)
 
 // --- MessageBody ---
 
-MessageBody::MessageBody() : fDeadNameBytes(0), fDeadDataBytes(0), fDuplicateNames(0)
+MessageBody::MessageBody()
+	: fDeadNameBytes(0), fDeadDataBytes(0), fDuplicateNames(0), fLastType(0), fLastTypeList(NULL),
+	  fFilling(false)
 {
 }
 
 MessageBody::MessageBody(const MessageBody& other)
-	: fFields(other.fFields), fNames(other.fNames), fDeadNameBytes(other.fDeadNameBytes),
-	  fData(other.fData), fDeadDataBytes(other.fDeadDataBytes), fSlots(other.fSlots),
-	  fFieldsByType(other.fFieldsByType), fDuplicateNames(other.fDuplicateNames)
+	: fFields(other.fFields), fItemStarts(other.fItemStarts), fFreeStarts(other.fFreeStarts),
+	  fNames(other.fNames), fDeadNameBytes(other.fDeadNameBytes), fData(other.fData),
+	  fDeadDataBytes(other.fDeadDataBytes), fSlots(other.fSlots),
+	  fFieldsByType(other.fFieldsByType), fDuplicateNames(other.fDuplicateNames), fLastType(0),
+	  fLastTypeList(NULL), fFilling(false)
 {
 }
 
@@ -170,16 +177,27 @@ MessageBody::IndexOf(const char* name) const
 int32
 MessageBody::IndexOf(const char* name, size_t length) const
 {
+	size_t freeSlot;
+	return _Lookup(name, length, _Hash(name, length), &freeSlot);
+}
+
+int32
+MessageBody::_Lookup(const char* name, size_t length, uint32 hash, size_t* freeSlot) const
+{
+	*freeSlot = kNoSlot;
 	if (fSlots.empty())
 		return -1;
-	uint32 hash = _Hash(name, length);
 	size_t mask = fSlots.size() - 1;
 	for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-		int32 index = fSlots[slot];
-		if (index < 0)
+		int32 index = fSlots[slot].index;
+		if (index < 0) {
+			*freeSlot = slot;
 			return -1;
+		}
+		if (fSlots[slot].hash != hash)
+			continue;
 		const Field& field = fFields[index];
-		if (field.hash == hash && field.nameLength == length &&
+		if (field.nameLength == length &&
 			memcmp(fNames.data() + field.nameOffset, name, length) == 0) {
 			return index;
 		}
@@ -207,8 +225,9 @@ MessageBody::ItemAt(const Field& field, int32 index, const uint8** data, size_t*
 {
 	const uint8* region = fData.Data() + field.dataOffset;
 	if (field.fixedSize) {
-		*data = region + size_t(index) * field.itemSize;
-		*size = field.itemSize;
+		size_t itemSize = field.dataSize / field.count;
+		*data = region + size_t(index) * itemSize;
+		*size = itemSize;
 		return;
 	}
 	if (field.count == 1) {
@@ -216,8 +235,9 @@ MessageBody::ItemAt(const Field& field, int32 index, const uint8** data, size_t*
 		*size = field.dataSize;
 		return;
 	}
-	size_t start = field.itemStarts[index];
-	size_t end = index + 1 < field.count ? field.itemStarts[index + 1] : field.dataSize;
+	const std::vector<size_t>& starts = fItemStarts[field.starts];
+	size_t start = starts[index];
+	size_t end = index + 1 < field.count ? starts[index + 1] : field.dataSize;
 	*data = region + start;
 	*size = end - start;
 }
@@ -239,37 +259,97 @@ MessageBody::_Aliases(const void* pointer, size_t size) const
 }
 
 int32
-MessageBody::_CreateField(const char* name, size_t length, type_code type, bool fixedSize)
+MessageBody::_CreateField(const char* name, size_t length, uint32 hash, type_code type,
+						  bool fixedSize, size_t freeSlot)
 {
 	if (fFields.size() >= size_t(INT32_MAX))
 		throw std::bad_alloc();
 	// Reserve first so that nothing below can fail halfway.
 	ReserveFor(fFields, fFields.size() + 1);
-	if ((fFields.size() + 1) * 2 > fSlots.size())
+	if (fFilling) {
+		fFields.push_back(_NewField(name, length, hash, type, fixedSize));
+		return int32(fFields.size() - 1);
+	}
+	if ((fFields.size() + 1) * 2 > fSlots.size()) {
 		_GrowIndex();
-	std::vector<int32>& ofType = fFieldsByType[type];
+		freeSlot = kNoSlot;
+	}
+	std::vector<int32>& ofType = _FieldsOfType(type);
 	ReserveFor(ofType, ofType.size() + 1);
 
+	int32 index = int32(fFields.size());
+	fFields.push_back(_NewField(name, length, hash, type, fixedSize));
+	ofType.push_back(index);
+	if (freeSlot != kNoSlot)
+		fSlots[freeSlot] = Slot{hash, index};
+	else
+		_Index(index);
+	return index;
+}
+
+MessageBody::Field
+MessageBody::_NewField(const char* name, size_t length, uint32 hash, type_code type, bool fixedSize)
+{
+	if (length > UINT16_MAX)
+		throw std::bad_alloc();
 	Field field;
 	field.nameOffset = fNames.Append(name, length);
-	field.nameLength = uint32(length);
-	field.hash = _Hash(name, length);
+	field.hash = hash;
 	field.type = type;
 	field.count = 0;
+	field.starts = -1;
+	field.nameLength = uint16(length);
 	field.fixedSize = fixedSize;
-	field.itemSize = 0;
-	size_t padding = AlignUp(fData.Size()) - fData.Size();
-	if (padding > 0)
-		memset(fData.Grow(padding), 0, padding);
+	// Items of fixed size are kept aligned, for callers that read them in place.
+	if (fixedSize) {
+		size_t padding = AlignUp(fData.Size()) - fData.Size();
+		if (padding > 0)
+			memset(fData.Grow(padding), 0, padding);
+	}
 	field.dataOffset = fData.Size();
 	field.dataSize = 0;
 	field.dataCapacity = 0;
+	return field;
+}
 
-	int32 index = int32(fFields.size());
-	fFields.push_back(std::move(field));
-	ofType.push_back(index);
-	_Index(index);
-	return index;
+std::vector<size_t>&
+MessageBody::_Starts(Field& field)
+{
+	if (field.starts < 0) {
+		if (!fFreeStarts.empty()) {
+			field.starts = fFreeStarts.back();
+			fFreeStarts.pop_back();
+		} else {
+			if (fItemStarts.size() >= size_t(INT32_MAX))
+				throw std::bad_alloc();
+			ReserveFor(fFreeStarts, fItemStarts.size() + 1);
+			fItemStarts.emplace_back();
+			field.starts = int32(fItemStarts.size() - 1);
+		}
+	}
+	return fItemStarts[field.starts];
+}
+
+void
+MessageBody::_ReleaseStarts(Field& field)
+{
+	if (field.starts < 0)
+		return;
+	std::vector<size_t>().swap(fItemStarts[field.starts]);
+	// Room was reserved when the entry was made.
+	fFreeStarts.push_back(field.starts);
+	field.starts = -1;
+}
+
+std::vector<int32>&
+MessageBody::_FieldsOfType(type_code type)
+{
+	// Fields of one type tend to come in runs.
+	if (fLastTypeList == NULL || fLastType != type) {
+		fLastTypeList = &fFieldsByType[type];
+		fLastType = type;
+	}
+	return *fLastTypeList;
 }
 
 uint8*
@@ -285,7 +365,7 @@ MessageBody::_MakeRoom(Field& field, size_t extra)
 			field.dataCapacity = needed;
 		} else {
 			size_t capacity = std::max(needed, field.dataCapacity * 2);
-			size_t padding = AlignUp(fData.Size()) - fData.Size();
+			size_t padding = field.fixedSize ? AlignUp(fData.Size()) - fData.Size() : 0;
 			fData.Grow(padding + capacity);
 			size_t offset = fData.Size() - capacity;
 			memcpy(fData.Data() + offset, fData.Data() + field.dataOffset, field.dataSize);
@@ -328,12 +408,14 @@ MessageBody::AddItems(const char* name, size_t nameLength, type_code type, bool 
 			return status;
 	}
 
-	int32 index = newField ? -1 : IndexOf(name, nameLength);
+	uint32 hash = _Hash(name, nameLength);
+	size_t freeSlot = kNoSlot;
+	int32 index = newField || fFilling ? -1 : _Lookup(name, nameLength, hash, &freeSlot);
 	if (index >= 0) {
 		const Field& field = fFields[index];
 		if (field.type != type)
 			return B_BAD_TYPE;
-		if (field.fixedSize && field.itemSize != itemSize)
+		if (field.fixedSize && field.dataSize / field.count != itemSize)
 			return B_BAD_VALUE;
 		if (size_t(field.count) + count > size_t(INT32_MAX))
 			return B_BAD_VALUE;
@@ -343,28 +425,27 @@ MessageBody::AddItems(const char* name, size_t nameLength, type_code type, bool 
 
 	bool created = false;
 	if (index < 0) {
-		index = _CreateField(name, nameLength, type, fixedSize);
+		index = _CreateField(name, nameLength, hash, type, fixedSize, freeSlot);
 		created = true;
 	}
 	Field& field = fFields[index];
 	size_t firstNew = field.dataSize;
+	bool tracksStarts = !field.fixedSize && size_t(field.count) + count >= 2;
 	try {
-		size_t newCount = size_t(field.count) + count;
-		if (!field.fixedSize && newCount >= 2)
-			ReserveFor(field.itemStarts, newCount);
+		if (tracksStarts)
+			ReserveFor(_Starts(field), size_t(field.count) + count);
 		memcpy(_MakeRoom(field, total), bytes, total);
 	} catch (...) {
 		if (created)
 			RemoveField(index);
 		throw;
 	}
-	if (created && field.fixedSize)
-		field.itemSize = itemSize;
-	if (!field.fixedSize && size_t(field.count) + count >= 2) {
+	if (tracksStarts) {
+		std::vector<size_t>& starts = fItemStarts[field.starts];
 		if (field.count == 1)
-			field.itemStarts.push_back(0);
+			starts.push_back(0);
 		for (size_t i = 0; i < count; i++)
-			field.itemStarts.push_back(firstNew + i * itemSize);
+			starts.push_back(firstNew + i * itemSize);
 	}
 	field.dataSize += total;
 	field.count += int32(count);
@@ -389,7 +470,7 @@ MessageBody::AppendItem(int32 fieldIndex, const void* data, size_t size, uint8**
 	status_t status = CheckItem(field->type, data, size);
 	if (status != B_OK)
 		return status;
-	if (field->fixedSize && field->itemSize != size)
+	if (field->fixedSize && field->dataSize / field->count != size)
 		return B_BAD_VALUE;
 	if (field->count == INT32_MAX)
 		return B_BAD_VALUE;
@@ -400,13 +481,14 @@ MessageBody::AppendItem(int32 fieldIndex, const void* data, size_t size, uint8**
 
 	bool tracksStarts = !field->fixedSize && field->count >= 1;
 	if (tracksStarts)
-		ReserveFor(field->itemStarts, size_t(field->count) + 1);
+		ReserveFor(_Starts(*field), size_t(field->count) + 1);
 	uint8* room = _MakeRoom(*field, size);
 	memcpy(room, data, size);
 	if (tracksStarts) {
+		std::vector<size_t>& starts = fItemStarts[field->starts];
 		if (field->count == 1)
-			field->itemStarts.push_back(0);
-		field->itemStarts.push_back(field->dataSize);
+			starts.push_back(0);
+		starts.push_back(field->dataSize);
 	}
 	field->dataSize += size;
 	field->count++;
@@ -429,7 +511,7 @@ MessageBody::ReplaceItem(int32 fieldIndex, int32 index, const void* data, size_t
 	if (status != B_OK)
 		return status;
 	if (field.fixedSize) {
-		if (size != field.itemSize)
+		if (size != field.dataSize / field.count)
 			return B_BAD_VALUE;
 		memcpy(fData.Data() + field.dataOffset + size_t(index) * size, data, size);
 		return B_OK;
@@ -447,8 +529,9 @@ MessageBody::ReplaceItem(int32 fieldIndex, int32 index, const void* data, size_t
 	memcpy(region + start, data, size);
 	field.dataSize = field.dataSize - oldSize + size;
 	if (field.count > 1) {
+		std::vector<size_t>& starts = fItemStarts[field.starts];
 		for (int32 i = index + 1; i < field.count; i++)
-			field.itemStarts[i] = field.itemStarts[i] - oldSize + size;
+			starts[i] = starts[i] - oldSize + size;
 	}
 	return B_OK;
 }
@@ -470,11 +553,12 @@ MessageBody::RemoveItem(int32 fieldIndex, int32 index)
 	field.dataSize -= itemSize;
 	field.count--;
 	if (!field.fixedSize) {
-		field.itemStarts.erase(field.itemStarts.begin() + index);
-		for (size_t i = index; i < field.itemStarts.size(); i++)
-			field.itemStarts[i] -= itemSize;
+		std::vector<size_t>& starts = fItemStarts[field.starts];
+		starts.erase(starts.begin() + index);
+		for (size_t i = index; i < starts.size(); i++)
+			starts[i] -= itemSize;
 		if (field.count == 1)
-			field.itemStarts.clear();
+			_ReleaseStarts(field);
 	}
 }
 
@@ -483,6 +567,7 @@ MessageBody::RemoveField(int32 fieldIndex)
 {
 	fDeadDataBytes += fFields[fieldIndex].dataCapacity;
 	fDeadNameBytes += fFields[fieldIndex].nameLength + 1;
+	_ReleaseStarts(fFields[fieldIndex]);
 	if (fDuplicateNames > 0) {
 		// Another field of the name may have to take its place in the index.
 		fFields.erase(fFields.begin() + fieldIndex);
@@ -494,24 +579,24 @@ MessageBody::RemoveField(int32 fieldIndex)
 	// so that no lookup stops short of them.
 	size_t mask = fSlots.size() - 1;
 	size_t hole = fFields[fieldIndex].hash & mask;
-	while (fSlots[hole] != fieldIndex)
+	while (fSlots[hole].index != fieldIndex)
 		hole = (hole + 1) & mask;
-	fSlots[hole] = -1;
-	for (size_t slot = (hole + 1) & mask; fSlots[slot] >= 0; slot = (slot + 1) & mask) {
-		size_t home = fFields[fSlots[slot]].hash & mask;
+	fSlots[hole] = kFreeSlot;
+	for (size_t slot = (hole + 1) & mask; fSlots[slot].index >= 0; slot = (slot + 1) & mask) {
+		size_t home = fSlots[slot].hash & mask;
 		bool movable = hole <= slot ? (home <= hole || home > slot) : (home <= hole && home > slot);
 		if (movable) {
 			fSlots[hole] = fSlots[slot];
-			fSlots[slot] = -1;
+			fSlots[slot] = kFreeSlot;
 			hole = slot;
 		}
 	}
 
 	type_code type = fFields[fieldIndex].type;
 	fFields.erase(fFields.begin() + fieldIndex);
-	for (int32& slot : fSlots) {
-		if (slot > fieldIndex)
-			slot--;
+	for (Slot& slot : fSlots) {
+		if (slot.index > fieldIndex)
+			slot.index--;
 	}
 	for (auto& entry : fFieldsByType) {
 		std::vector<int32>& ofType = entry.second;
@@ -522,8 +607,10 @@ MessageBody::RemoveField(int32 fieldIndex)
 				index--;
 		}
 	}
-	if (fFieldsByType[type].empty())
+	if (fFieldsByType[type].empty()) {
 		fFieldsByType.erase(type);
+		fLastTypeList = NULL;
+	}
 	_CompactIfWasteful();
 }
 
@@ -538,7 +625,7 @@ MessageBody::RenameField(int32 fieldIndex, const char* name, size_t length)
 	uint32 offset = fNames.Append(name, length);
 	fDeadNameBytes += field.nameLength + 1;
 	field.nameOffset = offset;
-	field.nameLength = uint32(length);
+	field.nameLength = uint16(length);
 	field.hash = _Hash(name, length);
 	_Rebuild();
 	return B_OK;
@@ -548,53 +635,52 @@ void
 MessageBody::MakeEmpty()
 {
 	fFields.clear();
+	fItemStarts.clear();
+	fFreeStarts.clear();
 	fNames.Clear();
 	fDeadNameBytes = 0;
 	fData.Truncate(0);
 	fDeadDataBytes = 0;
 	fSlots.clear();
 	fFieldsByType.clear();
+	fLastTypeList = NULL;
 	fDuplicateNames = 0;
 }
 
 void
-MessageBody::Reserve(size_t fields, size_t dataBytes)
+MessageBody::Reserve(size_t fields, size_t dataBytes, size_t nameBytes)
 {
 	fFields.reserve(fields);
 	fData.Reserve(dataBytes);
-	size_t slots = 16;
-	while (slots < fields * 2)
-		slots *= 2;
-	if (slots > fSlots.size()) {
-		fSlots.assign(slots, -1);
-		fDuplicateNames = 0;
-		for (size_t i = 0; i < fFields.size(); i++)
-			_Index(int32(i));
-	}
+	fNames.Reserve(nameBytes + fields);
+	if (!fFilling && fields * 2 > fSlots.size())
+		_IndexAll(fields * 2, NULL);
 }
 
-void
+int32
 MessageBody::_Index(int32 fieldIndex)
 {
 	if (size_t(fieldIndex + 1) * 2 > fSlots.size()) {
 		_GrowIndex();
-		return;
+		return -1;
 	}
 	const Field& field = fFields[fieldIndex];
 	const char* name = fNames.data() + field.nameOffset;
 	size_t mask = fSlots.size() - 1;
 	for (size_t slot = field.hash & mask;; slot = (slot + 1) & mask) {
-		int32 other = fSlots[slot];
+		int32 other = fSlots[slot].index;
 		if (other < 0) {
-			fSlots[slot] = fieldIndex;
-			return;
+			fSlots[slot] = Slot{field.hash, fieldIndex};
+			return -1;
 		}
+		if (fSlots[slot].hash != field.hash)
+			continue;
 		const Field& existing = fFields[other];
-		if (existing.hash == field.hash && existing.nameLength == field.nameLength &&
+		if (existing.nameLength == field.nameLength &&
 			memcmp(fNames.data() + existing.nameOffset, name, field.nameLength) == 0) {
 			// Lookups find the first field of a name.
 			fDuplicateNames++;
-			return;
+			return other;
 		}
 	}
 }
@@ -602,13 +688,68 @@ MessageBody::_Index(int32 fieldIndex)
 void
 MessageBody::_GrowIndex()
 {
-	size_t slots = std::max(size_t(16), fSlots.size() * 2);
+	_IndexAll(std::max(size_t(16), fSlots.size() * 2), NULL);
+}
+
+void
+MessageBody::_IndexAll(size_t slots, std::vector<std::pair<int32, int32>>* repeated)
+{
 	while (slots < (fFields.size() + 1) * 2)
 		slots *= 2;
-	fSlots.assign(slots, -1);
+	fSlots.assign(slots, kFreeSlot);
 	fDuplicateNames = 0;
+	size_t mask = slots - 1;
+	// The slots of the next fields are fetched while this one goes in.
+	const size_t kAhead = 8;
+	for (size_t i = 0; i < fFields.size(); i++) {
+		if (i + kAhead < fFields.size())
+			__builtin_prefetch(&fSlots[fFields[i + kAhead].hash & mask], 1);
+		int32 first = _Index(int32(i));
+		if (first >= 0 && repeated != NULL)
+			repeated->emplace_back(int32(i), first);
+	}
+}
+
+void
+MessageBody::BeginFilling()
+{
+	fFilling = true;
+}
+
+status_t
+MessageBody::EndFilling(bool mergeRepeated)
+{
+	fFilling = false;
+	std::vector<std::pair<int32, int32>> repeated;
+	_IndexAll(16, mergeRepeated ? &repeated : NULL);
+	fFieldsByType.clear();
+	fLastTypeList = NULL;
 	for (size_t i = 0; i < fFields.size(); i++)
-		_Index(int32(i));
+		_FieldsOfType(fFields[i].type).push_back(int32(i));
+	if (repeated.empty())
+		return B_OK;
+
+	// Rare: a name that appears twice. Its later items go to its first field, in order.
+	for (const std::pair<int32, int32>& pair : repeated) {
+		if (fFields[pair.first].type != fFields[pair.second].type)
+			return B_BAD_TYPE;
+		for (int32 item = 0; item < fFields[pair.first].count; item++) {
+			const uint8* data;
+			size_t size;
+			ItemAt(fFields[pair.first], item, &data, &size);
+			status_t status = AppendItem(pair.second, data, size);
+			if (status != B_OK)
+				return status;
+		}
+	}
+	for (auto pair = repeated.rbegin(); pair != repeated.rend(); pair++) {
+		fDeadDataBytes += fFields[pair->first].dataCapacity;
+		fDeadNameBytes += fFields[pair->first].nameLength + 1;
+		_ReleaseStarts(fFields[pair->first]);
+		fFields.erase(fFields.begin() + pair->first);
+	}
+	_Rebuild();
+	return B_OK;
 }
 
 void
@@ -616,15 +757,10 @@ MessageBody::_Rebuild()
 {
 	_CompactIfWasteful();
 	fFieldsByType.clear();
+	fLastTypeList = NULL;
 	for (size_t i = 0; i < fFields.size(); i++)
 		fFieldsByType[fFields[i].type].push_back(int32(i));
-	size_t slots = 16;
-	while (slots < fFields.size() * 2 + 2)
-		slots *= 2;
-	fSlots.assign(slots, -1);
-	fDuplicateNames = 0;
-	for (size_t i = 0; i < fFields.size(); i++)
-		_Index(int32(i));
+	_IndexAll(16, NULL);
 }
 
 void
@@ -650,11 +786,11 @@ MessageBody::_CompactData()
 {
 	size_t total = 0;
 	for (const Field& field : fFields)
-		total = AlignUp(total) + field.dataSize;
+		total = (field.fixedSize ? AlignUp(total) : total) + field.dataSize;
 	Buffer data;
 	data.Reserve(total);
 	for (Field& field : fFields) {
-		size_t padding = AlignUp(data.Size()) - data.Size();
+		size_t padding = field.fixedSize ? AlignUp(data.Size()) - data.Size() : 0;
 		if (padding > 0)
 			memset(data.Grow(padding), 0, padding);
 		size_t offset = data.Size();

@@ -5,20 +5,22 @@
 //
 // Fields are kept in creation order in one array; their names sit in one pool and their
 // items in one data arena, so that a message of many fields costs a few large blocks
-// rather than an allocation per field. Each field owns a region of the arena (8-byte
-// aligned) with room to grow; a field that outgrows its region while another lies behind
-// it moves to the end, and the arena is compacted once the space left behind outweighs
-// the live data. A name is found through an open-addressing hash index over the fields,
-// and the fields of one type through a list per type, so that both lookups cost the same
-// whatever the number of fields.
+// rather than an allocation per field. Each field owns a region of the arena with room
+// to grow; a field that outgrows its region while another lies behind it moves to the
+// end, and the arena is compacted once the space left behind outweighs the live data. A
+// name is found through an open-addressing hash index over the fields, and the fields of
+// one type through a list per type, so that both lookups cost the same whatever the
+// number of fields. A message read from stored data is filled first and indexed once.
 //
 // Items are stored in host byte order. Fixed-size fields hold items of one size back to
 // back; variable-size fields hold their items back to back as well, with the start of
-// each kept beside the field once it has more than one.
+// each kept in a list of its own once the field has more than one. The regions of
+// fixed-size fields are 8-byte aligned, for callers that read their items in place.
 
 #include <SupportDefs.h>
 
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace BPrivate {
@@ -27,17 +29,17 @@ class MessageBody {
 public:
 	struct Field {
 		uint32 nameOffset; // in the name pool, NUL-terminated there
-		uint32 nameLength;
 		uint32 hash;
 		type_code type;
 		int32 count;
+		// Where the starts of the items of a variable-size field with two or more items
+		// are kept, or -1.
+		int32 starts;
+		uint16 nameLength;
 		bool fixedSize;
-		size_t itemSize; // fixed-size fields
 		size_t dataOffset;
 		size_t dataSize;
 		size_t dataCapacity;
-		// Start of every item of a variable-size field with two or more items.
-		std::vector<size_t> itemStarts;
 	};
 
 	MessageBody();
@@ -86,11 +88,23 @@ public:
 	status_t RenameField(int32 fieldIndex, const char* name, size_t length);
 	void MakeEmpty();
 
+	// Filling from stored data: fields are added without being indexed, and EndFilling
+	// builds the index once. With mergeRepeated, a later field of a name that came before
+	// gives its items to the first one and goes, as adding them one by one would have
+	// done (B_BAD_TYPE for another type); without, both fields stay.
+	void BeginFilling();
+	status_t EndFilling(bool mergeRepeated);
+
 	// Room for a message that is about to be filled.
-	void Reserve(size_t fields, size_t dataBytes);
+	void Reserve(size_t fields, size_t dataBytes, size_t nameBytes = 0);
 
 	// B_BAD_VALUE for a zero-size item, or a string item that does not end in its NUL.
 	static status_t CheckItem(type_code type, const void* data, size_t size);
+
+	struct Slot {
+		uint32 hash;
+		int32 index;
+	};
 
 private:
 	// A heap block that grows without initializing what it adds.
@@ -122,6 +136,7 @@ private:
 		bool Contains(const void* pointer) const;
 		uint32 Append(const char* name, size_t length);
 		void Clear() { fBytes.clear(); }
+		void Reserve(size_t size) { fBytes.reserve(size); }
 		void Swap(std::vector<char>& bytes) { fBytes.swap(bytes); }
 
 	private:
@@ -131,23 +146,38 @@ private:
 	static uint32 _Hash(const char* name, size_t length);
 
 	bool _Aliases(const void* pointer, size_t size) const;
-	int32 _CreateField(const char* name, size_t length, type_code type, bool fixedSize);
+	// The field of that name, or -1 and the free slot where it would go.
+	int32 _Lookup(const char* name, size_t length, uint32 hash, size_t* freeSlot) const;
+	int32 _CreateField(const char* name, size_t length, uint32 hash, type_code type, bool fixedSize,
+					   size_t freeSlot);
+	std::vector<int32>& _FieldsOfType(type_code type);
 	uint8* _MakeRoom(Field& field, size_t extra);
-	void _Index(int32 fieldIndex);
+	std::vector<size_t>& _Starts(Field& field);
+	void _ReleaseStarts(Field& field);
+	Field _NewField(const char* name, size_t length, uint32 hash, type_code type, bool fixedSize);
+	// Indexes a field; the first field of its name when there is one already, or -1.
+	int32 _Index(int32 fieldIndex);
 	void _GrowIndex();
+	void _IndexAll(size_t slots, std::vector<std::pair<int32, int32>>* repeated);
 	void _Rebuild();
 	void _CompactIfWasteful();
 	void _CompactData();
 
 	std::vector<Field> fFields;
+	std::vector<std::vector<size_t>> fItemStarts;
+	std::vector<int32> fFreeStarts;
 	NamePool fNames;
 	size_t fDeadNameBytes;
 	Buffer fData;
 	size_t fDeadDataBytes;
-	// Open addressing, a power of two in size; -1 marks a free slot.
-	std::vector<int32> fSlots;
+	// Open addressing, a power of two in size; an index of -1 marks a free slot. The hash
+	// beside the index spares a look at fields that only share the slot.
+	std::vector<Slot> fSlots;
 	std::unordered_map<type_code, std::vector<int32>> fFieldsByType;
 	int32 fDuplicateNames;
+	type_code fLastType;
+	std::vector<int32>* fLastTypeList; // into fFieldsByType
+	bool fFilling;
 };
 
 } // namespace BPrivate

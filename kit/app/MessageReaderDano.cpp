@@ -182,6 +182,7 @@ UnflattenDano(const uint8* data, size_t size, MessageBody& body, uint32* what)
 	size_t messageSize = size_t(declared);
 
 	body.Reserve(0, messageSize);
+	body.BeginFilling();
 	size_t position = kDanoHeaderSize;
 	while (position < messageSize) {
 		if (messageSize - position < kDanoSectionHeaderSize)
@@ -211,6 +212,9 @@ UnflattenDano(const uint8* data, size_t size, MessageBody& body, uint32* what)
 			return status;
 		position += Align8(sectionSize);
 	}
+	status_t status = body.EndFilling(true);
+	if (status != B_OK)
+		return status;
 	*what = ReadFlat32(data + kDanoWhatOffset, order);
 	return B_OK;
 }

@@ -105,7 +105,8 @@ UnflattenHaiku(const uint8* data, size_t size, MessageBody& body, uint32* what)
 	if (!RegionsAreSound(regions))
 		return B_BAD_VALUE;
 
-	body.Reserve(fieldCount, dataSize);
+	body.Reserve(fieldCount, dataSize, dataSize);
+	body.BeginFilling();
 	for (uint32 i = 0; i < fieldCount; i++) {
 		const uint8* header = headers + size_t(i) * kHaikuFieldHeaderSize;
 		uint16 fieldFlags = ReadFlat16(header + kHaikuFieldFlagsOffset, FlatOrder::kLittle);
@@ -143,6 +144,9 @@ UnflattenHaiku(const uint8* data, size_t size, MessageBody& body, uint32* what)
 		if (status != B_OK)
 			return status;
 	}
+	status_t status = body.EndFilling(false);
+	if (status != B_OK)
+		return status;
 	*what = ReadFlat32(data + kHaikuWhatOffset, FlatOrder::kLittle);
 	return B_OK;
 }

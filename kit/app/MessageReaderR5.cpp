@@ -70,6 +70,31 @@ ReadVariableItems(const uint8* name, uint8 nameLength, type_code type, const uin
 	return items.Remaining() == 0 ? B_OK : B_BAD_VALUE;
 }
 
+// Counts the entries ahead of reading them, so that the body is sized once. Stops at the
+// first entry that does not fit; reading proper reports it.
+static void
+CountFields(FlatReader in, size_t* fields, size_t* nameBytes)
+{
+	*fields = 0;
+	*nameBytes = 0;
+	uint8 flags;
+	while (in.Read8(&flags) && (flags & kR5FieldValid) != 0) {
+		bool mini = (flags & kR5FieldMiniData) != 0;
+		size_t sizeBytes = mini ? 1 : 4;
+		size_t countBytes = (flags & kR5FieldSingleItem) != 0 ? 0 : sizeBytes;
+		const uint8* sizes;
+		uint8 nameLength;
+		if (!in.ReadBytes(4 + countBytes + sizeBytes, &sizes) || !in.Read8(&nameLength))
+			return;
+		const uint8* lengthBytes = sizes + 4 + countBytes;
+		size_t length = mini ? lengthBytes[0] : ReadFlat32(lengthBytes, in.Order());
+		if (!in.Skip(nameLength) || !in.Skip(length))
+			return;
+		(*fields)++;
+		*nameBytes += nameLength;
+	}
+}
+
 status_t
 UnflattenR5(const uint8* data, size_t size, MessageBody& body, uint32* what)
 {
@@ -93,7 +118,11 @@ UnflattenR5(const uint8* data, size_t size, MessageBody& body, uint32* what)
 	if ((messageFlags & kR5MessageHasReply) != 0 && !in.Skip(kR5ReplySize))
 		return B_BAD_VALUE;
 
-	body.Reserve(0, messageSize);
+	size_t fields;
+	size_t nameBytes;
+	CountFields(in, &fields, &nameBytes);
+	body.Reserve(fields, messageSize, nameBytes);
+	body.BeginFilling();
 	while (in.Remaining() > 0) {
 		uint8 flags;
 		in.Read8(&flags);
@@ -143,6 +172,9 @@ UnflattenR5(const uint8* data, size_t size, MessageBody& body, uint32* what)
 		if (status != B_OK)
 			return status;
 	}
+	status_t status = body.EndFilling(true);
+	if (status != B_OK)
+		return status;
 	*what = ReadFlat32(data + kR5WhatOffset, order);
 	return B_OK;
 }
