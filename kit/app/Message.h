@@ -129,6 +129,12 @@ public:
 	// endian, with its checksum and short entries where they fit), which every release of
 	// the platform reads. Unflatten reads that format in both byte orders and the later
 	// 'HMF1' and 'FOB2' formats. On an error the message is left empty.
+	//
+	// Nested messages are written in the same format. A message read from 'HMF1' can
+	// hold what 'FOB1' cannot: a name longer than B_FIELD_NAME_LENGTH (B_BAD_VALUE) or two
+	// fields of one name (B_NAME_IN_USE). Rather than write data that would read back
+	// otherwise, FlattenedSize returns that status and Flatten fails with it, writing
+	// nothing. Flatten into a buffer smaller than FlattenedSize is B_BUFFER_OVERFLOW.
 	ssize_t FlattenedSize() const;
 	status_t Flatten(char* buffer, ssize_t size) const;
 	status_t Flatten(BDataIO* stream, ssize_t* size = NULL) const;
@@ -141,7 +147,9 @@ public:
 	status_t Unflatten(BDataIO* stream);
 
 	// Adding. A new name makes a new field after all others; a repeated name appends an
-	// item to its field (B_BAD_TYPE when the field has another type).
+	// item to its field (B_BAD_TYPE when the field has another type, B_BAD_VALUE for an
+	// item of another size in a fixed-size field). Names longer than
+	// B_FIELD_NAME_LENGTH, empty items and strings without their NUL are B_BAD_VALUE.
 	status_t AddRect(const char* name, BRect rect);
 	status_t AddPoint(const char* name, BPoint point);
 	status_t AddString(const char* name, const char* string);
@@ -168,7 +176,10 @@ public:
 	status_t RemoveName(const char* name);
 
 	// Finding. Without an index, the first item. B_NAME_NOT_FOUND for a missing name,
-	// B_BAD_TYPE for a field of another type, B_BAD_INDEX past the last item.
+	// B_BAD_TYPE for a field of another type, B_BAD_INDEX past the last item; B_BAD_DATA
+	// when the item is not of the size of the value asked for. Pointers handed out
+	// (strings, FindData) point into the message and hold until it changes. FindData
+	// takes B_ANY_TYPE for a field of any type.
 	status_t FindRect(const char* name, BRect* rect) const;
 	status_t FindRect(const char* name, int32 index, BRect* rect) const;
 	status_t FindPoint(const char* name, BPoint* point) const;

@@ -653,8 +653,6 @@ MessageBody::Reserve(size_t fields, size_t dataBytes, size_t nameBytes)
 	fFields.reserve(fields);
 	fData.Reserve(dataBytes);
 	fNames.Reserve(nameBytes + fields);
-	if (!fFilling && fields * 2 > fSlots.size())
-		_IndexAll(fields * 2, NULL);
 }
 
 int32

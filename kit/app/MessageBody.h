@@ -95,7 +95,7 @@ public:
 	void BeginFilling();
 	status_t EndFilling(bool mergeRepeated);
 
-	// Room for a message that is about to be filled.
+	// Room for a message that is about to be filled; the index is sized when it is built.
 	void Reserve(size_t fields, size_t dataBytes, size_t nameBytes = 0);
 
 	// B_BAD_VALUE for a zero-size item, or a string item that does not end in its NUL.

@@ -92,6 +92,7 @@ UnflattenHaiku(const uint8* data, size_t size, MessageBody& body, uint32* what)
 	const uint8* area = headers + size_t(fieldCount) * kHaikuFieldHeaderSize;
 
 	std::vector<Region> regions(fieldCount);
+	size_t nameBytes = 0;
 	for (uint32 i = 0; i < fieldCount; i++) {
 		const uint8* header = headers + size_t(i) * kHaikuFieldHeaderSize;
 		uint16 nameLength = ReadFlat16(header + kHaikuFieldNameLengthOffset, FlatOrder::kLittle);
@@ -99,13 +100,14 @@ UnflattenHaiku(const uint8* data, size_t size, MessageBody& body, uint32* what)
 		uint64 offset = ReadFlat32(header + kHaikuFieldRegionOffset, FlatOrder::kLittle);
 		regions[i].start = offset;
 		regions[i].end = offset + nameLength + itemsSize;
+		nameBytes += nameLength;
 		if (regions[i].end > dataSize)
 			return B_BAD_VALUE;
 	}
 	if (!RegionsAreSound(regions))
 		return B_BAD_VALUE;
 
-	body.Reserve(fieldCount, dataSize, dataSize);
+	body.Reserve(fieldCount, dataSize, nameBytes);
 	body.BeginFilling();
 	for (uint32 i = 0; i < fieldCount; i++) {
 		const uint8* header = headers + size_t(i) * kHaikuFieldHeaderSize;

@@ -1,12 +1,14 @@
 // Fields of a message as a whole: creation order, repeated names, lookups by name and by
 // type, removing, renaming, copying, comparing and printing.
 
+#include <EntryRef.h>
 #include <Message.h>
 #include <String.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -178,6 +180,29 @@ TEST(MessageFieldsTest, InvalidItemsAreRefused)
 	EXPECT_EQ(message.ReplaceString("s", (const char*)NULL), B_BAD_VALUE);
 	EXPECT_EQ(message.ReplaceData("s", B_STRING_TYPE, 0, "ab", 2), B_BAD_VALUE);
 	EXPECT_STREQ(message.GetString("s"), "x");
+}
+
+// An item may hold several values of its type (an affine transformation of six doubles);
+// typed lookups want exactly one and say so, the raw lookup gives all of it.
+TEST(MessageFieldsTest, TypedFindsWantItemsOfTheirSize)
+{
+	const double matrix[6] = {1, 0, 0, 1, 10, 20};
+	BMessage message;
+	ASSERT_EQ(message.AddData("transformation", B_DOUBLE_TYPE, matrix, sizeof(matrix)), B_OK);
+	ASSERT_EQ(message.AddData("ref", B_REF_TYPE, "short", 5, false), B_OK);
+	ASSERT_EQ(message.AddData("flag", B_BOOL_TYPE, "\x01\x00", 2), B_OK);
+	double value;
+	EXPECT_EQ(message.FindDouble("transformation", &value), B_BAD_DATA);
+	const void* data;
+	ssize_t size;
+	ASSERT_EQ(message.FindData("transformation", B_DOUBLE_TYPE, &data, &size), B_OK);
+	ASSERT_EQ(size, ssize_t(sizeof(matrix)));
+	EXPECT_EQ(memcmp(data, matrix, size), 0);
+	entry_ref ref;
+	EXPECT_EQ(message.FindRef("ref", &ref), B_BAD_DATA);
+	bool flag;
+	EXPECT_EQ(message.FindBool("flag", &flag), B_BAD_DATA);
+	EXPECT_TRUE(message.GetBool("flag", true));
 }
 
 TEST(MessageFieldsTest, ItemsTakenFromTheMessageCanBeAddedBack)
