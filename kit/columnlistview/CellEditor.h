@@ -1,0 +1,33 @@
+#ifndef _CELL_EDITOR_H
+#define _CELL_EDITOR_H
+
+// The one-line text view that a column list opens over a cell it edits in place. It
+// edits like every other text view; Enter, Tab, Shift-Tab, Up and Down go to the list,
+// which commits the text and closes the editor or moves it to another cell. Tab with the
+// left Option key types a tab, and Escape does nothing: no key drops an edit. When the
+// editor loses the keyboard focus to another view, the list commits the edit.
+
+#include <TextView.h>
+
+class BColumnListView;
+
+namespace BPrivate {
+
+// Sent by the editor to its list when it lost the focus; "session" (int32) tells which
+// edit it was.
+const uint32 kEditorLostFocus = 'clvF';
+
+class CellEditor : public BTextView {
+public:
+	explicit CellEditor(BColumnListView* list);
+
+	void KeyDown(const char* bytes, int32 numBytes) override;
+	void MakeFocus(bool focus = true) override;
+
+private:
+	BColumnListView* fList;
+};
+
+} // namespace BPrivate
+
+#endif // _CELL_EDITOR_H

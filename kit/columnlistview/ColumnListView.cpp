@@ -1,0 +1,1453 @@
+#include <ColumnListView.h>
+
+#include <Message.h>
+#include <Messenger.h>
+#include <ScrollBar.h>
+#include <String.h>
+#include <Window.h>
+
+#include "CellEditor.h"
+#include "CellMetrics.h"
+#include "OutlineView.h"
+#include "RowList.h"
+#include "RowSorter.h"
+#include "TitleView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace BPrivate {
+
+// The list's sort keys as an order of rows: the first key that tells two rows apart
+// decides. A row without the field sorts before one with it.
+class SortOrder : public RowOrder {
+public:
+	explicit SortOrder(const BColumnListView* list) : fList(list) {}
+
+	bool Less(const BRow* a, const BRow* b) const override
+	{
+		for (const BColumnListView::SortKey& key : fList->fSortKeys) {
+			int32 index = key.column->LogicalFieldNum();
+			BField* first = const_cast<BRow*>(a)->GetField(index);
+			BField* second = const_cast<BRow*>(b)->GetField(index);
+			int result;
+			if (first == NULL || second == NULL)
+				result = (first != NULL) - (second != NULL);
+			else
+				result = key.column->CompareFields(first, second);
+			if (result != 0)
+				return key.ascending ? result < 0 : result > 0;
+		}
+		return false;
+	}
+
+private:
+	const BColumnListView* fList;
+};
+
+} // namespace BPrivate
+
+using BPrivate::CellEditor;
+using BPrivate::OutlineView;
+using BPrivate::RowList;
+using BPrivate::RowSorter;
+using BPrivate::SortOrder;
+using BPrivate::TitleView;
+
+namespace {
+
+const float kDefaultLatchWidth = 16;
+
+float
+BorderWidth(border_style border)
+{
+	switch (border) {
+	case B_PLAIN_BORDER:
+		return 1;
+	case B_FANCY_BORDER:
+		return 2;
+	default:
+		return 0;
+	}
+}
+
+float
+FontHeight(const BFont& font)
+{
+	font_height height;
+	font.GetHeight(&height);
+	return std::ceil(height.ascent + height.descent + height.leading);
+}
+
+// Every row of a level and, below each, its children, whether shown or not.
+void
+ForEachRow(const RowList* rows, const std::function<void(BRow*)>& function)
+{
+	if (rows == NULL)
+		return;
+	rows->ForEach([&function](BRow* row) { function(row); });
+}
+
+} // namespace
+
+// #pragma mark - construction
+
+BColumnListView::BColumnListView(BRect frame, const char* name, uint32 resizingMode, uint32 flags,
+								 border_style border, bool showHorizontalScrollbar)
+	: BView(frame, name, resizingMode, flags | B_FRAME_EVENTS), fTitleView(NULL),
+	  fOutlineView(NULL), fVerticalScrollBar(NULL), fHorizontalScrollBar(NULL), fEditor(NULL),
+	  fBorderStyle(border), fRows(new RowList(&BRow::fSiblingPlace)),
+	  fShownRows(new RowList(&BRow::fDisplayPlace)), fShownRowsStale(true), fParentCount(0),
+	  fSortOrder(new SortOrder(this)), fSorter(new RowSorter(this)), fSortingEnabled(true),
+	  fSelectionAnchor(NULL), fSelectionMode(B_MULTIPLE_SELECTION_LIST), fSelectionMessage(NULL),
+	  fCurrentRow(NULL), fCurrentColumn(NULL), fCurrentField(NULL), fEditRow(NULL),
+	  fEditColumn(NULL), fEditSession(0), fLatchWidth(kDefaultLatchWidth),
+	  fLatchStyle(B_TRIANGLE_LATCH)
+{
+	fColors[B_COLOR_BACKGROUND] = make_color(236, 236, 236);
+	fColors[B_COLOR_TEXT] = make_color(0, 0, 0);
+	fColors[B_COLOR_ROW_DIVIDER] = make_color(221, 221, 221);
+	fColors[B_COLOR_SELECTION] = make_color(178, 198, 234);
+	fColors[B_COLOR_SELECTION_TEXT] = make_color(0, 0, 0);
+	fColors[B_COLOR_NON_FOCUS_SELECTION] = make_color(200, 206, 216);
+	fColors[B_COLOR_EDIT_BACKGROUND] = make_color(255, 255, 255);
+	fColors[B_COLOR_EDIT_TEXT] = make_color(0, 0, 0);
+	fColors[B_COLOR_HEADER_BACKGROUND] = ui_color(B_PANEL_BACKGROUND_COLOR);
+	fColors[B_COLOR_HEADER_TEXT] = make_color(0, 0, 0);
+	fColors[B_COLOR_SEPARATOR_LINE] = make_color(160, 160, 160);
+	fColors[B_COLOR_SEPARATOR_BORDER] = make_color(120, 120, 120);
+	fFonts[B_FONT_ROW] = *be_plain_font;
+	fFonts[B_FONT_HEADER] = *be_plain_font;
+
+	SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
+
+	// The titles and rows, with the vertical scroll bar beside them and the horizontal
+	// one below the rows; the corner between the bars shows this view's colour.
+	BRect inner = Bounds().InsetByCopy(BorderWidth(border), BorderWidth(border));
+	float titleHeight = FontHeight(fFonts[B_FONT_HEADER]) + 5;
+	float barsRight = inner.right - B_V_SCROLL_BAR_WIDTH - 1;
+	float rowsBottom =
+		showHorizontalScrollbar ? inner.bottom - B_H_SCROLL_BAR_HEIGHT - 1 : inner.bottom;
+
+	fTitleView =
+		new TitleView(this, BRect(inner.left, inner.top, barsRight, inner.top + titleHeight));
+	fTitleView->SetViewColor(fColors[B_COLOR_HEADER_BACKGROUND]);
+	AddChild(fTitleView);
+
+	fOutlineView = new OutlineView(
+		this, BRect(inner.left, inner.top + titleHeight + 1, barsRight, rowsBottom));
+	fOutlineView->SetViewColor(fColors[B_COLOR_BACKGROUND]);
+	AddChild(fOutlineView);
+
+	fVerticalScrollBar = new BScrollBar(BRect(barsRight + 1, inner.top, inner.right, rowsBottom),
+										"verticalSB", fOutlineView, 0, 0, B_VERTICAL);
+	AddChild(fVerticalScrollBar);
+	if (showHorizontalScrollbar) {
+		fHorizontalScrollBar =
+			new BScrollBar(BRect(inner.left, rowsBottom + 1, barsRight, inner.bottom),
+						   "horizontalSB", fOutlineView, 0, 0, B_HORIZONTAL);
+		AddChild(fHorizontalScrollBar);
+	}
+
+	fEditor = new CellEditor(this);
+	fEditor->Hide();
+	fOutlineView->AddChild(fEditor);
+	_FixScrollBars();
+}
+
+BColumnListView::~BColumnListView()
+{
+	fSorter->Stop();
+	delete fSorter;
+
+	std::vector<BRow*> rows;
+	fRows->TakeAll(&rows);
+	for (BRow* row : rows) {
+		row->fList = NULL;
+		delete row;
+	}
+	std::vector<BRow*> shown;
+	fShownRows->TakeAll(&shown);
+	for (BColumn* column : fColumns)
+		delete column;
+	delete fRows;
+	delete fShownRows;
+	delete fSortOrder;
+	delete fSelectionMessage;
+}
+
+// #pragma mark - hooks
+
+void
+BColumnListView::SelectionChanged()
+{
+}
+
+void
+BColumnListView::ItemInvoked()
+{
+	Invoke();
+}
+
+void
+BColumnListView::ExpandOrCollapse(BRow* row, bool expand)
+{
+	if (row == NULL || row->fList != this || row->fExpanded == expand)
+		return;
+	if (!expand && fEditRow != NULL && _IsInTree(fEditRow, row) && fEditRow != row)
+		_CommitEdit();
+	float top = -1;
+	int32 shownIndex = _Shown()->IndexOf(row);
+	if (shownIndex >= 0)
+		top = _Shown()->TopOf(shownIndex);
+	row->fExpanded = expand;
+	if (row->HasLatch()) {
+		_ShownChanged();
+		if (top >= 0) {
+			_InvalidateFrom(top);
+			_FixScrollBars();
+		}
+	}
+}
+
+// #pragma mark - rows
+
+void
+BColumnListView::AddRow(BRow* row, BRow* parent)
+{
+	AddRow(row, -1, parent);
+}
+
+void
+BColumnListView::AddRow(BRow* row, int32 index, BRow* parent)
+{
+	if (row == NULL || row->fList != NULL || row->fParent != NULL)
+		return;
+	if (parent != NULL && parent->fList != this)
+		return;
+
+	RowList* siblings = fRows;
+	if (parent != NULL) {
+		if (parent->fChildren == NULL)
+			parent->fChildren = new RowList(&BRow::fSiblingPlace);
+		siblings = parent->fChildren;
+	}
+	if (index < 0)
+		index = siblings->CountRows();
+	bool hadChildren = parent != NULL && parent->HasLatch();
+
+	_Adopt(row);
+	row->fParent = parent;
+	fParentCount += _CountParents(row);
+	if (parent != NULL && !hadChildren)
+		fParentCount++;
+
+	bool sorted = !fSortKeys.empty();
+	if (sorted)
+		siblings->AddSorted(row, *fSortOrder);
+	else
+		siblings->AddRow(row, index);
+
+	_ShownChanged();
+	if (fParentCount == 0 && !sorted)
+		_InvalidateFrom(fRows->TopOf(index));
+	else
+		fOutlineView->Invalidate();
+	_FixScrollBars();
+}
+
+void
+BColumnListView::RemoveRow(BRow* row)
+{
+	if (row == NULL || row->fList != this)
+		return;
+	// What the user typed stays: an edit open anywhere is committed first.
+	if (fEditRow != NULL)
+		_CommitEdit();
+
+	RowList* shown = _Shown();
+	int32 shownIndex = shown->IndexOf(row);
+	float top = shownIndex >= 0 ? shown->TopOf(shownIndex) : -1;
+
+	if (!fSelection.empty()) {
+		bool changed = false;
+		for (size_t i = 0; i < fSelection.size();) {
+			if (_IsInTree(fSelection[i], row)) {
+				fSelection[i]->fSelected = false;
+				fSelection.erase(fSelection.begin() + (ptrdiff_t)i);
+				changed = true;
+			} else {
+				i++;
+			}
+		}
+		if (changed)
+			_SelectionChanged();
+	}
+	if (fSelectionAnchor != NULL && _IsInTree(fSelectionAnchor, row))
+		fSelectionAnchor = NULL;
+
+	BRow* parent = row->fParent;
+	fParentCount -= _CountParents(row);
+	if (parent != NULL) {
+		parent->fChildren->RemoveRow(row);
+		if (!parent->HasLatch())
+			fParentCount--;
+	} else {
+		fRows->RemoveRow(row);
+	}
+	row->fParent = NULL;
+	_Disown(row);
+
+	fCurrentRow = NULL;
+	fCurrentColumn = NULL;
+	fCurrentField = NULL;
+
+	_ShownChanged();
+	if (top >= 0)
+		_InvalidateFrom(top);
+	_FixScrollBars();
+}
+
+void
+BColumnListView::UpdateRow(BRow* row)
+{
+	BRect rect;
+	if (row == NULL || row->fList != this)
+		return;
+	RowList* shown = _Shown();
+	int32 index = shown->IndexOf(row);
+	if (index < 0)
+		return;
+	float top = shown->TopOf(index);
+	BRect bounds = fOutlineView->Bounds();
+	fOutlineView->Invalidate(BRect(bounds.left, top, bounds.right, top + row->Height() - 1));
+}
+
+void
+BColumnListView::Clear()
+{
+	if (fEditRow != NULL)
+		_CommitEdit();
+	bool hadSelection = !fSelection.empty();
+	fSelection.clear();
+	fSelectionAnchor = NULL;
+	fCurrentRow = NULL;
+	fCurrentColumn = NULL;
+	fCurrentField = NULL;
+	std::vector<BRow*> rows;
+	fRows->TakeAll(&rows);
+	for (BRow* row : rows) {
+		_Disown(row);
+		delete row;
+	}
+	fParentCount = 0;
+	_ShownChanged();
+	fOutlineView->Invalidate();
+	_FixScrollBars();
+	if (hadSelection)
+		_SelectionChanged();
+}
+
+BRow*
+BColumnListView::RowAt(int32 index, BRow* parent)
+{
+	if (parent == NULL)
+		return fRows->RowAt(index);
+	if (parent->fList != this || parent->fChildren == NULL)
+		return NULL;
+	return parent->fChildren->RowAt(index);
+}
+
+const BRow*
+BColumnListView::RowAt(int32 index, BRow* parent) const
+{
+	return const_cast<BColumnListView*>(this)->RowAt(index, parent);
+}
+
+BRow*
+BColumnListView::RowAt(BPoint point)
+{
+	BPoint where = fOutlineView->ConvertFromParent(point);
+	RowList* shown = _Shown();
+	return shown->RowAt(shown->IndexAt(where.y));
+}
+
+int32
+BColumnListView::CountRows(BRow* parent) const
+{
+	if (parent == NULL)
+		return fRows->CountRows();
+	if (parent->fList != this || parent->fChildren == NULL)
+		return 0;
+	return parent->fChildren->CountRows();
+}
+
+int32
+BColumnListView::IndexOf(BRow* row)
+{
+	if (row == NULL || row->fList != this)
+		return -1;
+	if (row->fParent != NULL)
+		return row->fParent->fChildren->IndexOf(row);
+	return fRows->IndexOf(row);
+}
+
+bool
+BColumnListView::FindParent(BRow* row, BRow** parent, bool* isVisible) const
+{
+	if (row == NULL || row->fList != this) {
+		if (parent != NULL)
+			*parent = NULL;
+		if (isVisible != NULL)
+			*isVisible = false;
+		return false;
+	}
+	if (parent != NULL)
+		*parent = row->fParent;
+	if (isVisible != NULL) {
+		bool visible = true;
+		for (const BRow* ancestor = row->fParent; ancestor != NULL; ancestor = ancestor->fParent)
+			visible = visible && ancestor->fExpanded;
+		*isVisible = visible;
+	}
+	return row->fParent != NULL;
+}
+
+bool
+BColumnListView::GetRowRect(const BRow* row, BRect* outRect) const
+{
+	if (row == NULL || row->fList != this)
+		return false;
+	RowList* shown = _Shown();
+	int32 index = shown->IndexOf(row);
+	if (index < 0)
+		return false;
+	float top = shown->TopOf(index);
+	BRect rect(0, top, std::max(fOutlineView->Bounds().right, _ColumnsWidth() - 1),
+			   top + row->Height() - 1);
+	*outRect = fOutlineView->ConvertToParent(rect);
+	return true;
+}
+
+bool
+BColumnListView::GetCellRect(const BRow* row, const BColumn* column, BRect* outRect) const
+{
+	if (row == NULL || row->fList != this || column == NULL || column->fList != this ||
+		!column->IsVisible())
+		return false;
+	int32 index = _Shown()->IndexOf(row);
+	if (index < 0)
+		return false;
+	*outRect = fOutlineView->ConvertToParent(_CellRect(index, column));
+	return true;
+}
+
+void
+BColumnListView::ScrollTo(const BRow* row)
+{
+	if (row == NULL || row->fList != this)
+		return;
+	int32 index = _Shown()->IndexOf(row);
+	if (index >= 0)
+		_ScrollToCell(index, NULL);
+}
+
+void
+BColumnListView::ScrollTo(BPoint point)
+{
+	fOutlineView->ScrollTo(point);
+}
+
+BRow*
+BColumnListView::CurrentRow() const
+{
+	return fCurrentRow;
+}
+
+BColumn*
+BColumnListView::CurrentColumn() const
+{
+	return fCurrentColumn;
+}
+
+BField*
+BColumnListView::CurrentField() const
+{
+	return fCurrentField;
+}
+
+// The rows shown, top to bottom: the top-level rows themselves while no row has
+// children; otherwise a list made again after each change.
+RowList*
+BColumnListView::_Shown() const
+{
+	if (fParentCount == 0)
+		return fRows;
+	if (fShownRowsStale) {
+		std::vector<BRow*> old;
+		fShownRows->TakeAll(&old);
+		std::function<void(const RowList*)> add = [&](const RowList* rows) {
+			ForEachRow(rows, [&](BRow* row) {
+				fShownRows->AddRow(row, fShownRows->CountRows());
+				if (row->fExpanded && row->fChildren != NULL)
+					add(row->fChildren);
+			});
+		};
+		add(fRows);
+		fShownRowsStale = false;
+	}
+	return fShownRows;
+}
+
+int32
+BColumnListView::_Depth(const BRow* row) const
+{
+	int32 depth = 0;
+	for (const BRow* parent = row->fParent; parent != NULL; parent = parent->fParent)
+		depth++;
+	return depth;
+}
+
+// The row and its children become this list's; each field takes its editable flag from
+// the column that shows it.
+void
+BColumnListView::_Adopt(BRow* row)
+{
+	row->fList = this;
+	row->fSelected = false;
+	for (BColumn* column : fColumns) {
+		if (BField* field = row->GetField(column->fFieldIndex))
+			field->SetEditable((column->fColumnFlags & B_ALLOW_COLUMN_EDIT) != 0);
+	}
+	ForEachRow(row->fChildren, [this](BRow* child) { _Adopt(child); });
+}
+
+void
+BColumnListView::_Disown(BRow* row)
+{
+	row->fList = NULL;
+	row->fSelected = false;
+	ForEachRow(row->fChildren, [this](BRow* child) { _Disown(child); });
+}
+
+int32
+BColumnListView::_CountParents(const BRow* row) const
+{
+	if (!row->HasLatch())
+		return 0;
+	int32 count = 1;
+	ForEachRow(row->fChildren, [this, &count](BRow* child) { count += _CountParents(child); });
+	return count;
+}
+
+bool
+BColumnListView::_IsInTree(const BRow* row, const BRow* top) const
+{
+	for (; row != NULL; row = row->fParent) {
+		if (row == top)
+			return true;
+	}
+	return false;
+}
+
+void
+BColumnListView::_ShownChanged()
+{
+	fShownRowsStale = true;
+}
+
+void
+BColumnListView::_InvalidateFrom(float top)
+{
+	BRect bounds = fOutlineView->Bounds();
+	if (top > bounds.bottom)
+		return;
+	fOutlineView->Invalidate(
+		BRect(bounds.left, std::max(top, bounds.top), bounds.right, bounds.bottom));
+}
+
+void
+BColumnListView::_SortChildren(BRow* row)
+{
+	if (row->fChildren == NULL)
+		return;
+	row->fChildren->Sort(*fSortOrder);
+	ForEachRow(row->fChildren, [this](BRow* child) { _SortChildren(child); });
+}
+
+// #pragma mark - columns
+
+void
+BColumnListView::AddColumn(BColumn* column, int32 logicalFieldIndex)
+{
+	if (column == NULL || column->fList != NULL)
+		return;
+	column->fList = this;
+	column->fFieldIndex = logicalFieldIndex;
+	fColumns.push_back(column);
+	_ColumnFlagsChanged(column);
+	_ColumnsChanged();
+}
+
+void
+BColumnListView::MoveColumn(BColumn* column, int32 index)
+{
+	auto found = std::find(fColumns.begin(), fColumns.end(), column);
+	if (found == fColumns.end())
+		return;
+	fColumns.erase(found);
+	index = std::max(0, std::min(index, (int32)fColumns.size()));
+	fColumns.insert(fColumns.begin() + index, column);
+	_ColumnsChanged();
+}
+
+void
+BColumnListView::RemoveColumn(BColumn* column)
+{
+	auto found = std::find(fColumns.begin(), fColumns.end(), column);
+	if (found == fColumns.end())
+		return;
+	if (fEditColumn == column)
+		_CommitEdit();
+	fColumns.erase(found);
+	fSortKeys.erase(std::remove_if(fSortKeys.begin(), fSortKeys.end(),
+								   [column](const SortKey& key) { return key.column == column; }),
+					fSortKeys.end());
+	if (fCurrentColumn == column) {
+		fCurrentColumn = NULL;
+		fCurrentField = NULL;
+	}
+	column->fList = NULL;
+	_ColumnsChanged();
+}
+
+int32
+BColumnListView::CountColumns() const
+{
+	return (int32)fColumns.size();
+}
+
+BColumn*
+BColumnListView::ColumnAt(int32 index) const
+{
+	if (index < 0 || (size_t)index >= fColumns.size())
+		return NULL;
+	return fColumns[(size_t)index];
+}
+
+BColumn*
+BColumnListView::ColumnAt(BPoint point) const
+{
+	return _ColumnAtX(fOutlineView->ConvertFromParent(point).x);
+}
+
+void
+BColumnListView::SetColumnVisible(BColumn* column, bool visible)
+{
+	if (column != NULL && column->fList == this)
+		column->SetVisible(visible);
+}
+
+float
+BColumnListView::_ColumnLeft(const BColumn* column) const
+{
+	float x = 0;
+	for (const BColumn* other : fColumns) {
+		if (other == column)
+			return x;
+		if (other->IsVisible())
+			x += other->Width() + 1;
+	}
+	return x;
+}
+
+float
+BColumnListView::_ColumnsWidth() const
+{
+	return _ColumnLeft(NULL);
+}
+
+BColumn*
+BColumnListView::_ColumnAtX(float x) const
+{
+	float left = 0;
+	for (BColumn* column : fColumns) {
+		if (!column->IsVisible())
+			continue;
+		if (x >= left && x <= left + column->Width())
+			return column;
+		left += column->Width() + 1;
+	}
+	return NULL;
+}
+
+// A cell in the rows' coordinates: the row's height without its divider line, the
+// column's width without the space of the latches.
+BRect
+BColumnListView::_CellRect(int32 shownIndex, const BColumn* column) const
+{
+	RowList* shown = _Shown();
+	BRow* row = shown->RowAt(shownIndex);
+	float top = shown->TopOf(shownIndex);
+	float left = _ColumnLeft(column);
+	BRect rect(left, top, left + column->Width(), top + row->Height() - 2);
+	bool first = true;
+	for (const BColumn* other : fColumns) {
+		if (!other->IsVisible())
+			continue;
+		first = other == column;
+		break;
+	}
+	if (first && _LatchSpace() > 0)
+		rect.left += _Depth(row) * fLatchWidth + _LatchSpace();
+	return rect;
+}
+
+float
+BColumnListView::_LatchSpace() const
+{
+	return fParentCount > 0 ? fLatchWidth : 0;
+}
+
+void
+BColumnListView::_ColumnsChanged()
+{
+	fTitleView->Invalidate();
+	fOutlineView->Invalidate();
+	_FixScrollBars();
+	_PlaceEditor();
+}
+
+void
+BColumnListView::_ColumnFlagsChanged(BColumn* column)
+{
+	bool editable = (column->fColumnFlags & B_ALLOW_COLUMN_EDIT) != 0;
+	int32 index = column->fFieldIndex;
+	std::function<void(BRow*)> apply = [&](BRow* row) {
+		if (BField* field = row->GetField(index))
+			field->SetEditable(editable);
+		ForEachRow(row->fChildren, apply);
+	};
+	ForEachRow(fRows, apply);
+	if (!editable && fEditColumn == column)
+		_CommitEdit();
+}
+
+void
+BColumnListView::_FieldGoing(BRow* row, BField* field)
+{
+	if (fEditRow == row && row->GetField(fEditColumn->fFieldIndex) == field)
+		_CommitEdit();
+	if (fCurrentField == field)
+		fCurrentField = NULL;
+}
+
+void
+BColumnListView::_FieldInstalled(BRow* row, int32 logicalFieldIndex)
+{
+	BField* field = row->GetField(logicalFieldIndex);
+	for (BColumn* column : fColumns) {
+		if (field != NULL && column->fFieldIndex == logicalFieldIndex)
+			field->SetEditable((column->fColumnFlags & B_ALLOW_COLUMN_EDIT) != 0);
+	}
+	UpdateRow(row);
+}
+
+void
+BColumnListView::_FixScrollBars()
+{
+	BRect bounds = fOutlineView->Bounds();
+	float step = FontHeight(fFonts[B_FONT_ROW]) + 2;
+	if (fVerticalScrollBar != NULL) {
+		float total = _Shown()->TotalHeight();
+		float visible = bounds.Height() + 1;
+		fVerticalScrollBar->SetRange(0, std::max(0.0f, total - visible));
+		fVerticalScrollBar->SetProportion(total > visible ? visible / total : 1);
+		fVerticalScrollBar->SetSteps(step, std::max(step, visible - step));
+	}
+	if (fHorizontalScrollBar != NULL) {
+		float total = _ColumnsWidth();
+		float visible = bounds.Width() + 1;
+		fHorizontalScrollBar->SetRange(0, std::max(0.0f, total - visible));
+		fHorizontalScrollBar->SetProportion(total > visible ? visible / total : 1);
+		fHorizontalScrollBar->SetSteps(step, std::max(step, visible - step));
+	}
+}
+
+// Scrolls so that the row (and the column, if one is given) can be seen.
+void
+BColumnListView::_ScrollToCell(int32 shownIndex, const BColumn* column)
+{
+	RowList* shown = _Shown();
+	BRow* row = shown->RowAt(shownIndex);
+	if (row == NULL)
+		return;
+	BRect bounds = fOutlineView->Bounds();
+	BPoint where = bounds.LeftTop();
+	float top = shown->TopOf(shownIndex);
+	float bottom = top + row->Height() - 1;
+	if (top < bounds.top)
+		where.y = top;
+	else if (bottom > bounds.bottom)
+		where.y = std::max(0.0f, bottom - bounds.Height());
+	if (column != NULL) {
+		float left = _ColumnLeft(column);
+		float right = left + column->Width();
+		if (left < bounds.left || right - left > bounds.Width())
+			where.x = left;
+		else if (right > bounds.right)
+			where.x = right - bounds.Width();
+	}
+	if (where != bounds.LeftTop())
+		fOutlineView->ScrollTo(where);
+}
+
+// #pragma mark - selection
+
+void
+BColumnListView::SetSelectionMode(list_view_type type)
+{
+	fSelectionMode = type;
+	if (type == B_SINGLE_SELECTION_LIST && fSelection.size() > 1)
+		_SelectOnly(fSelection.front());
+}
+
+list_view_type
+BColumnListView::SelectionMode() const
+{
+	return fSelectionMode;
+}
+
+void
+BColumnListView::AddToSelection(BRow* row)
+{
+	if (row == NULL || row->fList != this || row->fSelected)
+		return;
+	if (fSelectionMode == B_SINGLE_SELECTION_LIST) {
+		_SelectOnly(row);
+		return;
+	}
+	_SetSelected(row, true);
+	fSelectionAnchor = row;
+	_SelectionChanged();
+}
+
+void
+BColumnListView::Deselect(BRow* row)
+{
+	if (row == NULL || row->fList != this || !row->fSelected)
+		return;
+	_SetSelected(row, false);
+	_SelectionChanged();
+}
+
+void
+BColumnListView::DeselectAll()
+{
+	if (fSelection.empty())
+		return;
+	std::vector<BRow*> selected = fSelection;
+	for (BRow* row : selected)
+		_SetSelected(row, false);
+	_SelectionChanged();
+}
+
+BRow*
+BColumnListView::CurrentSelection(BRow* lastSelected) const
+{
+	if (fSelection.empty())
+		return NULL;
+	RowList* shown = _Shown();
+	std::vector<std::pair<int32, BRow*>> ordered;
+	ordered.reserve(fSelection.size());
+	for (BRow* row : fSelection)
+		ordered.emplace_back(shown->IndexOf(row), row);
+	std::sort(ordered.begin(), ordered.end(),
+			  [](const std::pair<int32, BRow*>& a, const std::pair<int32, BRow*>& b) {
+				  return (uint32)a.first < (uint32)b.first; // rows not shown come last
+			  });
+	if (lastSelected == NULL)
+		return ordered.front().second;
+	for (size_t i = 0; i + 1 < ordered.size(); i++) {
+		if (ordered[i].second == lastSelected)
+			return ordered[i + 1].second;
+	}
+	return NULL;
+}
+
+void
+BColumnListView::SetSelectionMessage(BMessage* message)
+{
+	if (message == fSelectionMessage)
+		return;
+	delete fSelectionMessage;
+	fSelectionMessage = message;
+}
+
+BMessage*
+BColumnListView::SelectionMessage() const
+{
+	return fSelectionMessage;
+}
+
+void
+BColumnListView::_ClickSelect(BRow* row, uint32 modifierKeys)
+{
+	if (fSelectionMode == B_SINGLE_SELECTION_LIST ||
+		(modifierKeys & (B_SHIFT_KEY | B_COMMAND_KEY)) == 0) {
+		_SelectOnly(row);
+		return;
+	}
+	if ((modifierKeys & B_SHIFT_KEY) != 0 && fSelectionAnchor != NULL) {
+		RowList* shown = _Shown();
+		int32 from = shown->IndexOf(fSelectionAnchor);
+		int32 to = shown->IndexOf(row);
+		if (from >= 0 && to >= 0) {
+			bool changed = false;
+			for (int32 index = std::min(from, to); index <= std::max(from, to); index++) {
+				BRow* between = shown->RowAt(index);
+				if (!between->fSelected) {
+					_SetSelected(between, true);
+					changed = true;
+				}
+			}
+			if (changed)
+				_SelectionChanged();
+			return;
+		}
+	}
+	_SetSelected(row, !row->fSelected);
+	fSelectionAnchor = row;
+	_SelectionChanged();
+}
+
+void
+BColumnListView::_SetSelected(BRow* row, bool selected)
+{
+	if (row->fSelected == selected)
+		return;
+	row->fSelected = selected;
+	if (selected)
+		fSelection.push_back(row);
+	else
+		fSelection.erase(std::find(fSelection.begin(), fSelection.end(), row));
+	UpdateRow(row);
+}
+
+void
+BColumnListView::_SelectOnly(BRow* row)
+{
+	bool changed = !row->fSelected || fSelection.size() != 1;
+	std::vector<BRow*> selected = fSelection;
+	for (BRow* other : selected) {
+		if (other != row)
+			_SetSelected(other, false);
+	}
+	_SetSelected(row, true);
+	fSelectionAnchor = row;
+	if (changed)
+		_SelectionChanged();
+}
+
+void
+BColumnListView::_SelectionChanged()
+{
+	SelectionChanged();
+	if (fSelectionMessage == NULL)
+		return;
+	BMessenger target = Messenger();
+	if (!target.IsValid() && Window() != NULL)
+		target = BMessenger(Window());
+	BMessage message(*fSelectionMessage);
+	message.AddPointer("source", this);
+	target.SendMessage(&message);
+}
+
+// #pragma mark - sorting
+
+void
+BColumnListView::SetSortingEnabled(bool enabled)
+{
+	fSortingEnabled = enabled;
+}
+
+bool
+BColumnListView::SortingEnabled() const
+{
+	return fSortingEnabled;
+}
+
+void
+BColumnListView::SetSortColumn(BColumn* column, bool add, bool ascending)
+{
+	if (column == NULL || column->fList != this)
+		return;
+	auto found = std::find_if(fSortKeys.begin(), fSortKeys.end(),
+							  [column](const SortKey& key) { return key.column == column; });
+	if (add && found != fSortKeys.end()) {
+		found->ascending = ascending;
+	} else {
+		if (!add)
+			fSortKeys.clear();
+		fSortKeys.push_back(SortKey{column, ascending});
+	}
+	fTitleView->Invalidate();
+	_RequestSort();
+}
+
+void
+BColumnListView::ClearSortColumns()
+{
+	fSortKeys.clear();
+	fTitleView->Invalidate();
+}
+
+int32
+BColumnListView::CountSortColumns() const
+{
+	return (int32)fSortKeys.size();
+}
+
+BColumn*
+BColumnListView::SortColumnAt(int32 index, bool* ascending) const
+{
+	if (index < 0 || (size_t)index >= fSortKeys.size())
+		return NULL;
+	if (ascending != NULL)
+		*ascending = fSortKeys[(size_t)index].ascending;
+	return fSortKeys[(size_t)index].column;
+}
+
+// A click on a title: a column that is not a key becomes the only key, or with Control
+// a further one; a key reverses, and without Control the other keys go.
+void
+BColumnListView::_TitleClicked(BColumn* column, bool control)
+{
+	if (!fSortingEnabled || column == NULL)
+		return;
+	auto found = std::find_if(fSortKeys.begin(), fSortKeys.end(),
+							  [column](const SortKey& key) { return key.column == column; });
+	if (found == fSortKeys.end()) {
+		if (!control)
+			fSortKeys.clear();
+		fSortKeys.push_back(SortKey{column, true});
+	} else {
+		SortKey key{column, !found->ascending};
+		if (control) {
+			*found = key;
+		} else {
+			fSortKeys.clear();
+			fSortKeys.push_back(key);
+		}
+	}
+	fTitleView->Invalidate();
+	_RequestSort();
+}
+
+void
+BColumnListView::_RequestSort()
+{
+	if (Window() != NULL)
+		fSorter->Request(BMessenger(Window()));
+	else
+		_SortNow();
+}
+
+// With the window locked (by the sorting thread, or the caller of a list in no window).
+void
+BColumnListView::_SortNow()
+{
+	if (fSortKeys.empty())
+		return;
+	fRows->Sort(*fSortOrder);
+	if (fParentCount > 0)
+		ForEachRow(fRows, [this](BRow* row) { _SortChildren(row); });
+	_ShownChanged();
+	fOutlineView->Invalidate();
+	_PlaceEditor();
+}
+
+// #pragma mark - editing
+
+bool
+BColumnListView::GetEditMode() const
+{
+	return fEditRow != NULL;
+}
+
+void
+BColumnListView::EndEditing()
+{
+	_CommitEdit();
+}
+
+bool
+BColumnListView::StartEditing(BRow* row, BColumn* column)
+{
+	return _OpenEditor(row, column);
+}
+
+void
+BColumnListView::_RowsMouseDown(BPoint where, uint32 buttons, uint32 modifierKeys, int32 clicks)
+{
+	// A click elsewhere than in the editor commits it first.
+	if (fEditRow != NULL)
+		_CommitEdit();
+
+	RowList* shown = _Shown();
+	int32 index = shown->IndexAt(where.y);
+	BRow* row = shown->RowAt(index);
+	if (row == NULL) {
+		fOutlineView->MakeFocus(true);
+		return;
+	}
+	BColumn* column = _ColumnAtX(where.x);
+
+	if (row->HasLatch() && _LatchSpace() > 0) {
+		float latchLeft = _Depth(row) * fLatchWidth;
+		if (where.x >= latchLeft && where.x < latchLeft + _LatchSpace()) {
+			ExpandOrCollapse(row, !row->fExpanded);
+			return;
+		}
+	}
+
+	_ClickSelect(row, modifierKeys);
+	fCurrentRow = row;
+	fCurrentColumn = column;
+	fCurrentField = column != NULL ? row->GetField(column->fFieldIndex) : NULL;
+
+	if ((buttons & B_PRIMARY_MOUSE_BUTTON) != 0 && column != NULL && _OpenEditor(row, column))
+		return;
+	fOutlineView->MakeFocus(true);
+	if (clicks >= 2)
+		ItemInvoked();
+}
+
+bool
+BColumnListView::_CanEdit(BRow* row, BColumn* column) const
+{
+	if (row == NULL || row->fList != this || column == NULL || column->fList != this ||
+		!column->IsVisible() || (column->fColumnFlags & B_ALLOW_COLUMN_EDIT) == 0)
+		return false;
+	BField* field = row->GetField(column->fFieldIndex);
+	if (field == NULL || !field->IsEditable())
+		return false;
+	BString text;
+	return column->GetEditText(field, &text);
+}
+
+bool
+BColumnListView::_OpenEditor(BRow* row, BColumn* column)
+{
+	if (!_CanEdit(row, column))
+		return false;
+	int32 index = _Shown()->IndexOf(row);
+	if (index < 0)
+		return false;
+	if (fEditRow != NULL)
+		_CommitEdit();
+
+	BField* field = row->GetField(column->fFieldIndex);
+	BString text;
+	column->GetEditText(field, &text);
+	fEditRow = row;
+	fEditColumn = column;
+	fEditSession++;
+	fCurrentRow = row;
+	fCurrentColumn = column;
+	fCurrentField = field;
+	_SelectOnly(row);
+	_ScrollToCell(index, column);
+
+	fEditor->SetViewColor(fColors[B_COLOR_EDIT_BACKGROUND]);
+	fEditor->SetLowColor(fColors[B_COLOR_EDIT_BACKGROUND]);
+	fEditor->SetFontAndColor(&fFonts[B_FONT_ROW], B_FONT_ALL, &fColors[B_COLOR_EDIT_TEXT]);
+	fEditor->SetAlignment(column->Alignment());
+	fEditor->SetText(text.String());
+	_PlaceEditor();
+	fEditor->SelectAll();
+	if (fEditor->IsHidden(fOutlineView))
+		fEditor->Show();
+	fEditor->MakeFocus(true);
+	fEditor->ScrollToOffset(0); // a long text shows from its start
+	return true;
+}
+
+// Puts the editor over its cell again, after the rows or columns moved.
+void
+BColumnListView::_PlaceEditor()
+{
+	if (fEditRow == NULL)
+		return;
+	int32 index = _Shown()->IndexOf(fEditRow);
+	if (index < 0 || !fEditColumn->IsVisible()) {
+		_CommitEdit();
+		return;
+	}
+	BRect cell = _CellRect(index, fEditColumn);
+	fEditor->MoveTo(cell.LeftTop());
+	fEditor->ResizeTo(cell.Width(), cell.Height());
+	font_height height;
+	fFonts[B_FONT_ROW].GetHeight(&height);
+	float top = BPrivate::CellBaseline(cell, height) - cell.top - std::ceil(height.ascent);
+	BRect textRect(
+		BPrivate::kCellTextMargin, top,
+		std::max(BPrivate::kCellTextMargin + 1, cell.Width() - BPrivate::kCellTextMargin),
+		cell.Height());
+	fEditor->SetTextRect(textRect);
+}
+
+// Writes the editor's text into the edited field and closes the editor.
+void
+BColumnListView::_CommitEdit()
+{
+	if (fEditRow == NULL)
+		return;
+	BRow* row = fEditRow;
+	BColumn* column = fEditColumn;
+	fEditRow = NULL;
+	fEditColumn = NULL;
+	fEditSession++;
+	if (BField* field = row->GetField(column->fFieldIndex))
+		column->SetEditText(field, fEditor->Text());
+	bool hadFocus = fEditor->IsFocus();
+	if (hadFocus)
+		fOutlineView->MakeFocus(true);
+	fEditor->Hide();
+	UpdateRow(row);
+}
+
+void
+BColumnListView::_EditorKey(EditMove move)
+{
+	if (fEditRow == NULL)
+		return;
+	if (move == kEditOneDown && (fEditColumn->fEditFlags & B_EDIT_ENDS_ON_ENTER) != 0) {
+		_CommitEdit();
+		return;
+	}
+	BRow* row = NULL;
+	BColumn* column = NULL;
+	bool found = _NextCell(move, &row, &column);
+	_CommitEdit();
+	if (found)
+		_OpenEditor(row, column);
+}
+
+// The editable cell that a key moves the editor to from the one it is on: in reading
+// order (across the row, then the next row), down the column and on into the next one,
+// or the reverse of either; false past the ends.
+bool
+BColumnListView::_NextCell(EditMove move, BRow** outRow, BColumn** outColumn)
+{
+	RowList* shown = _Shown();
+	std::vector<BColumn*> columns;
+	for (BColumn* column : fColumns) {
+		if (column->IsVisible())
+			columns.push_back(column);
+	}
+	int64 rowCount = shown->CountRows();
+	int64 columnCount = (int64)columns.size();
+	int64 rowIndex = shown->IndexOf(fEditRow);
+	int64 columnIndex = std::find(columns.begin(), columns.end(), fEditColumn) - columns.begin();
+	if (rowIndex < 0 || columnIndex >= columnCount)
+		return false;
+
+	auto check = [&](int64 r, int64 c) {
+		BRow* row = shown->RowAt((int32)r);
+		if (!_CanEdit(row, columns[(size_t)c]))
+			return false;
+		*outRow = row;
+		*outColumn = columns[(size_t)c];
+		return true;
+	};
+	int64 cells = rowCount * columnCount;
+	switch (move) {
+	case kEditNextInRow:
+	case kEditPreviousInRow: {
+		int64 step = move == kEditNextInRow ? 1 : -1;
+		for (int64 p = rowIndex * columnCount + columnIndex + step; p >= 0 && p < cells;
+			 p += step) {
+			if (check(p / columnCount, p % columnCount))
+				return true;
+		}
+		return false;
+	}
+	case kEditDown:
+	case kEditUp: {
+		int64 step = move == kEditDown ? 1 : -1;
+		for (int64 p = columnIndex * rowCount + rowIndex + step; p >= 0 && p < cells; p += step) {
+			if (check(p % rowCount, p / rowCount))
+				return true;
+		}
+		return false;
+	}
+	case kEditOneDown:
+		for (int64 r = rowIndex + 1; r < rowCount; r++) {
+			if (check(r, columnIndex))
+				return true;
+		}
+		return false;
+	}
+	return false;
+}
+
+void
+BColumnListView::_EditorLostFocus(int32 session)
+{
+	if (fEditRow != NULL && session == fEditSession && !fEditor->IsFocus())
+		_CommitEdit();
+}
+
+// #pragma mark - look
+
+void
+BColumnListView::SetColor(ColumnListViewColor which, rgb_color color)
+{
+	if (which < 0 || which >= B_COLOR_TOTAL)
+		return;
+	fColors[which] = color;
+	if (which == B_COLOR_BACKGROUND)
+		fOutlineView->SetViewColor(color);
+	else if (which == B_COLOR_HEADER_BACKGROUND)
+		fTitleView->SetViewColor(color);
+	if (which == B_COLOR_EDIT_BACKGROUND || which == B_COLOR_EDIT_TEXT) {
+		fEditor->SetViewColor(fColors[B_COLOR_EDIT_BACKGROUND]);
+		fEditor->SetLowColor(fColors[B_COLOR_EDIT_BACKGROUND]);
+		fEditor->SetFontAndColor(&fFonts[B_FONT_ROW], B_FONT_ALL, &fColors[B_COLOR_EDIT_TEXT]);
+		fEditor->Invalidate();
+	}
+	fTitleView->Invalidate();
+	fOutlineView->Invalidate();
+}
+
+rgb_color
+BColumnListView::Color(ColumnListViewColor which) const
+{
+	if (which < 0 || which >= B_COLOR_TOTAL)
+		return make_color(0, 0, 0);
+	return fColors[which];
+}
+
+void
+BColumnListView::SetFont(ColumnListViewFont which, const BFont* font, uint32 mask)
+{
+	if (which < 0 || which >= B_FONT_TOTAL || font == NULL)
+		return;
+	BView* view = which == B_FONT_ROW ? (BView*)fOutlineView : (BView*)fTitleView;
+	view->SetFont(font, mask);
+	view->GetFont(&fFonts[which]);
+	if (which == B_FONT_ROW && fEditRow != NULL) {
+		fEditor->SetFontAndColor(&fFonts[B_FONT_ROW], B_FONT_ALL, &fColors[B_COLOR_EDIT_TEXT]);
+		_PlaceEditor();
+	}
+	view->Invalidate();
+	_FixScrollBars();
+}
+
+void
+BColumnListView::GetFont(ColumnListViewFont which, BFont* font) const
+{
+	if (font != NULL && which >= 0 && which < B_FONT_TOTAL)
+		*font = fFonts[which];
+}
+
+void
+BColumnListView::SetLatchWidth(float width)
+{
+	fLatchWidth = std::max(0.0f, width);
+	_ColumnsChanged();
+}
+
+float
+BColumnListView::LatchWidth() const
+{
+	return fLatchWidth;
+}
+
+void
+BColumnListView::SetLatchStyle(int32 style)
+{
+	fLatchStyle = style;
+	fOutlineView->Invalidate();
+}
+
+int32
+BColumnListView::LatchStyle() const
+{
+	return fLatchStyle;
+}
+
+border_style
+BColumnListView::BorderStyle() const
+{
+	return fBorderStyle;
+}
+
+// #pragma mark - BView
+
+void
+BColumnListView::AttachedToWindow()
+{
+	fOutlineView->SetFont(&fFonts[B_FONT_ROW]);
+	fTitleView->SetFont(&fFonts[B_FONT_HEADER]);
+	_FixScrollBars();
+}
+
+void
+BColumnListView::DetachedFromWindow()
+{
+	// The sorting thread waits for this window's lock, which the caller holds.
+	fSorter->Stop();
+	if (fEditRow != NULL)
+		_CommitEdit();
+}
+
+void
+BColumnListView::Draw(BRect)
+{
+	BRect bounds = Bounds();
+	switch (fBorderStyle) {
+	case B_PLAIN_BORDER:
+		SetHighColor(fColors[B_COLOR_SEPARATOR_BORDER]);
+		StrokeRect(bounds);
+		break;
+	case B_FANCY_BORDER: {
+		rgb_color panel = ui_color(B_PANEL_BACKGROUND_COLOR);
+		SetHighColor(tint_color(panel, B_DARKEN_2_TINT));
+		StrokeLine(bounds.LeftBottom(), bounds.LeftTop());
+		StrokeLine(bounds.RightTop());
+		SetHighColor(tint_color(panel, B_LIGHTEN_2_TINT));
+		StrokeLine(bounds.RightBottom());
+		StrokeLine(bounds.LeftBottom());
+		bounds.InsetBy(1, 1);
+		SetHighColor(fColors[B_COLOR_SEPARATOR_BORDER]);
+		StrokeRect(bounds);
+		break;
+	}
+	default:
+		break;
+	}
+}
+
+void
+BColumnListView::MessageReceived(BMessage* message)
+{
+	if (message->what == BPrivate::kEditorLostFocus) {
+		int32 session = -1;
+		message->FindInt32("session", &session);
+		_EditorLostFocus(session);
+		return;
+	}
+	BView::MessageReceived(message);
+}
+
+void
+BColumnListView::MakeFocus(bool focus)
+{
+	if (fEditRow != NULL)
+		fEditor->MakeFocus(focus);
+	else
+		fOutlineView->MakeFocus(focus);
+}

@@ -1,0 +1,74 @@
+// Comparing texts without regard to case, as the string columns sort.
+
+#include <CaseFold.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CompareCase {
+	const char* a;
+	const char* b;
+	int sign; // of compare_without_case(a, b)
+};
+
+int
+Sign(int value)
+{
+	return (value > 0) - (value < 0);
+}
+
+const CompareCase kCases[] = {
+	{"abc", "ABC", 0},
+	{"a", "B", -1},
+	{"A", "b", -1},
+	{"Zebra", "apple", 1},
+	{"abc", "abcd", -1},
+	{"", "a", -1},
+	{"", "", 0},
+	{"IDENTIFIER_10", "identifier_9", -1},
+	{"\xc3\x89t\xc3\xa9", "\xc3\xa9T\xc3\x89", 0}, // Été, éTÉ
+	{"\xc3\x84"
+	 "b",
+	 "\xc3\xa4"
+	 "a",
+	 1},                         // Äb, äa
+	{"\xce\xa9", "\xcf\x89", 0}, // Ω, ω
+	{"\xd0\x96", "\xd0\xb6", 0}, // Ж, ж
+	{"\xc5\x81\xc3\xb3"
+	 "d\xc5\xba",
+	 "\xc5\x82\xc3\x93"
+	 "D\xc5\xb9",
+	 0},                   // Łódź, łÓDŹ
+	{"z", "\xc3\xa9", -1}, // ASCII before accented letters
+	{"\xff", "a", 1},      // an invalid byte after letters
+	{"a\xff", "A\xff", 0},
+	{"\xc3", "\xc3\xa9", 1}, // a cut sequence is a byte
+};
+
+class CompareWithoutCaseTest : public testing::TestWithParam<CompareCase> {};
+
+} // namespace
+
+TEST_P(CompareWithoutCaseTest, OrdersIgnoringCase)
+{
+	const CompareCase& c = GetParam();
+	EXPECT_EQ(Sign(BPrivate::compare_without_case(c.a, c.b)), c.sign) << c.a << " : " << c.b;
+	EXPECT_EQ(Sign(BPrivate::compare_without_case(c.b, c.a)), -c.sign) << c.b << " : " << c.a;
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, CompareWithoutCaseTest, testing::ValuesIn(kCases));
+
+TEST(FoldCaseTest, UpperCaseLettersFoldToTheirLowerCase)
+{
+	const std::pair<uint32, uint32> pairs[] = {
+		{'Q', 'q'},     {0xc0, 0xe0},   {0xde, 0xfe},     {0x100, 0x101}, {0x139, 0x13a},
+		{0x178, 0xff},  {0x391, 0x3b1}, {0x386, 0x3ac},   {0x401, 0x451}, {0x42f, 0x44f},
+		{0x531, 0x561}, {0x1e9e, 0xdf}, {0xff21, 0xff41},
+	};
+	for (const auto& pair : pairs) {
+		EXPECT_EQ(BPrivate::fold_case(pair.first), pair.second) << std::hex << pair.first;
+		EXPECT_EQ(BPrivate::fold_case(pair.second), pair.second) << std::hex << pair.second;
+	}
+	EXPECT_EQ(BPrivate::fold_case(0xd7), 0xd7u); // the multiplication sign has no case
+}

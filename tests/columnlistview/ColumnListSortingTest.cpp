@@ -1,0 +1,154 @@
+// Sorting by clicks on the column titles: one key, further keys with Control, reversing
+// a key, and the rows the list holds afterwards; the sort is done by the list's own
+// thread, which waits for the window's lock.
+
+#include "ColumnListTestSupport.h"
+
+#include <OS.h>
+
+#include <atomic>
+
+namespace {
+
+// Chosen so that every step of the table below gives a new order; "A" and "a" are equal
+// without regard to case and keep the order they had.
+const Table kRows = {{"b", "2"}, {"A", "3"}, {"a", "1"}, {"C", "1"}};
+
+struct SortStep {
+	int32 column;
+	bool control;
+	Table expected;
+	std::vector<std::pair<int32, bool>> keys; // column and ascending, in order
+};
+
+const SortStep kSteps[] = {
+	{0, false, {{"A", "3"}, {"a", "1"}, {"b", "2"}, {"C", "1"}}, {{0, true}}},
+	{0, false, {{"C", "1"}, {"b", "2"}, {"A", "3"}, {"a", "1"}}, {{0, false}}},
+	{1, true, {{"C", "1"}, {"b", "2"}, {"a", "1"}, {"A", "3"}}, {{0, false}, {1, true}}},
+	{1, true, {{"C", "1"}, {"b", "2"}, {"A", "3"}, {"a", "1"}}, {{0, false}, {1, false}}},
+	{1, false, {{"C", "1"}, {"a", "1"}, {"b", "2"}, {"A", "3"}}, {{1, true}}},
+	{0, false, {{"a", "1"}, {"A", "3"}, {"b", "2"}, {"C", "1"}}, {{0, true}}},
+};
+
+const int32 kControl = B_COMMAND_KEY | B_CONTROL_KEY | B_LEFT_CONTROL_KEY;
+
+// A column that notes on which thread it compares and whether that thread holds the
+// window's lock.
+class WatchedColumn : public BStringColumn {
+public:
+	WatchedColumn() : BStringColumn("Watched", 120, 40, 5000, B_TRUNCATE_END) {}
+
+	int CompareFields(BField* field1, BField* field2) override
+	{
+		thread = find_thread(NULL);
+		BLooper* looper = ListView()->Looper();
+		locked = looper != NULL && looper->LockingThread() == thread;
+		return BStringColumn::CompareFields(field1, field2);
+	}
+
+	std::atomic<thread_id> thread{-1};
+	std::atomic<bool> locked{false};
+};
+
+class ColumnListSortingTest : public ColumnListTest {};
+
+} // namespace
+
+TEST_F(ColumnListSortingTest, TitleClicksSortByOneAndByFurtherKeys)
+{
+	OpenList(kRows);
+	for (size_t i = 0; i < sizeof(kSteps) / sizeof(kSteps[0]); i++) {
+		const SortStep& step = kSteps[i];
+		ClickTitle(step.column, step.control ? kControl : 0);
+		EXPECT_TRUE(WaitForTexts(step.expected)) << "step " << i;
+		EXPECT_EQ(Texts(), step.expected) << "step " << i;
+		WithLock(fWindow, [&] {
+			ASSERT_EQ(fList->CountSortColumns(), (int32)step.keys.size()) << "step " << i;
+			for (size_t k = 0; k < step.keys.size(); k++) {
+				bool ascending = false;
+				EXPECT_EQ(fList->SortColumnAt((int32)k, &ascending),
+						  fList->ColumnAt(step.keys[k].first))
+					<< "step " << i << ", key " << k;
+				EXPECT_EQ(ascending, step.keys[k].second) << "step " << i << ", key " << k;
+			}
+		});
+	}
+}
+
+TEST_F(ColumnListSortingTest, IndexOfAndNewRowsFollowTheSortedOrder)
+{
+	OpenList(kRows);
+	ClickTitle(0);
+	ASSERT_TRUE(WaitForTexts({{"A", "3"}, {"a", "1"}, {"b", "2"}, {"C", "1"}}));
+	WithLock(fWindow, [&] {
+		for (int32 i = 0; i < fList->CountRows(NULL); i++)
+			EXPECT_EQ(fList->IndexOf(fList->RowAt(i)), i);
+		// Asked for the end, a row added while sorted lands at its place in the order.
+		TextRow* row = new TextRow({"B", "4"});
+		fList->AddRow(row, fList->CountRows(NULL), NULL);
+		EXPECT_EQ(fList->IndexOf(row), 3);
+		EXPECT_EQ(fList->RowAt(3), row);
+		EXPECT_EQ(fList->CountRows(NULL), 5);
+	});
+	EXPECT_EQ(Texts(), (Table{{"A", "3"}, {"a", "1"}, {"b", "2"}, {"B", "4"}, {"C", "1"}}));
+}
+
+TEST_F(ColumnListSortingTest, SortWaitsForTheWindowLockOnAThreadOfItsOwn)
+{
+	OpenList({});
+	WatchedColumn* column = new WatchedColumn;
+	WithLock(fWindow, [&] {
+		fList->AddColumn(column, 0);
+		for (const char* text : {"c", "a", "b"})
+			fList->AddRow(new TextRow({text}), fList->CountRows(NULL), NULL);
+	});
+	ASSERT_TRUE(fWindow->Lock());
+	fList->SetSortColumn(column, false, true);
+	snooze(50000);
+	// While this thread holds the lock, nothing has been reordered.
+	EXPECT_EQ(column->thread.load(), -1);
+	EXPECT_EQ(dynamic_cast<TextRow*>(fList->RowAt(0))->Text(0), "c");
+	fWindow->Unlock();
+
+	EXPECT_TRUE(WaitForTexts({{"a"}, {"b"}, {"c"}}));
+	EXPECT_NE(column->thread.load(), find_thread(NULL));
+	EXPECT_NE(column->thread.load(), fWindow->Thread());
+	EXPECT_TRUE(column->locked.load()) << "the sorting thread holds the window's lock";
+}
+
+TEST_F(ColumnListSortingTest, TitleClickWhileEditingOnlyCommits)
+{
+	OpenList(kRows);
+	ClickCell(0, 0);
+	Type("z");
+	ClickTitle(0);
+	EXPECT_EQ(Editing().row, -1);
+	snooze(20000);
+	EXPECT_EQ(Texts(), (Table{{"z", "2"}, {"A", "3"}, {"a", "1"}, {"C", "1"}}));
+	WithLock(fWindow, [&] { EXPECT_EQ(fList->CountSortColumns(), 0); });
+}
+
+TEST_F(ColumnListSortingTest, NoSortingWhenDisabled)
+{
+	OpenList(kRows);
+	WithLock(fWindow, [&] { fList->SetSortingEnabled(false); });
+	ClickTitle(0);
+	snooze(20000);
+	EXPECT_EQ(Texts(), kRows);
+	WithLock(fWindow, [&] { EXPECT_EQ(fList->CountSortColumns(), 0); });
+}
+
+// A list in no window has no lock to wait for: it sorts at once.
+TEST_F(ColumnListSortingTest, ListInNoWindowSortsAtOnce)
+{
+	BColumnListView list(BRect(0, 0, 200, 200), "listCLV", B_FOLLOW_ALL, B_WILL_DRAW);
+	BStringColumn* column = new BStringColumn("Item", 100, 40, 500, B_TRUNCATE_END);
+	list.AddColumn(column, 0);
+	for (const char* text : {"Beta", "alpha", "Gamma"})
+		list.AddRow(new TextRow({text}));
+	list.SetSortColumn(column, false, false);
+	std::vector<std::string> order;
+	for (int32 i = 0; i < list.CountRows(); i++)
+		order.push_back(dynamic_cast<TextRow*>(list.RowAt(i))->Text(0));
+	EXPECT_EQ(order, (std::vector<std::string>{"Gamma", "Beta", "alpha"}));
+}
