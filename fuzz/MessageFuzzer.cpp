@@ -25,7 +25,12 @@ Walk(const BMessage& message)
 	type_code type;
 	int32 count;
 	for (int32 i = 0; message.GetInfo(B_ANY_TYPE, i, &name, &type, &count) == B_OK; i++) {
-		Check(message.GetInfo(type, 0, &name, &type, &count) == B_OK);
+		// A later field of a repeated name cannot be reached by its name.
+		type_code firstType;
+		int32 firstCount;
+		Check(message.GetInfo(name, &firstType, &firstCount) == B_OK);
+		if (firstType != type || firstCount != count)
+			continue;
 		for (int32 item = 0; item < count; item++) {
 			const void* data;
 			ssize_t size;
@@ -74,6 +79,7 @@ LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		return 0;
 	}
 	Check(message.HasSameData(streamed, false, false) && message.what == streamed.what);
+	Check(message.HasSameData(streamed, true, true));
 	Walk(message);
 
 	status_t flattenStatus;

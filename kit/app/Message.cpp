@@ -222,57 +222,90 @@ BMessage::Rename(const char* oldEntry, const char* newEntry)
 }
 
 // --- Comparing and printing ---
+//
+// Both walk the fields by position rather than by name: a message read from 'HMF1' may
+// hold two fields of one name, and a lookup by name reaches only the first.
 
-static bool SameData(const BMessage& a, const BMessage& b, bool ignoreFieldOrder, bool deep,
-					 int32 depth);
+static const MessageBody kNoFields;
+
+static bool SameBodies(const MessageBody& a, const MessageBody& b, bool ignoreFieldOrder, bool deep,
+					   int32 depth);
 
 static bool
-SameItem(type_code type, const void* a, ssize_t aSize, const void* b, ssize_t bSize, bool deep,
+SameItem(type_code type, const uint8* a, size_t aSize, const uint8* b, size_t bSize, bool deep,
 		 int32 depth)
 {
 	if (deep && type == B_MESSAGE_TYPE && depth < BPrivate::kMaxNestingDepth) {
-		BMessage first;
-		BMessage second;
-		if (first.Unflatten(static_cast<const char*>(a), aSize) == B_OK &&
-			second.Unflatten(static_cast<const char*>(b), bSize) == B_OK) {
-			return first.what == second.what && SameData(first, second, true, true, depth + 1);
+		MessageBody first;
+		MessageBody second;
+		uint32 firstWhat;
+		uint32 secondWhat;
+		bool readable =
+			Guarded([&] {
+				status_t status = BPrivate::UnflattenMessage(a, aSize, first, &firstWhat);
+				return status == B_OK ? BPrivate::UnflattenMessage(b, bSize, second, &secondWhat)
+									  : status;
+			}) == B_OK;
+		if (readable) {
+			return firstWhat == secondWhat && SameBodies(first, second, true, true, depth + 1);
 		}
 	}
 	return aSize == bSize && memcmp(a, b, aSize) == 0;
 }
 
-static bool
-SameData(const BMessage& a, const BMessage& b, bool ignoreFieldOrder, bool deep, int32 depth)
+// The field of b that matches the index-th of a: the one at the same place, or the one of
+// the same name that comes as often before it.
+static int32
+MatchingField(const MessageBody& a, int32 index, const MessageBody& b, bool ignoreFieldOrder)
 {
-	int32 count = a.CountNames(B_ANY_TYPE);
-	if (count != b.CountNames(B_ANY_TYPE))
-		return false;
-	for (int32 i = 0; i < count; i++) {
-		const char* name;
-		type_code type;
-		int32 items;
-		a.GetInfo(B_ANY_TYPE, i, &name, &type, &items);
-		type_code otherType;
-		int32 otherItems;
-		if (ignoreFieldOrder) {
-			if (b.GetInfo(name, &otherType, &otherItems) != B_OK)
-				return false;
-		} else {
-			const char* otherName;
-			b.GetInfo(B_ANY_TYPE, i, &otherName, &otherType, &otherItems);
-			if (strcmp(name, otherName) != 0)
-				return false;
+	const MessageBody::Field& field = a.FieldAt(index);
+	const char* name = a.NameOf(field);
+	if (!ignoreFieldOrder) {
+		const MessageBody::Field& other = b.FieldAt(index);
+		bool sameName = other.nameLength == field.nameLength &&
+						memcmp(b.NameOf(other), name, field.nameLength) == 0;
+		return sameName ? index : -1;
+	}
+	if (!a.HasDuplicateNames() && !b.HasDuplicateNames())
+		return b.IndexOf(name, field.nameLength);
+	int32 earlier = 0;
+	for (int32 i = 0; i < index; i++) {
+		const MessageBody::Field& other = a.FieldAt(i);
+		earlier += other.nameLength == field.nameLength &&
+				   memcmp(a.NameOf(other), name, field.nameLength) == 0;
+	}
+	for (int32 i = 0; i < b.CountFields(); i++) {
+		const MessageBody::Field& other = b.FieldAt(i);
+		if (other.nameLength == field.nameLength &&
+			memcmp(b.NameOf(other), name, field.nameLength) == 0 && earlier-- == 0) {
+			return i;
 		}
-		if (type != otherType || items != otherItems)
+	}
+	return -1;
+}
+
+static bool
+SameBodies(const MessageBody& a, const MessageBody& b, bool ignoreFieldOrder, bool deep,
+		   int32 depth)
+{
+	if (a.CountFields() != b.CountFields())
+		return false;
+	for (int32 i = 0; i < a.CountFields(); i++) {
+		int32 match = MatchingField(a, i, b, ignoreFieldOrder);
+		if (match < 0)
 			return false;
-		for (int32 item = 0; item < items; item++) {
-			const void* first;
-			const void* second;
-			ssize_t firstSize;
-			ssize_t secondSize;
-			a.FindData(name, type, item, &first, &firstSize);
-			b.FindData(name, type, item, &second, &secondSize);
-			if (!SameItem(type, first, firstSize, second, secondSize, deep, depth))
+		const MessageBody::Field& field = a.FieldAt(i);
+		const MessageBody::Field& other = b.FieldAt(match);
+		if (field.type != other.type || field.count != other.count)
+			return false;
+		for (int32 item = 0; item < field.count; item++) {
+			const uint8* first;
+			const uint8* second;
+			size_t firstSize;
+			size_t secondSize;
+			a.ItemAt(field, item, &first, &firstSize);
+			b.ItemAt(other, item, &second, &secondSize);
+			if (!SameItem(field.type, first, firstSize, second, secondSize, deep, depth))
 				return false;
 		}
 	}
@@ -284,7 +317,8 @@ BMessage::HasSameData(const BMessage& other, bool ignoreFieldOrder, bool deep) c
 {
 	if (this == &other)
 		return true;
-	return SameData(*this, other, ignoreFieldOrder, deep, 0);
+	return SameBodies(fBody ? *fBody : kNoFields, other.fBody ? *other.fBody : kNoFields,
+					  ignoreFieldOrder, deep, 0);
 }
 
 static void
@@ -316,7 +350,7 @@ PrintNumbers(const char* label, const char* format, const uint8* data, size_t si
 	printf(")\n");
 }
 
-static void PrintMessage(const BMessage& message, int32 depth);
+static void PrintMessage(const MessageBody& body, uint32 what, int32 depth);
 
 static void
 PrintItem(type_code type, const uint8* data, size_t size, int32 depth)
@@ -366,9 +400,11 @@ PrintItem(type_code type, const uint8* data, size_t size, int32 depth)
 		break;
 	case B_MESSAGE_TYPE:
 		if (depth < BPrivate::kMaxNestingDepth) {
-			BMessage nested;
-			if (nested.Unflatten(reinterpret_cast<const char*>(data), size) == B_OK) {
-				PrintMessage(nested, depth + 1);
+			MessageBody nested;
+			uint32 what;
+			if (Guarded([&] { return BPrivate::UnflattenMessage(data, size, nested, &what); }) ==
+				B_OK) {
+				PrintMessage(nested, what, depth + 1);
 				return;
 			}
 		}
@@ -385,25 +421,22 @@ PrintItem(type_code type, const uint8* data, size_t size, int32 depth)
 }
 
 static void
-PrintMessage(const BMessage& message, int32 depth)
+PrintMessage(const MessageBody& body, uint32 what, int32 depth)
 {
 	printf("BMessage(");
-	PrintTypeCode(message.what);
+	PrintTypeCode(what);
 	printf(") {\n");
-	for (int32 i = 0; i < message.CountNames(B_ANY_TYPE); i++) {
-		const char* name;
-		type_code type;
-		int32 count;
-		message.GetInfo(B_ANY_TYPE, i, &name, &type, &count);
-		for (int32 item = 0; item < count; item++) {
-			const void* data;
-			ssize_t size;
-			message.FindData(name, type, item, &data, &size);
-			printf("%*s%s", int(depth + 1) * 4, "", name);
-			if (count > 1)
+	for (int32 i = 0; i < body.CountFields(); i++) {
+		const MessageBody::Field& field = body.FieldAt(i);
+		for (int32 item = 0; item < field.count; item++) {
+			const uint8* data;
+			size_t size;
+			body.ItemAt(field, item, &data, &size);
+			printf("%*s%s", int(depth + 1) * 4, "", body.NameOf(field));
+			if (field.count > 1)
 				printf("[%" PRId32 "]", item);
 			printf(" = ");
-			PrintItem(type, static_cast<const uint8*>(data), size_t(size), depth);
+			PrintItem(field.type, data, size, depth);
 		}
 	}
 	printf("%*s}\n", int(depth) * 4, "");
@@ -412,7 +445,7 @@ PrintMessage(const BMessage& message, int32 depth)
 void
 BMessage::PrintToStream() const
 {
-	PrintMessage(*this, 0);
+	PrintMessage(fBody ? *fBody : kNoFields, what, 0);
 }
 
 // --- Flattening ---

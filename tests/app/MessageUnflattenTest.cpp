@@ -223,11 +223,27 @@ TEST(MessageUnflattenTest, RepeatedNamesMergeInTheFirstFormatAndStayApartInTheSu
 	EXPECT_STREQ(message.GetString("A", 1, NULL), "2");
 
 	Bytes haiku = test::HaikuMessage(0, {{"A", B_STRING_TYPE, false, {std::string("1\0", 2)}},
-										 {"A", B_STRING_TYPE, false, {std::string("2\0", 2)}}});
+										 {"A", B_INT32_TYPE, true, {test::Le32(7)}}});
 	ASSERT_EQ(Load(message, haiku), B_OK);
 	EXPECT_EQ(Fields(message),
-			  (std::vector<FieldInfo>{{"A", B_STRING_TYPE, 1}, {"A", B_STRING_TYPE, 1}}));
+			  (std::vector<FieldInfo>{{"A", B_STRING_TYPE, 1}, {"A", B_INT32_TYPE, 1}}));
 	EXPECT_STREQ(message.GetString("A"), "1");
+	EXPECT_EQ(message.GetInt32("A", -1), -1);
+
+	// Comparing and printing reach the second field too.
+	BMessage same;
+	ASSERT_EQ(Load(same, haiku), B_OK);
+	EXPECT_TRUE(message.HasSameData(same, true, true));
+	EXPECT_TRUE(message.HasSameData(same, false, true));
+	Bytes other = test::HaikuMessage(0, {{"A", B_STRING_TYPE, false, {std::string("1\0", 2)}},
+										 {"A", B_INT32_TYPE, true, {test::Le32(8)}}});
+	ASSERT_EQ(Load(same, other), B_OK);
+	EXPECT_FALSE(message.HasSameData(same, true, true));
+	EXPECT_FALSE(message.HasSameData(same, false, true));
+	testing::internal::CaptureStdout();
+	message.PrintToStream();
+	std::string printed = testing::internal::GetCapturedStdout();
+	EXPECT_NE(printed.find("A = int32(7)"), std::string::npos) << printed;
 }
 
 TEST(MessageUnflattenTest, WrongChecksumAndHashTableAreNoReasonToRefuse)
