@@ -1,0 +1,156 @@
+// Editing in the window as a user does it: the Item menu's New and Delete (by message and
+// by shortcut), cells edited in place and committed by Enter, Tab and the end of an edit,
+// and the close box, which leaves the window to the application.
+
+#include "EditorTestSupport.h"
+
+#include <Application.h>
+
+namespace {
+
+class EditorWindowEditingTest : public EditorTest {};
+
+TEST_F(EditorWindowEditingTest, NewAddsIdentifierEntries)
+{
+	OpenEditor();
+	fEditor->PostMessage('EW00');
+	ASSERT_TRUE(Sync(fEditor));
+	EXPECT_EQ(Current(), (Entries{{"IDENTIFIER", "Label"}}));
+	Shortcut('n');
+	EXPECT_EQ(Current(), (Entries{{"IDENTIFIER", "Label"}, {"IDENTIFIER", "Label"}}));
+	EXPECT_FALSE(Editing()) << "no edit opens";
+	WithLock(fEditor, [&] { EXPECT_EQ(fList->CurrentSelection(), nullptr); });
+}
+
+TEST_F(EditorWindowEditingTest, DeleteWithoutCurrentRowDoesNothing)
+{
+	OpenEditor({{"A", "1"}, {"B", "2"}});
+	fEditor->PostMessage('EW01');
+	ASSERT_TRUE(Sync(fEditor));
+	EXPECT_EQ(Current(), (Entries{{"A", "1"}, {"B", "2"}}));
+}
+
+TEST_F(EditorWindowEditingTest, DeleteRemovesTheClickedRowOnce)
+{
+	OpenEditor({{"A", "1"}, {"B", "2"}, {"C", "3"}});
+	ClickCell(1, 0);
+	Press(B_ENTER);
+	fEditor->PostMessage('EW01');
+	ASSERT_TRUE(Sync(fEditor));
+	EXPECT_EQ(Current(), (Entries{{"A", "1"}, {"C", "3"}}));
+	fEditor->PostMessage('EW01');
+	ASSERT_TRUE(Sync(fEditor));
+	EXPECT_EQ(Current(), (Entries{{"A", "1"}, {"C", "3"}})) << "no current row after a removal";
+}
+
+TEST_F(EditorWindowEditingTest, DeleteWhileEditingCommitsThenRemoves)
+{
+	OpenEditor({{"A", "1"}, {"B", "2"}});
+	ClickCell(0, 1);
+	ASSERT_TRUE(Editing());
+	Type("typed");
+	fEditor->PostMessage('EW01');
+	ASSERT_TRUE(Sync(fEditor));
+	EXPECT_FALSE(Editing());
+	EXPECT_EQ(Current(), (Entries{{"B", "2"}}));
+}
+
+TEST_F(EditorWindowEditingTest, DeleteShortcutInAnOpenEditorDeletesTheEditedRow)
+{
+	OpenEditor({{"A", "1"}, {"B", "2"}, {"C", "3"}});
+	ClickCell(2, 1);
+	ASSERT_TRUE(Editing());
+	Shortcut('d');
+	EXPECT_FALSE(Editing());
+	EXPECT_EQ(Current(), (Entries{{"A", "1"}, {"B", "2"}}));
+}
+
+TEST_F(EditorWindowEditingTest, EnterCommitsTheEditedText)
+{
+	OpenEditor({{"OPEN", "Open"}, {"SAVE", "Save"}});
+	ClickCell(0, 0);
+	ASSERT_TRUE(Editing());
+	SelectAllInEditor();
+	Type("OEFFNEN");
+	EXPECT_EQ(Current()[0].first, "OPEN") << "the entry keeps its text while the edit is open";
+	Press(B_ENTER);
+	EXPECT_FALSE(Editing());
+	EXPECT_EQ(Current(), (Entries{{"OEFFNEN", "Open"}, {"SAVE", "Save"}}));
+
+	ClickCell(1, 1);
+	ASSERT_TRUE(Editing());
+	SelectAllInEditor();
+	Type("Sichern");
+	Press(B_ENTER);
+	EXPECT_EQ(Current(), (Entries{{"OEFFNEN", "Open"}, {"SAVE", "Sichern"}}));
+}
+
+TEST_F(EditorWindowEditingTest, EndEditModeCommitsAndClosesTheEditor)
+{
+	OpenEditor({{"OPEN", "Open"}});
+	ClickCell(0, 1);
+	SelectAllInEditor();
+	Type("Ouvrir");
+	ASSERT_TRUE(fEditor->Lock());
+	char* before = fEditor->GetLabelAt(0);
+	fEditor->EndEditMode();
+	char* after = fEditor->GetLabelAt(0);
+	bool editing = fList->GetEditMode();
+	fEditor->EndEditMode(); // nothing open: nothing happens
+	fEditor->Unlock();
+	EXPECT_STREQ(before, "Open");
+	EXPECT_STREQ(after, "Ouvrir");
+	EXPECT_FALSE(editing);
+	free(before);
+	free(after);
+}
+
+TEST_F(EditorWindowEditingTest, TabPastTheLastCellEndsTheEdit)
+{
+	OpenEditor({{"A", "1"}, {"B", "2"}});
+	ClickCell(1, 1);
+	SelectAllInEditor();
+	Type("x");
+	Press(B_TAB);
+	EXPECT_FALSE(Editing());
+	EXPECT_EQ(Current(), (Entries{{"A", "1"}, {"B", "x"}}));
+}
+
+TEST_F(EditorWindowEditingTest, ShiftTabBeforeTheFirstCellEndsTheEdit)
+{
+	OpenEditor({{"A", "1"}, {"B", "2"}});
+	ClickCell(0, 0);
+	SelectAllInEditor();
+	Type("y");
+	Press(B_TAB, B_SHIFT_KEY);
+	EXPECT_FALSE(Editing());
+	EXPECT_EQ(Current(), (Entries{{"y", "1"}, {"B", "2"}}));
+}
+
+TEST_F(EditorWindowEditingTest, TabMovesAcrossTheRowThenDown)
+{
+	OpenEditor({{"A", "1"}, {"B", "2"}});
+	ClickCell(0, 0);
+	Press(B_TAB);
+	SelectAllInEditor();
+	Type("!");
+	Press(B_TAB);
+	SelectAllInEditor();
+	Type("?");
+	Press(B_ENTER);
+	EXPECT_EQ(Current(), (Entries{{"A", "!"}, {"?", "2"}}));
+}
+
+// The close box asks the application to quit and leaves the window open; without an
+// application the request goes nowhere and the window stays.
+TEST_F(EditorWindowEditingTest, CloseBoxLeavesTheWindowOpen)
+{
+	OpenEditor({{"A", "1"}});
+	fDisplay.CloseBox(Token(fEditor));
+	ASSERT_TRUE(Sync(fEditor));
+	ASSERT_TRUE(fEditor->Lock());
+	EXPECT_FALSE(fEditor->IsHidden());
+	fEditor->Unlock();
+}
+
+} // namespace
