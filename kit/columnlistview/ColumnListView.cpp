@@ -167,8 +167,6 @@ BColumnListView::~BColumnListView()
 		row->fList = NULL;
 		delete row;
 	}
-	std::vector<BRow*> shown;
-	fShownRows->TakeAll(&shown);
 	for (BColumn* column : fColumns)
 		delete column;
 	delete fRows;
@@ -485,8 +483,7 @@ BColumnListView::_Shown() const
 	if (fParentCount == 0)
 		return fRows;
 	if (fShownRowsStale) {
-		std::vector<BRow*> old;
-		fShownRows->TakeAll(&old);
+		fShownRows->Forget();
 		std::function<void(const RowList*)> add = [&](const RowList* rows) {
 			ForEachRow(rows, [&](BRow* row) {
 				fShownRows->AddRow(row, fShownRows->CountRows());

@@ -143,6 +143,18 @@ RowList::TakeAll(std::vector<BRow*>* rows)
 }
 
 void
+RowList::Forget()
+{
+	fRows.clear();
+	fHead = 0;
+	fValid = 0;
+	fPending.clear();
+	fPendingOrder = NULL;
+	fTotalHeight = 0;
+	fHeights.clear();
+}
+
+void
 RowList::Sort(const RowOrder& order)
 {
 	_Settle();

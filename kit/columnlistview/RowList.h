@@ -47,6 +47,9 @@ public:
 	bool RemoveRow(const BRow* row);
 	// Every row leaves the list; they are handed back in order.
 	void TakeAll(std::vector<BRow*>* rows);
+	// Every row leaves the list, which touches none of them: for a list of rows that may
+	// have been destroyed since.
+	void Forget();
 
 	// A stable sort: rows that compare equal keep their order.
 	void Sort(const RowOrder& order);
