@@ -25,6 +25,12 @@ Display::~Display()
 }
 
 
+void
+Display::CloseFilePanel(int32)
+{
+}
+
+
 Display*
 Display::Current()
 {

@@ -33,8 +33,12 @@ struct DisplayWindowAttributes {
 };
 
 // A request to run a file dialog for a panel; the answer is posted to `target` as
-// B_REFS_RECEIVED ("refs") or B_SAVE_REQUESTED ("directory", "name"), or B_CANCEL.
+// B_REFS_RECEIVED ("refs") or B_SAVE_REQUESTED ("directory", "name"), or B_CANCEL when
+// the user cancels or closes the dialog. A dialog gives one answer and goes. A request
+// for a panel whose dialog is still up re-titles that dialog and brings it to the front.
 struct FilePanelRequest {
+	int32 panel = -1;   // the panel's number, unique while it exists; -1 for none
+	bool modal = false; // the dialog blocks input to the application's other windows
 	bool save = false;
 	bool allowMultiple = false;
 	bool directoriesOnly = false;
@@ -90,6 +94,8 @@ public:
 	virtual void Beep() = 0;
 
 	virtual void RunFilePanel(const FilePanelRequest& request) = 0;
+	// Takes a panel's dialog away without an answer.
+	virtual void CloseFilePanel(int32 panel);
 
 	// The event loop. A display that needs the main thread runs its loop there, and the
 	// application's message loop moves to a thread of its own.

@@ -2,6 +2,7 @@
 
 #include "FrameSlot.h"
 #include "QtDisplayWindow.h"
+#include "QtFileDialog.h"
 
 #include <Application.h>
 #include <Message.h>
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageLogContext>
 #include <QScreen>
@@ -441,12 +443,56 @@ QtDisplay::Beep()
 }
 
 
+// The dialog is made and shown on the main thread, which it never blocks: its answer is
+// posted to the panel when the user gives it.
 void
 QtDisplay::RunFilePanel(const FilePanelRequest& request)
 {
-	// File dialogs are not shown yet: every panel is cancelled at once.
-	BMessage cancel(B_CANCEL);
-	request.target.SendMessage(&cancel);
+	std::shared_ptr<FilePanelRequest> copy = std::make_shared<FilePanelRequest>(request);
+	std::shared_ptr<BMessage> replyTemplate;
+	if (request.replyTemplate != NULL)
+		replyTemplate = std::make_shared<BMessage>(*request.replyTemplate);
+	copy->replyTemplate = replyTemplate.get();
+	Post([this, copy, replyTemplate] {
+		int32 panel = copy->panel;
+		QString title = QString::fromUtf8(copy->title.String());
+		auto found = panel >= 0 ? fFileDialogs.find(panel) : fFileDialogs.end();
+		QFileDialog* dialog = found != fFileDialogs.end() ? found->second : NULL;
+		if (dialog == NULL) {
+			BMessenger target = copy->target;
+			dialog = MakeFileDialog(*copy, [target](BMessage* answer) {
+				target.SendMessage(answer);
+				delete answer;
+			});
+			if (panel >= 0) {
+				fFileDialogs[panel] = dialog;
+				QObject::connect(dialog, &QFileDialog::finished, fContext.get(),
+								 [this, panel, dialog](int) {
+									 auto entry = fFileDialogs.find(panel);
+									 if (entry != fFileDialogs.end() && entry->second == dialog)
+										 fFileDialogs.erase(entry);
+								 });
+			}
+		}
+		dialog->setWindowTitle(title);
+		dialog->show();
+		dialog->raise();
+		dialog->activateWindow();
+	});
+}
+
+
+void
+QtDisplay::CloseFilePanel(int32 panel)
+{
+	Post([this, panel] {
+		auto found = fFileDialogs.find(panel);
+		if (found == fFileDialogs.end())
+			return;
+		QFileDialog* dialog = found->second;
+		fFileDialogs.erase(found);
+		DiscardFileDialog(dialog);
+	});
 }
 
 
@@ -514,6 +560,9 @@ QtDisplay::Close(const std::function<void()>& stopLoopers)
 	for (auto& entry : fWindows)
 		delete entry.second;
 	fWindows.clear();
+	for (auto& entry : fFileDialogs)
+		delete entry.second;
+	fFileDialogs.clear();
 	std::lock_guard<std::mutex> guard(fLock);
 	fRecords.clear();
 }

@@ -2,11 +2,12 @@
 #define _QT_DISPLAY_H
 
 // The display on a real screen, through Qt: one Qt window per kit window, the clipboard,
-// the screen's frame, a beep. Qt's event loop runs on the main thread (RunEventLoop); the
-// loopers of the kit run on threads of their own, so every request a looper makes is
-// posted to the main thread, and the few that need an answer (the clipboard) wait for
-// it there, never the other way round. Frames reach the screen through one latest-frame
-// slot per window, blitted as soon as the main thread is told about them.
+// the screen's frame, a beep, and Qt's file dialog for the file panels. Qt's event loop
+// runs on the main thread (RunEventLoop); the loopers of the kit run on threads of their
+// own, so every request a looper makes is posted to the main thread, and the few that
+// need an answer (the clipboard) wait for it there, never the other way round. Frames
+// reach the screen through one latest-frame slot per window, blitted as soon as the main
+// thread is told about them.
 //
 // Shutting down keeps Qt alive as long as any looper may still use it:
 //   1. the event loop returns (QuitEventLoop, called once the application's loop has
@@ -30,6 +31,7 @@
 #include <optional>
 #include <set>
 
+class QFileDialog;
 class QObject;
 class QWindow;
 
@@ -67,6 +69,7 @@ public:
 	status_t GetClipboardText(BString* text) override;
 	void Beep() override;
 	void RunFilePanel(const FilePanelRequest& request) override;
+	void CloseFilePanel(int32 panel) override;
 	bool NeedsMainThread() const override;
 	void RunEventLoop() override;
 	void QuitEventLoop() override;
@@ -119,6 +122,7 @@ private:
 
 	// Main thread only.
 	std::map<int32, QtDisplayWindow*> fWindows;
+	std::map<int32, QFileDialog*> fFileDialogs; // by panel, while up
 };
 
 } // namespace BPrivate

@@ -1,5 +1,6 @@
 #include "TestDisplay.h"
 
+#include "FilePanelAnswer.h"
 #include "InputMapping.h"
 
 #include <InterfaceDefs.h>
@@ -7,6 +8,7 @@
 #include <OS.h>
 
 #include <chrono>
+#include <memory>
 
 namespace BPrivate {
 
@@ -205,12 +207,132 @@ TestDisplay::Beep()
 void
 TestDisplay::RunFilePanel(const FilePanelRequest& request)
 {
+	std::lock_guard<std::mutex> guard(fLock);
+	fFilePanels++;
+	if (fPanels.count(request.panel) == 0)
+		fPanelOrder.push_back(request.panel);
+	FilePanelInfo& info = fPanels[request.panel];
+	info.request = request;
+	info.request.replyTemplate = NULL;
+	fReplyTemplates[request.panel].reset(
+		request.replyTemplate != NULL ? new BMessage(*request.replyTemplate) : NULL);
+	info.shown = true;
+	info.showings++;
+	fChanged.notify_all();
+}
+
+
+void
+TestDisplay::CloseFilePanel(int32 panel)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	auto found = fPanels.find(panel);
+	if (found == fPanels.end())
+		return;
+	found->second.shown = false;
+	fChanged.notify_all();
+}
+
+
+int32
+TestDisplay::WaitForFilePanel(const char* title, bigtime_t timeout)
+{
+	std::unique_lock<std::mutex> lock(fLock);
+	int32 panel = -1;
+	WaitFor(lock, timeout, [&] {
+		for (int32 number : fPanelOrder) {
+			const FilePanelInfo& info = fPanels[number];
+			if (info.shown && info.request.title == title) {
+				panel = number;
+				return true;
+			}
+		}
+		return false;
+	});
+	return panel;
+}
+
+
+bool
+TestDisplay::WaitForFilePanelGone(int32 panel, bigtime_t timeout)
+{
+	std::unique_lock<std::mutex> lock(fLock);
+	return WaitFor(lock, timeout, [&] {
+		auto found = fPanels.find(panel);
+		return found == fPanels.end() || !found->second.shown;
+	});
+}
+
+
+bool
+TestDisplay::GetFilePanel(int32 panel, FilePanelInfo* info) const
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	auto found = fPanels.find(panel);
+	if (found == fPanels.end())
+		return false;
+	*info = found->second;
+	return true;
+}
+
+
+status_t
+TestDisplay::ChooseFiles(int32 panel, const std::vector<BString>& paths)
+{
+	FilePanelRequest request;
 	{
 		std::lock_guard<std::mutex> guard(fLock);
-		fFilePanels++;
+		auto found = fPanels.find(panel);
+		if (found == fPanels.end() || !found->second.shown || found->second.request.save)
+			return B_BAD_VALUE;
+		request = found->second.request;
+		request.replyTemplate = fReplyTemplates[panel].get();
 	}
-	BMessage cancel(B_CANCEL);
-	request.target.SendMessage(&cancel);
+	BMessage* answer = MakeOpenAnswer(request, paths);
+	return answer != NULL ? AnswerFilePanel(panel, answer) : B_BAD_VALUE;
+}
+
+
+status_t
+TestDisplay::ChooseSaveTarget(int32 panel, const char* directory, const char* name)
+{
+	FilePanelRequest request;
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		auto found = fPanels.find(panel);
+		if (found == fPanels.end() || !found->second.shown || !found->second.request.save)
+			return B_BAD_VALUE;
+		request = found->second.request;
+		request.replyTemplate = fReplyTemplates[panel].get();
+	}
+	BMessage* answer = MakeSaveAnswer(request, directory, name);
+	return answer != NULL ? AnswerFilePanel(panel, answer) : B_BAD_VALUE;
+}
+
+
+status_t
+TestDisplay::CancelFilePanel(int32 panel)
+{
+	return AnswerFilePanel(panel, MakeCancelAnswer());
+}
+
+
+// The dialog goes before its answer is posted, as a real one does.
+status_t
+TestDisplay::AnswerFilePanel(int32 panel, BMessage* answer)
+{
+	std::unique_ptr<BMessage> owned(answer);
+	BMessenger target;
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		auto found = fPanels.find(panel);
+		if (found == fPanels.end() || !found->second.shown)
+			return B_BAD_VALUE;
+		found->second.shown = false;
+		target = found->second.request.target;
+		fChanged.notify_all();
+	}
+	return target.SendMessage(answer);
 }
 
 

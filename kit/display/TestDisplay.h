@@ -5,16 +5,19 @@
 // exist and were shown with which titles, keeps each window's last frame, reports a fixed
 // 1024 x 768 screen and holds the clipboard in memory. A test waits for a window to appear
 // (by title, with a bound) and drives it by posting the same input messages a screen
-// would, built by the same functions the Qt display uses.
+// would, built by the same functions the Qt display uses. File dialogs are records too:
+// a test waits for one by its title and answers it with the messages a Qt dialog sends.
 //
 // Like every display it never waits for a looper: waiting is done by the test's thread,
 // on the display's own lock, which no looper holds while it waits for anything.
 
 #include <Display.h>
+#include <Message.h>
 
 #include <condition_variable>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -41,6 +44,7 @@ public:
 	status_t GetClipboardText(BString* text) override;
 	void Beep() override;
 	void RunFilePanel(const FilePanelRequest& request) override;
+	void CloseFilePanel(int32 panel) override;
 	bool NeedsMainThread() const override;
 	void RunEventLoop() override;
 	void QuitEventLoop() override;
@@ -68,7 +72,26 @@ public:
 	std::vector<BString> ShownTitles() const; // the title of every Show, in order
 	QImage LastFrame(int32 token) const;
 	int32 CountBeeps() const;
-	int32 CountFilePanels() const;
+	int32 CountFilePanels() const; // how many times a file dialog was asked for
+
+	// File dialogs. A panel's dialog stays up until the test answers it as a user would,
+	// or the panel takes it away; a second request while it is up re-titles it.
+	struct FilePanelInfo {
+		FilePanelRequest request; // the latest, without its reply template
+		bool shown = false;
+		int32 showings = 0; // requests made for the panel
+	};
+	// The number of the first panel whose dialog is up with that title, or -1.
+	int32 WaitForFilePanel(const char* title, bigtime_t timeout);
+	// Until the panel's dialog is no longer up.
+	bool WaitForFilePanelGone(int32 panel, bigtime_t timeout);
+	bool GetFilePanel(int32 panel, FilePanelInfo* info) const;
+	// The user picks files in an open dialog, a directory and a name in a save dialog,
+	// or cancels; the dialog goes. B_BAD_VALUE if the dialog is not up or the pick names
+	// nothing that exists.
+	status_t ChooseFiles(int32 panel, const std::vector<BString>& paths);
+	status_t ChooseSaveTarget(int32 panel, const char* directory, const char* name);
+	status_t CancelFilePanel(int32 panel);
 
 	// Input, posted to the window as a screen would post it.
 	status_t Post(int32 token, BMessage* message);
@@ -91,6 +114,7 @@ private:
 	bool WaitFor(std::unique_lock<std::mutex>& lock, bigtime_t timeout,
 				 const std::function<bool()>& condition);
 	status_t PostKey(int32 token, const char* bytes, int32 key, int32 modifiers);
+	status_t AnswerFilePanel(int32 panel, BMessage* answer); // takes the answer
 
 	mutable std::mutex fLock;
 	std::condition_variable fChanged;
@@ -100,6 +124,9 @@ private:
 	BString fClipboard;
 	int32 fBeeps = 0;
 	int32 fFilePanels = 0;
+	std::map<int32, FilePanelInfo> fPanels;
+	std::map<int32, std::unique_ptr<BMessage>> fReplyTemplates;
+	std::vector<int32> fPanelOrder;
 };
 
 } // namespace BPrivate
