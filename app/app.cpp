@@ -1,0 +1,252 @@
+#include "app.h"
+
+#include "Commands.h"
+#include "EditorWindow.h"
+
+#include <SaveTarget.h>
+
+#include <Entry.h>
+#include <File.h>
+#include <FilePanel.h>
+#include <Path.h>
+#include <Resources.h>
+#include <Window.h>
+
+#include <cstdio>
+
+app::app()
+	: BApplication(APP_SIGNATURE), editorWindow(new EditorWindow()),
+	  openPanel(new BFilePanel(B_OPEN_PANEL, NULL, NULL, 0, false)),
+	  savePanel(new BFilePanel(B_SAVE_PANEL, NULL, NULL, 0, false)), saveState(SAVE_MESSAGE_FILE),
+	  openType(OPEN_MESSAGE_FILE), currentFile(new BFile())
+{
+}
+
+// The window destroys itself when it quits. The panels are the application's own
+// objects: their windows have quit with the others by now, and deleting them frees the
+// rest.
+app::~app()
+{
+	delete currentFile;
+	delete openPanel;
+	delete savePanel;
+}
+
+void
+app::ReadyToRun()
+{
+	editorWindow->Show();
+}
+
+bool
+app::QuitRequested()
+{
+	while (CountWindows() > 0) {
+		BWindow* window = WindowAt(0);
+		if (window != NULL && window->Lock())
+			window->Quit();
+		else
+			snooze(1000); // a window on its way out: it leaves the list in a moment
+	}
+	return true;
+}
+
+void
+app::AboutRequested()
+{
+	// The About box comes with the dialogs of its own; until then the command is taken
+	// and does nothing.
+}
+
+void
+app::MessageReceived(BMessage* message)
+{
+	switch (message->what) {
+	case MSG_SAVE_FILE:
+		_EndEditMode();
+		saveState = SAVE_FILE;
+		_ShowPanel(savePanel, SAVE_FILE_PANEL_TITLE);
+		break;
+	case MSG_SAVE_MESSAGE_FILE:
+		_EndEditMode();
+		saveState = SAVE_MESSAGE_FILE;
+		_ShowPanel(savePanel, SAVE_MESSAGE_FILE_PANEL_TITLE);
+		break;
+	case MSG_OPEN_MESSAGE_FILE:
+		_EndEditMode();
+		openType = OPEN_MESSAGE_FILE;
+		_ShowPanel(openPanel, OPEN_MESSAGE_FILE_PANEL_TITLE);
+		break;
+	case MSG_SAVE_AS_RESOURCE:
+		_EndEditMode();
+		if (currentFile->InitCheck() == B_OK) {
+			_SaveAsResource();
+			break;
+		}
+		saveState = SAVE_RESOURCE_FILE;
+		_ShowPanel(savePanel, SAVE_AS_RESOURCE_PANEL_TITLE);
+		break;
+	case MSG_OPEN_RESOURCE:
+		_EndEditMode();
+		openType = OPEN_RESOURCE;
+		_ShowPanel(openPanel, OPEN_RESOURCE_PANEL_TITLE);
+		break;
+	case MSG_IMPORT_HEADER:
+		_EndEditMode();
+		openType = OPEN_HEADER;
+		_ShowPanel(openPanel, IMPORT_HEADER_PANEL_TITLE);
+		break;
+	case MSG_SAVE_INTO_APP:
+		_EndEditMode();
+		saveState = SAVE_INTO_APP;
+		_ShowPanel(savePanel, SAVE_INTO_APP_PANEL_TITLE);
+		break;
+	case MSG_SYNCHRONIZE:
+		_EndEditMode();
+		openType = OPEN_SYNCHRONIZE;
+		_ShowPanel(openPanel, SYNCHRONIZE_PANEL_TITLE);
+		break;
+	case B_SAVE_REQUESTED:
+		_SaveRequested(message);
+		break;
+	case B_CANCEL:
+		break;
+	case B_REFS_RECEIVED:
+		RefsReceived(message);
+		break;
+	default:
+		BApplication::MessageReceived(message);
+		break;
+	}
+}
+
+void
+app::_EndEditMode()
+{
+	if (editorWindow->Lock()) {
+		editorWindow->EndEditMode();
+		editorWindow->Unlock();
+	}
+}
+
+void
+app::_ShowPanel(BFilePanel* panel, const char* title)
+{
+	BWindow* window = panel->Window();
+	if (window != NULL && window->Lock()) {
+		window->SetTitle(title);
+		window->Unlock();
+	}
+	panel->Show();
+}
+
+// "Save As Resource..." with a current file writes the language into that file without
+// asking: only the language's own resource changes.
+void
+app::_SaveAsResource()
+{
+	BResources* resources = new BResources(currentFile, false);
+	SaveToResource(resources);
+	resources->Sync();
+	delete resources;
+}
+
+void
+app::_SaveRequested(BMessage* message)
+{
+	// A reply of any sender: what it lacks shows in the directory's path and the name,
+	// which MakeSaveTarget checks.
+	entry_ref directory;
+	const char* name = NULL;
+	message->FindRef("directory", &directory);
+	message->FindString("name", &name);
+
+	BEntry entry(&directory, false);
+	BPath path;
+	entry.GetPath(&path);
+
+	std::string target;
+	switch (MakeSaveTarget(path.Path(), name, &target)) {
+	case SAVE_TARGET_OK:
+		break;
+	case SAVE_TARGET_UNUSABLE:
+		return;
+	case SAVE_TARGET_REFUSED:
+		fprintf(stderr, "not saved: \"%s\" is not a file name in the chosen folder\n", name);
+		return;
+	}
+
+	printf("dir=%s\n", target.c_str());
+	fflush(stdout);
+
+	uint32 mode = saveState == SAVE_INTO_APP ? B_READ_WRITE | B_CREATE_FILE
+											 : B_READ_WRITE | B_CREATE_FILE | B_ERASE_FILE;
+	BFile* file = new BFile(target.c_str(), mode);
+	switch (saveState) {
+	case SAVE_MESSAGE_FILE:
+	case SAVE_FILE:
+		SaveTo(file);
+		break;
+	case SAVE_RESOURCE_FILE:
+	case SAVE_INTO_APP: {
+		// A new resource file starts empty; an application keeps its other resources.
+		BResources* resources = new BResources(file, saveState == SAVE_RESOURCE_FILE);
+		SaveToResource(resources);
+		resources->Sync();
+		delete resources;
+		break;
+	}
+	}
+	delete file;
+}
+
+void
+app::RefsReceived(BMessage* message)
+{
+	type_code type;
+	if (message->GetInfo("refs", &type) != B_OK || type != B_REF_TYPE)
+		return;
+	entry_ref ref;
+	if (message->FindRef("refs", 0, &ref) != B_OK)
+		return;
+	BEntry* entry = new BEntry();
+	if (entry->SetTo(&ref, true) != B_OK) {
+		delete entry;
+		return;
+	}
+
+	// A file that may be read but not written is still read; it then is a read-only
+	// current file, into which a later resource save fails and says so.
+	BFile* file = new BFile(&ref, B_READ_WRITE);
+	if (file->InitCheck() != B_OK)
+		file->SetTo(&ref, B_READ_ONLY);
+
+	switch (openType) {
+	case OPEN_MESSAGE_FILE:
+		delete currentFile;
+		currentFile = new BFile(*file);
+		LoadFrom(file);
+		break;
+	case OPEN_RESOURCE: {
+		delete currentFile;
+		currentFile = new BFile(*file);
+		BResources* resources = new BResources(file, false);
+		LoadFromResource(resources);
+		delete resources;
+		break;
+	}
+	case OPEN_HEADER:
+		delete currentFile;
+		currentFile = new BFile(*file);
+		ImportHeaderFile(file);
+		break;
+	case OPEN_SYNCHRONIZE: {
+		BResources* resources = new BResources(file, false);
+		SynchronizeFrom(resources);
+		delete resources;
+		break;
+	}
+	}
+	delete file;
+	delete entry;
+}

@@ -1,0 +1,54 @@
+#ifndef _APP_H
+#define _APP_H
+
+// The program's application object. It owns the editor window, one open panel, one save
+// panel and the current file. For every file command it ends any in-place edit, remembers
+// what the pick is for and shows the matching panel; the panel's reply (or the same
+// message from any other sender) is routed by that remembered purpose to one reader or
+// writer, each a member function that reaches the entries only through the window's
+// entry operations, under the window's lock.
+
+#include <Application.h>
+
+class BFile;
+class BFilePanel;
+class BResources;
+class EditorWindow;
+
+class app : public BApplication {
+public:
+	app();
+	virtual ~app();
+
+	virtual void MessageReceived(BMessage* message);
+	virtual bool QuitRequested();
+	virtual void ReadyToRun();
+	virtual void RefsReceived(BMessage* message);
+	virtual void AboutRequested();
+
+	// Message files.
+	void SaveTo(BFile* file);
+	void LoadFrom(BFile* file);
+
+	// Language resources, synchronization and header import.
+	void SaveToResource(BResources* resources);
+	void LoadFromResource(BResources* resources);
+	bool HasItem(const char* item);
+	void SynchronizeFrom(BResources* resources);
+	void ImportHeaderFile(BFile* file);
+
+	EditorWindow* editorWindow; // destroys itself when it quits
+	BFilePanel* openPanel;
+	BFilePanel* savePanel;
+	int8 saveState; // a save_state: what the next save reply is for
+	int8 openType;  // an open_type: what the next open reply is for
+	BFile* currentFile;
+
+private:
+	void _ShowPanel(BFilePanel* panel, const char* title);
+	void _EndEditMode();
+	void _SaveAsResource();
+	void _SaveRequested(BMessage* message);
+};
+
+#endif // _APP_H
