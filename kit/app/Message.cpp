@@ -524,19 +524,27 @@ BMessage::Unflatten(const char* flatBuffer, ssize_t size)
 		_Clear();
 		return B_BAD_VALUE;
 	}
+	// A message read again keeps its storage, so that loading one language after another
+	// does not fault in fresh memory each time; bytes that lie in that storage themselves
+	// are read into a new body.
 	uint32 newWhat = 0;
 	std::unique_ptr<MessageBody> body;
+	bool reuse = fBody && !fBody->Holds(flatBuffer, size_t(size));
 	status_t status = Guarded([&] {
-		body.reset(new MessageBody);
+		if (reuse)
+			fBody->MakeEmpty();
+		else
+			body.reset(new MessageBody);
 		return BPrivate::UnflattenMessage(reinterpret_cast<const uint8*>(flatBuffer), size_t(size),
-										  *body, &newWhat);
+										  reuse ? *fBody : *body, &newWhat);
 	});
 	if (status != B_OK) {
 		_Clear();
 		return status;
 	}
 	what = newWhat;
-	fBody = std::move(body);
+	if (!reuse)
+		fBody = std::move(body);
 	return B_OK;
 }
 

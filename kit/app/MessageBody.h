@@ -97,6 +97,8 @@ public:
 
 	// Room for a message that is about to be filled; the index is sized when it is built.
 	void Reserve(size_t fields, size_t dataBytes, size_t nameBytes = 0);
+	// Whether bytes lie in this body's own storage.
+	bool Holds(const void* pointer, size_t size) const { return _Aliases(pointer, size); }
 
 	// B_BAD_VALUE for a zero-size item, or a string item that does not end in its NUL.
 	static status_t CheckItem(type_code type, const void* data, size_t size);

@@ -246,6 +246,37 @@ TEST(MessageUnflattenTest, RepeatedNamesMergeInTheFirstFormatAndStayApartInTheSu
 	EXPECT_NE(printed.find("A = int32(7)"), std::string::npos) << printed;
 }
 
+// A message read again keeps its storage: nothing of what it held before may survive,
+// and bytes that lie in that very storage still read correctly.
+TEST(MessageUnflattenTest, ReadingAgainReplacesEverythingEvenFromItsOwnBytes)
+{
+	BMessage inner('INNR');
+	inner.AddString("label", "Fichier");
+	BMessage outer('OUTR');
+	outer.AddString("old", "gone");
+	outer.AddMessage("inner", &inner);
+
+	BMessage other;
+	other.AddInt32("number", 7);
+	std::vector<char> otherBytes(other.FlattenedSize());
+	ASSERT_EQ(other.Flatten(otherBytes.data(), otherBytes.size()), B_OK);
+
+	BMessage reused(outer);
+	ASSERT_EQ(reused.Unflatten(otherBytes.data(), otherBytes.size()), B_OK);
+	EXPECT_EQ(reused.what, 0u);
+	EXPECT_EQ(reused.CountNames(B_ANY_TYPE), 1);
+	EXPECT_FALSE(reused.HasString("old"));
+	EXPECT_EQ(reused.GetInt32("number", 0), 7);
+
+	const void* data;
+	ssize_t size;
+	ASSERT_EQ(outer.FindData("inner", B_MESSAGE_TYPE, &data, &size), B_OK);
+	ASSERT_EQ(outer.Unflatten(static_cast<const char*>(data), size), B_OK);
+	EXPECT_EQ(outer.what, uint32('INNR'));
+	EXPECT_EQ(outer.CountNames(B_ANY_TYPE), 1);
+	EXPECT_STREQ(outer.GetString("label"), "Fichier");
+}
+
 TEST(MessageUnflattenTest, WrongChecksumAndHashTableAreNoReasonToRefuse)
 {
 	Bytes r5 = test::TwoFieldsR5();
