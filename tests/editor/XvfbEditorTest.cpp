@@ -1,0 +1,226 @@
+// End to end on a real X server: the program starts with a message file named on its
+// command line, a label is edited with the mouse and the keyboard, a row is added with
+// Ctrl+N, the screen shows both, and Ctrl+Q ends the program with status 0.
+//
+// Where to click and where to look is worked out by the same editor window on the test
+// display, driven the same way: the kit lays both out alike.
+
+#include "EditorTestSupport.h"
+
+#include "../display/Subprocess.h"
+#include "TestFiles.h"
+
+#include <File.h>
+#include <Message.h>
+
+#include <QImage>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+const char* kEditedLabel = "Bonjour tout le monde";
+
+// The screen position of the editor window's left top: where the program asks for it.
+const BPoint kWindowOrigin(100, 100);
+
+struct Layout {
+	BPoint labelClick;   // in screen coordinates
+	BRect labelCells[4]; // rows 0 to 3 of the label column, after the edit, on screen
+};
+
+// Does in-process what the test then does to the real program, and notes the places.
+class EditorReplica : public EditorTest {
+public:
+	void TestBody() override {}
+
+	Layout Run()
+	{
+		SetUp();
+		Layout layout;
+		OpenEditor({{"HELLO", "Hello"}, {"BYE", "Goodbye"}});
+		BPoint click = CellPoint(0, 1);
+		layout.labelClick = click + kWindowOrigin;
+		ClickCell(0, 1);
+		SelectAllInEditor();
+		Type(kEditedLabel);
+		Press(B_ENTER);
+		Shortcut('n');
+		WithLock(fEditor, [&] {
+			BRect rows[3];
+			for (int32 i = 0; i < 3; i++) {
+				fList->GetCellRect(fList->RowAt(i), fList->ColumnAt(1), &rows[i]);
+				rows[i] = fList->ConvertToScreen(rows[i]);
+				rows[i].OffsetBy(kWindowOrigin - fEditor->Frame().LeftTop());
+				// Only what the window shows of the cell, left of the scroll bar.
+				rows[i].right =
+					std::min(rows[i].right, kWindowOrigin.x + fEditor->Bounds().right - 20);
+				layout.labelCells[i] = rows[i];
+			}
+			layout.labelCells[3] = rows[2].OffsetByCopy(0, rows[2].top - rows[1].top);
+		});
+		TearDown();
+		return layout;
+	}
+};
+
+bool
+IsDark(QRgb pixel)
+{
+	return qGray(pixel) < 128;
+}
+
+// The rightmost dark pixel in a cell, or -1 when it holds no text.
+int
+TextRight(const QImage& screen, BRect cell)
+{
+	int right = -1;
+	for (int y = (int)cell.top + 1; y < (int)cell.bottom; y++) {
+		for (int x = (int)cell.left; x <= (int)cell.right && x < screen.width(); x++) {
+			if (IsDark(screen.pixel(x, y)) && x > right)
+				right = x;
+		}
+	}
+	return right;
+}
+
+class XvfbEditor : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		std::string xvfb = subprocess::FindProgram("Xvfb");
+		if (xvfb.empty() || subprocess::FindProgram("xdotool").empty() ||
+			subprocess::FindProgram("xwd").empty())
+			GTEST_SKIP() << "Xvfb, xdotool and xwd are not installed (scripts/deps.sh test)";
+
+		std::vector<std::string> environment;
+		subprocess::PassOn(&environment, "PATH");
+		ASSERT_TRUE(fServer.Start(
+			{xvfb, "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+			environment));
+		ASSERT_TRUE(fServer.WaitForOutput("\n", 20000)) << fServer.Stderr();
+		fDisplay = ":" + fServer.Stdout().substr(0, fServer.Stdout().find('\n'));
+
+		char runtime[] = "/tmp/corvax-runtime-XXXXXX";
+		ASSERT_NE(mkdtemp(runtime), nullptr);
+		fRuntime = runtime;
+
+		fEnvironment = {"DISPLAY=" + fDisplay, "QT_QPA_PLATFORM=xcb",
+						"XDG_RUNTIME_DIR=" + fRuntime};
+		for (const char* name : {"PATH", "HOME", "ASAN_OPTIONS", "UBSAN_OPTIONS"})
+			subprocess::PassOn(&fEnvironment, name);
+		const char* leakOptions = getenv("LSAN_OPTIONS");
+		fEnvironment.push_back(std::string("LSAN_OPTIONS=") +
+							   (leakOptions != NULL ? std::string(leakOptions) + ":" : "") +
+							   "suppressions=" CORVAX_QT_LEAK_SUPPRESSIONS);
+	}
+
+	void TearDown() override
+	{
+		fProgram.Kill();
+		fServer.Kill();
+		unlink((fFolder / "screen.xwd").c_str());
+		unlink((fFolder / "screen.png").c_str());
+		if (!fRuntime.empty())
+			rmdir(fRuntime.c_str());
+	}
+
+	QImage Screenshot()
+	{
+		std::string xwd = fFolder / "screen.xwd";
+		std::string png = fFolder / "screen.png";
+		std::string errors;
+		if (!subprocess::Run({"xwd", "-root", "-silent", "-display", fDisplay, "-out", xwd},
+							 fEnvironment, 10000, &errors) ||
+			!subprocess::Run({"convert", "xwd:" + xwd, "png:" + png}, fEnvironment, 20000,
+							 &errors)) {
+			ADD_FAILURE() << "taking a screenshot failed: " << errors;
+			return QImage();
+		}
+		return QImage(QString::fromStdString(png));
+	}
+
+	// Waits, with a bound, for the screen to satisfy `condition`; the last screenshot.
+	QImage WaitForScreen(const std::function<bool(const QImage&)>& condition, long milliseconds)
+	{
+		long deadline = subprocess::NowMilliseconds() + milliseconds;
+		while (true) {
+			QImage screen = Screenshot();
+			if (screen.isNull() || condition(screen) || subprocess::NowMilliseconds() > deadline)
+				return screen;
+			usleep(100000);
+		}
+	}
+
+	bool Xdotool(const std::vector<std::string>& arguments)
+	{
+		std::vector<std::string> command = {"xdotool"};
+		command.insert(command.end(), arguments.begin(), arguments.end());
+		std::string errors;
+		bool done = subprocess::Run(command, fEnvironment, 15000, &errors);
+		EXPECT_TRUE(done) << errors;
+		return done;
+	}
+
+	subprocess::Process fServer;
+	subprocess::Process fProgram;
+	std::string fDisplay;
+	std::string fRuntime;
+	std::vector<std::string> fEnvironment;
+	TemporaryFolder fFolder;
+};
+
+TEST_F(XvfbEditor, EditAddAndQuitWithTheKeyboard)
+{
+	Layout layout = EditorReplica().Run();
+
+	std::string language = fFolder / "French";
+	{
+		BMessage message;
+		message.AddString("HELLO", "Hello");
+		message.AddString("BYE", "Goodbye");
+		BFile file(language.c_str(), B_READ_WRITE | B_CREATE_FILE | B_ERASE_FILE);
+		ASSERT_EQ(message.Flatten(&file), B_OK);
+	}
+	ASSERT_TRUE(fProgram.Start({CORVAX_EDITOR_PROGRAM, language}, fEnvironment));
+
+	// Shown, with the panel grey beside the list and the two rows from the file in it.
+	const QRgb kPanel = qRgb(216, 216, 216);
+	QImage shown = WaitForScreen(
+		[&](const QImage& screen) {
+			return screen.pixel(kWindowOrigin.x + 20, kWindowOrigin.y + 200) == kPanel;
+		},
+		30000);
+	ASSERT_EQ(shown.pixel(kWindowOrigin.x + 20, kWindowOrigin.y + 200), kPanel)
+		<< fProgram.Stderr();
+
+	ASSERT_TRUE(Xdotool({"mousemove", "--sync", std::to_string((int)layout.labelClick.x),
+						 std::to_string((int)layout.labelClick.y), "click", "1"}));
+	// To the end of "Hello", and back over it.
+	ASSERT_TRUE(Xdotool({"key", "--delay", "30", "End", "BackSpace", "BackSpace", "BackSpace",
+						 "BackSpace", "BackSpace"}));
+	ASSERT_TRUE(Xdotool({"type", "--delay", "30", kEditedLabel}));
+	ASSERT_TRUE(Xdotool({"key", "--delay", "50", "Return", "ctrl+n"}));
+
+	QImage edited = WaitForScreen(
+		[&](const QImage& screen) { return TextRight(screen, layout.labelCells[2]) >= 0; }, 15000);
+	ASSERT_FALSE(edited.isNull());
+	EXPECT_GE(TextRight(edited, layout.labelCells[2]), 0) << "the new row's label is shown";
+	EXPECT_GT(TextRight(edited, layout.labelCells[0]), layout.labelCells[0].left + 100)
+		<< "the long label replaced \"Hello\"";
+	EXPECT_GE(TextRight(edited, layout.labelCells[1]), 0) << "the second row stays";
+	EXPECT_EQ(TextRight(edited, layout.labelCells[3]), -1) << "no fourth row";
+
+	if (const char* keep = getenv("CORVAX_KEEP_SCREENSHOT"))
+		edited.copy(kWindowOrigin.x, kWindowOrigin.y, 401, 301).save(keep);
+
+	ASSERT_TRUE(Xdotool({"key", "ctrl+q"}));
+	ASSERT_TRUE(fProgram.Wait(30000)) << "the program did not end: " << fProgram.Stderr();
+	EXPECT_TRUE(fProgram.Exited());
+	EXPECT_EQ(fProgram.ExitStatus(), 0) << fProgram.Stderr();
+}
+
+} // namespace
