@@ -97,11 +97,17 @@ QVR::LoadLanguage(long id)
 const char*
 QVR::L(const char* item)
 {
-	const char* label;
-	if (item == NULL || fLanguage->FindString(item, &label) != B_OK)
+	// The label's size comes with it, so the copy needs no second pass over the text.
+	const void* label;
+	ssize_t size;
+	if (item == NULL || fLanguage->FindData(item, B_STRING_TYPE, &label, &size) != B_OK
+		|| size <= 0)
 		return NoString;
-	char* copy = strdup(label);
-	return copy != NULL ? copy : NoString;
+	char* copy = static_cast<char*>(malloc(size));
+	if (copy == NULL)
+		return NoString;
+	memcpy(copy, label, size);
+	return copy;
 }
 
 void
