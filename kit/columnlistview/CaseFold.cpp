@@ -154,4 +154,39 @@ compare_without_case(const char* a, const char* b)
 	}
 }
 
+void
+append_sort_key(const char* text, std::string* key)
+{
+	const uint8* next = (const uint8*)(text != NULL ? text : "");
+	while (*next != 0) {
+		if (*next < 0x80) {
+			uint8 c = *next++;
+			key->push_back((char)(c >= 'A' && c <= 'Z' ? c + 32 : c));
+			continue;
+		}
+		uint32 c = NextCharacter(next);
+		if ((c & kInvalidByte) != 0) {
+			key->push_back((char)0xf8);
+			key->push_back((char)(c & 0xff));
+			continue;
+		}
+		c = fold_case(c);
+		if (c < 0x80) {
+			key->push_back((char)c);
+		} else if (c < 0x800) {
+			key->push_back((char)(0xc0 | (c >> 6)));
+			key->push_back((char)(0x80 | (c & 0x3f)));
+		} else if (c < 0x10000) {
+			key->push_back((char)(0xe0 | (c >> 12)));
+			key->push_back((char)(0x80 | ((c >> 6) & 0x3f)));
+			key->push_back((char)(0x80 | (c & 0x3f)));
+		} else {
+			key->push_back((char)(0xf0 | (c >> 18)));
+			key->push_back((char)(0x80 | ((c >> 12) & 0x3f)));
+			key->push_back((char)(0x80 | ((c >> 6) & 0x3f)));
+			key->push_back((char)(0x80 | (c & 0x3f)));
+		}
+	}
+}
+
 } // namespace BPrivate

@@ -8,6 +8,8 @@
 
 #include <SupportDefs.h>
 
+#include <string>
+
 namespace BPrivate {
 
 // Less than, equal to or greater than 0, as `a` sorts before, with or after `b`.
@@ -15,6 +17,12 @@ int compare_without_case(const char* a, const char* b);
 
 // The lower-case form of one character.
 uint32 fold_case(uint32 character);
+
+// Appends a key for the text whose bytes compare (as memcmp does, the shorter first when
+// one is the start of the other) as compare_without_case compares the text: the folded
+// characters in UTF-8, and each byte that is not valid UTF-8 as 0xf8 and the byte, which
+// sorts after every character. A list that sorts many rows makes each key once.
+void append_sort_key(const char* text, std::string* key);
 
 } // namespace BPrivate
 

@@ -16,6 +16,8 @@ namespace BPrivate {
 // Sent by the editor to its list when it lost the focus; "session" (int32) tells which
 // edit it was.
 const uint32 kEditorLostFocus = 'clvF';
+// Sent by the list to itself to set its scroll bars once the window is idle.
+const uint32 kFixScrollBars = 'clvS';
 
 class CellEditor : public BTextView {
 public:

@@ -11,42 +11,12 @@
 #include "OutlineView.h"
 #include "RowList.h"
 #include "RowSorter.h"
+#include "SortOrder.h"
 #include "TitleView.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
-
-namespace BPrivate {
-
-// The list's sort keys as an order of rows: the first key that tells two rows apart
-// decides. A row without the field sorts before one with it.
-class SortOrder : public RowOrder {
-public:
-	explicit SortOrder(const BColumnListView* list) : fList(list) {}
-
-	bool Less(const BRow* a, const BRow* b) const override
-	{
-		for (const BColumnListView::SortKey& key : fList->fSortKeys) {
-			int32 index = key.column->LogicalFieldNum();
-			BField* first = const_cast<BRow*>(a)->GetField(index);
-			BField* second = const_cast<BRow*>(b)->GetField(index);
-			int result;
-			if (first == NULL || second == NULL)
-				result = (first != NULL) - (second != NULL);
-			else
-				result = key.column->CompareFields(first, second);
-			if (result != 0)
-				return key.ascending ? result < 0 : result > 0;
-		}
-		return false;
-	}
-
-private:
-	const BColumnListView* fList;
-};
-
-} // namespace BPrivate
 
 using BPrivate::CellEditor;
 using BPrivate::OutlineView;
@@ -99,10 +69,10 @@ BColumnListView::BColumnListView(BRect frame, const char* name, uint32 resizingM
 	  fOutlineView(NULL), fVerticalScrollBar(NULL), fHorizontalScrollBar(NULL), fEditor(NULL),
 	  fBorderStyle(border), fRows(new RowList(&BRow::fSiblingPlace)),
 	  fShownRows(new RowList(&BRow::fDisplayPlace)), fShownRowsStale(true), fParentCount(0),
-	  fSortOrder(new SortOrder(this)), fSorter(new RowSorter(this)), fSortingEnabled(true),
-	  fSelectionAnchor(NULL), fSelectionMode(B_MULTIPLE_SELECTION_LIST), fSelectionMessage(NULL),
-	  fCurrentRow(NULL), fCurrentColumn(NULL), fCurrentField(NULL), fEditRow(NULL),
-	  fEditColumn(NULL), fEditSession(0), fLatchWidth(kDefaultLatchWidth),
+	  fScrollBarsStale(false), fSortOrder(new SortOrder(this)), fSorter(new RowSorter(this)),
+	  fSortingEnabled(true), fSelectionAnchor(NULL), fSelectionMode(B_MULTIPLE_SELECTION_LIST),
+	  fSelectionMessage(NULL), fCurrentRow(NULL), fCurrentColumn(NULL), fCurrentField(NULL),
+	  fEditRow(NULL), fEditColumn(NULL), fEditSession(0), fLatchWidth(kDefaultLatchWidth),
 	  fLatchStyle(B_TRIANGLE_LATCH)
 {
 	fColors[B_COLOR_BACKGROUND] = make_color(236, 236, 236);
@@ -454,6 +424,8 @@ BColumnListView::ScrollTo(const BRow* row)
 void
 BColumnListView::ScrollTo(BPoint point)
 {
+	if (fScrollBarsStale)
+		_FixScrollBarsNow();
 	fOutlineView->ScrollTo(point);
 }
 
@@ -751,9 +723,27 @@ BColumnListView::_FieldInstalled(BRow* row, int32 logicalFieldIndex)
 	UpdateRow(row);
 }
 
+// The scroll bars follow the rows and columns once the window has finished what it is
+// doing, not after each row: a reader that adds ten thousand rows under the lock sets
+// them once. Whatever scrolls first makes them right at once.
 void
 BColumnListView::_FixScrollBars()
 {
+	BWindow* window = Window();
+	if (window == NULL) {
+		_FixScrollBarsNow();
+		return;
+	}
+	if (fScrollBarsStale)
+		return;
+	fScrollBarsStale = true;
+	window->PostMessage(BPrivate::kFixScrollBars, this);
+}
+
+void
+BColumnListView::_FixScrollBarsNow()
+{
+	fScrollBarsStale = false;
 	BRect bounds = fOutlineView->Bounds();
 	float step = FontHeight(fFonts[B_FONT_ROW]) + 2;
 	if (fVerticalScrollBar != NULL) {
@@ -776,6 +766,8 @@ BColumnListView::_FixScrollBars()
 void
 BColumnListView::_ScrollToCell(int32 shownIndex, const BColumn* column)
 {
+	if (fScrollBarsStale)
+		_FixScrollBarsNow();
 	RowList* shown = _Shown();
 	BRow* row = shown->RowAt(shownIndex);
 	if (row == NULL)
@@ -1389,7 +1381,7 @@ BColumnListView::AttachedToWindow()
 {
 	fOutlineView->SetFont(&fFonts[B_FONT_ROW]);
 	fTitleView->SetFont(&fFonts[B_FONT_HEADER]);
-	_FixScrollBars();
+	_FixScrollBarsNow();
 }
 
 void
@@ -1431,6 +1423,11 @@ BColumnListView::Draw(BRect)
 void
 BColumnListView::MessageReceived(BMessage* message)
 {
+	if (message->what == BPrivate::kFixScrollBars) {
+		if (fScrollBarsStale)
+			_FixScrollBarsNow();
+		return;
+	}
 	if (message->what == BPrivate::kEditorLostFocus) {
 		int32 session = -1;
 		message->FindInt32("session", &session);

@@ -217,7 +217,8 @@ private:
 	void _FieldGoing(BRow* row, BField* field);
 	void _FieldInstalled(BRow* row, int32 logicalFieldIndex);
 	void _Layout();
-	void _FixScrollBars();
+	void _FixScrollBars(); // soon: once the window has handled what it is doing
+	void _FixScrollBarsNow();
 	void _ScrollToCell(int32 shownIndex, const BColumn* column);
 
 	// Selection.
@@ -253,6 +254,7 @@ private:
 	mutable BPrivate::RowList* fShownRows; // with nested rows: every row shown
 	mutable bool fShownRowsStale;
 	int32 fParentCount; // rows with children
+	bool fScrollBarsStale;
 
 	std::vector<SortKey> fSortKeys;
 	BPrivate::SortOrder* fSortOrder;

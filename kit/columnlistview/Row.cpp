@@ -5,6 +5,8 @@
 
 #include "RowList.h"
 
+#include <algorithm>
+
 BRow::BRow(float height)
 	: fChildren(NULL), fParent(NULL), fList(NULL), fHeight(height > 0 ? height : 1),
 	  fExpanded(false), fSelected(false)
@@ -60,8 +62,11 @@ BRow::SetField(BField* field, int32 logicalFieldIndex)
 {
 	if (logicalFieldIndex < 0)
 		return;
-	if ((size_t)logicalFieldIndex >= fFields.size())
+	if ((size_t)logicalFieldIndex >= fFields.size()) {
+		// Rows get their fields one by one; room for a few at once saves reallocating.
+		fFields.reserve(std::max<size_t>(4, (size_t)logicalFieldIndex + 1));
 		fFields.resize((size_t)logicalFieldIndex + 1, NULL);
+	}
 	BField*& slot = fFields[(size_t)logicalFieldIndex];
 	if (slot == field)
 		return;

@@ -13,6 +13,12 @@ const size_t kCompactAfter = 1024;
 
 } // namespace
 
+void
+RowOrder::SortRange(BRow** first, BRow** last) const
+{
+	std::stable_sort(first, last, [this](const BRow* a, const BRow* b) { return Less(a, b); });
+}
+
 RowList::RowList(Place place)
 	: fPlace(place), fHead(0), fFirstSlot(0), fValid(0), fPendingOrder(NULL), fTotalHeight(0)
 {
@@ -158,8 +164,7 @@ void
 RowList::Sort(const RowOrder& order)
 {
 	_Settle();
-	std::stable_sort(fRows.begin() + (ptrdiff_t)fHead, fRows.end(),
-					 [&order](const BRow* a, const BRow* b) { return order.Less(a, b); });
+	order.SortRange(fRows.data() + fHead, fRows.data() + fRows.size());
 	fValid = 0;
 }
 
@@ -225,7 +230,7 @@ RowList::_Settle() const
 		return;
 	const RowOrder& order = *fPendingOrder;
 	auto less = [&order](const BRow* a, const BRow* b) { return order.Less(a, b); };
-	std::stable_sort(fPending.begin(), fPending.end(), less);
+	order.SortRange(fPending.data(), fPending.data() + fPending.size());
 	std::vector<BRow*> merged;
 	merged.reserve(fRows.size() - fHead + fPending.size());
 	std::merge(fRows.begin() + (ptrdiff_t)fHead, fRows.end(), fPending.begin(), fPending.end(),

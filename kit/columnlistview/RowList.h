@@ -27,6 +27,9 @@ class RowOrder {
 public:
 	virtual ~RowOrder() {}
 	virtual bool Less(const BRow* a, const BRow* b) const = 0;
+	// A stable sort of the rows; an order that can compare faster than row by row
+	// (by keys made once per row) does it its own way.
+	virtual void SortRange(BRow** first, BRow** last) const;
 };
 
 class RowList {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
 namespace {
 
 struct CompareCase {
@@ -57,7 +60,38 @@ TEST_P(CompareWithoutCaseTest, OrdersIgnoringCase)
 	EXPECT_EQ(Sign(BPrivate::compare_without_case(c.b, c.a)), -c.sign) << c.b << " : " << c.a;
 }
 
+// A sort of many rows compares keys made once per text; they must order as the texts do.
+TEST_P(CompareWithoutCaseTest, SortKeysOrderAsTheTexts)
+{
+	const CompareCase& c = GetParam();
+	std::string a;
+	std::string b;
+	BPrivate::append_sort_key(c.a, &a);
+	BPrivate::append_sort_key(c.b, &b);
+	EXPECT_EQ(Sign(a.compare(b)), c.sign) << c.a << " : " << c.b;
+}
+
 INSTANTIATE_TEST_SUITE_P(Texts, CompareWithoutCaseTest, testing::ValuesIn(kCases));
+
+TEST(SortKeyTest, KeysOfAnyBytesOrderAsTheirTexts)
+{
+	std::mt19937 random(11);
+	const char alphabet[] = "aAbBzZ_9\xc3\xa9\xc3\x89\xce\xa9\xcf\x89\xff\x80";
+	for (int round = 0; round < 20000; round++) {
+		std::string texts[2];
+		for (std::string& text : texts) {
+			size_t length = random() % 6;
+			for (size_t i = 0; i < length; i++)
+				text += alphabet[random() % (sizeof(alphabet) - 1)];
+		}
+		std::string keys[2];
+		for (int i = 0; i < 2; i++)
+			BPrivate::append_sort_key(texts[i].c_str(), &keys[i]);
+		ASSERT_EQ(Sign(keys[0].compare(keys[1])),
+				  Sign(BPrivate::compare_without_case(texts[0].c_str(), texts[1].c_str())))
+			<< "\"" << texts[0] << "\" : \"" << texts[1] << "\"";
+	}
+}
 
 TEST(FoldCaseTest, UpperCaseLettersFoldToTheirLowerCase)
 {

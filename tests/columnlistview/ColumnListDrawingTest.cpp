@@ -3,6 +3,8 @@
 
 #include "ColumnListTestSupport.h"
 
+#include <ScrollBar.h>
+
 #include <set>
 
 namespace {
@@ -93,6 +95,46 @@ TEST_F(ColumnListDrawingTest, DrawingVisitsOnlyTheRowsThatShow)
 		EXPECT_LT(column->drawn.size(), 25u);
 		EXPECT_EQ(column->drawn.count("5000"), 1u);
 		EXPECT_EQ(column->drawn.count("0"), 0u);
+	});
+}
+
+// The scroll bars follow the rows once the window has handled what it was doing.
+TEST_F(ColumnListDrawingTest, ScrollBarsFollowTheRows)
+{
+	OpenList({});
+	BScrollBar* bar = NULL;
+	float visible = 0;
+	WithLock(fWindow, [&] {
+		bar = dynamic_cast<BScrollBar*>(fWindow->FindView("verticalSB"));
+		visible = fWindow->FindView("outlineV")->Bounds().Height() + 1;
+		for (int32 i = 0; i < 1000; i++)
+			fList->AddRow(new TextRow({std::to_string(i), ""}), fList->CountRows(NULL), NULL);
+	});
+	ASSERT_NE(bar, nullptr);
+	EXPECT_TRUE(Sync(fWindow));
+	WithLock(fWindow, [&] {
+		float min = -1;
+		float max = -1;
+		bar->GetRange(&min, &max);
+		EXPECT_EQ(min, 0);
+		EXPECT_EQ(max, 1000 * 16 - visible);
+		EXPECT_FLOAT_EQ(bar->Proportion(), visible / (1000 * 16));
+		// Scrolling to the last row at once uses the range as it is now.
+		fList->ScrollTo(BPoint(0, max));
+		for (int32 i = 0; i < 990; i++) {
+			BRow* row = fList->RowAt(0, NULL);
+			fList->RemoveRow(row);
+			delete row;
+		}
+		fList->ScrollTo(fList->RowAt(9, NULL));
+	});
+	EXPECT_TRUE(Sync(fWindow));
+	WithLock(fWindow, [&] {
+		float max = -1;
+		bar->GetRange(NULL, &max);
+		EXPECT_EQ(max, 0) << "ten rows fit";
+		EXPECT_EQ(bar->Value(), 0);
+		EXPECT_EQ(fWindow->FindView("outlineV")->Bounds().top, 0);
 	});
 }
 

@@ -7,6 +7,7 @@
 #include <OS.h>
 
 #include <atomic>
+#include <random>
 
 namespace {
 
@@ -151,4 +152,63 @@ TEST_F(ColumnListSortingTest, ListInNoWindowSortsAtOnce)
 	for (int32 i = 0; i < list.CountRows(); i++)
 		order.push_back(dynamic_cast<TextRow*>(list.RowAt(i))->Text(0));
 	EXPECT_EQ(order, (std::vector<std::string>{"Gamma", "Beta", "alpha"}));
+}
+
+namespace {
+
+// Compares as a string column does, but is not one to the list, which then sorts row by
+// row instead of by keys made once per row.
+class DerivedStringColumn : public BStringColumn {
+public:
+	DerivedStringColumn() : BStringColumn("Derived", 100, 40, 500, B_TRUNCATE_END) {}
+};
+
+std::vector<std::string>
+SortedOrder(BStringColumn* first, BStringColumn* second, bool ascending, bool byTwo)
+{
+	BColumnListView list(BRect(0, 0, 200, 200), "listCLV", B_FOLLOW_ALL, B_WILL_DRAW);
+	list.AddColumn(first, 0);
+	list.AddColumn(second, 1);
+	std::mt19937 random(3);
+	const char* words[] = {"alpha", "Alpha", "ALPHA!",   "\xc3\xa9t\xc3\xa9", "\xc3\x89T\xc3\x89",
+						   "zeta",  "",      "\xff\xfe", "alphabet",          "Zeta"};
+	for (int32 i = 0; i < 400; i++) {
+		BRow* row = new BRow(16);
+		if (random() % 13 != 0)
+			row->SetField(new BStringField(words[random() % 10]), 0);
+		std::string tag = std::to_string(random() % 5) + "#" + std::to_string(i);
+		row->SetField(new BStringField(tag.c_str()), 1);
+		list.AddRow(row);
+	}
+	list.SetSortColumn(first, false, ascending);
+	if (byTwo)
+		list.SetSortColumn(second, true, !ascending);
+	std::vector<std::string> order;
+	for (int32 i = 0; i < list.CountRows(); i++) {
+		BRow* row = list.RowAt(i);
+		BStringField* field = dynamic_cast<BStringField*>(row->GetField(0));
+		order.push_back(std::string(field != NULL ? field->String() : "<none>") + "|" +
+						dynamic_cast<BStringField*>(row->GetField(1))->String());
+	}
+	return order;
+}
+
+} // namespace
+
+// Rows without the field, texts that differ only in case, invalid bytes, and ties settled by
+// a second key or by the order the rows had: the same order either way.
+TEST(ColumnListSortOrderTest, StringColumnsSortAlikeByKeysOrRowByRow)
+{
+	for (bool ascending : {true, false}) {
+		for (bool byTwo : {false, true}) {
+			std::vector<std::string> byKeys =
+				SortedOrder(new BStringColumn("Plain", 100, 40, 500, B_TRUNCATE_END),
+							new DerivedStringColumn, ascending, byTwo);
+			std::vector<std::string> byRows =
+				SortedOrder(new DerivedStringColumn, new DerivedStringColumn, ascending, byTwo);
+			EXPECT_EQ(byKeys, byRows)
+				<< (ascending ? "ascending" : "descending") << (byTwo ? ", two keys" : ", one key");
+			EXPECT_EQ(byKeys.front().substr(0, 6) == "<none>", ascending);
+		}
+	}
 }
