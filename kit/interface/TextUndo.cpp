@@ -59,7 +59,7 @@ TextUndo::Erased(int32 offset, const std::string& removed, int32 selectionStart,
 {
 	int32 end = offset + (int32)removed.size();
 	if (fOpen && fKind == TYPING && !fRedo) {
-		if (end == _End() && offset >= fOffset - (int32)removed.size()) {
+		if (end == _End()) {
 			// Backspace: first what was typed, then the text before it.
 			size_t typed = std::min(fInserted.size(), removed.size());
 			fInserted.resize(fInserted.size() - typed);

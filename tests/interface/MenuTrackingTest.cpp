@@ -529,4 +529,31 @@ TEST_F(MenuTracking, TheKeyboardOpensAndLeavesASubmenu)
 	EXPECT_TRUE(Gone(file));
 }
 
+TEST_F(MenuTracking, AWindowThatQuitsWithAMenuOpenTakesTheMenuWithIt)
+{
+	int32 menu = OpenByClick(0, "File");
+	ASSERT_GE(menu, 0);
+	ASSERT_TRUE(fWindow->Lock());
+	fWindow->Quit();
+	fWindow = NULL;
+	EXPECT_TRUE(Gone(menu));
+	EXPECT_EQ(fCatcher->CountAll(), 0);
+}
+
+TEST_F(MenuTracking, RemovingTheBarWithAMenuOpenClosesIt)
+{
+	int32 menu = OpenByClick(0, "File");
+	ASSERT_GE(menu, 0);
+	WithLock(fWindow, [&] {
+		fBar->RemoveSelf();
+		delete fBar;
+		EXPECT_FALSE(fWindow->HasShortcut('o', 0)) << "its shortcuts went with it";
+	});
+	EXPECT_TRUE(Gone(menu));
+	Click(BPoint(200, 48));
+	WithLock(fWindow, [&] { EXPECT_TRUE(fText->IsFocus()) << "no menu catches the click"; });
+	Type({Press('o', kCtrl)});
+	EXPECT_EQ(fCatcher->CountAll(), 0);
+}
+
 } // namespace
