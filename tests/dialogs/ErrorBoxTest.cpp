@@ -240,6 +240,10 @@ TEST_P(ErrorBoxStripe, PaintsTheSignalColourDownTheLeftEdge)
 	EXPECT_EQ(Result(), 0);
 }
 
+// The names of the cases below, in their order.
+const char* const kStripeNames[] = {"Red",  "Orange", "Yellow", "Grey",
+									"Blue", "Green",  "Zero",   "Seven"};
+
 INSTANTIATE_TEST_SUITE_P(Signals, ErrorBoxStripe,
 						 ::testing::Values(Stripe{SIGNAL_RED, make_color(184, 94, 94)},
 										   Stripe{SIGNAL_ORANGE, make_color(184, 94, 24)},
@@ -248,7 +252,10 @@ INSTANTIATE_TEST_SUITE_P(Signals, ErrorBoxStripe,
 										   Stripe{SIGNAL_BLUE, make_color(94, 94, 184)},
 										   Stripe{SIGNAL_GREEN, make_color(94, 184, 94)},
 										   Stripe{0, make_color(184, 184, 184)},
-										   Stripe{7, make_color(184, 184, 184)}));
+										   Stripe{7, make_color(184, 184, 184)}),
+						 [](const ::testing::TestParamInfo<Stripe>& info) {
+							 return std::string(kStripeNames[info.index]);
+						 });
 
 struct Choice {
 	const char* name;

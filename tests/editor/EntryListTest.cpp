@@ -139,12 +139,20 @@ TEST_P(EntryListSlotText, ReadsTheLeadingNumber)
 	EXPECT_EQ(fEditor->GetLanguageIndex(), GetParam().slot) << '"' << GetParam().text << '"';
 }
 
+// The names of the cases below, in their order.
+const char* const kEntryListSlotTextNames[] = {
+	"DigitsThenLetters",    "LeadingSpaces", "Negative", "Letters", "Empty",
+	"BeyondTheLabelsRange", "TooLarge",      "TooSmall"};
+
 INSTANTIATE_TEST_SUITE_P(
 	Texts, EntryListSlotText,
 	::testing::Values(SlotText{"12abc", 12}, SlotText{"  3", 3}, SlotText{"-4", -4},
 					  SlotText{"abc", 0}, SlotText{"", 0}, SlotText{"99", 99},
 					  SlotText{"123456789012345678901234567890", 2147483647},
-					  SlotText{"-123456789012345678901234567890", -2147483647L - 1}));
+					  SlotText{"-123456789012345678901234567890", -2147483647L - 1}),
+	[](const ::testing::TestParamInfo<SlotText>& info) {
+		return std::string(kEntryListSlotTextNames[info.index]);
+	});
 
 TEST(CorvaxEditorRowTest, HoldsItemAndLabelInTwoEditableStringFields)
 {

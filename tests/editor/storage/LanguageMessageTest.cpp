@@ -76,13 +76,20 @@ TEST_P(LanguageMessageRoundTrip, DistinctItemsComeBackInOrderWithTheirLabels)
 	EXPECT_EQ(fields, GetParam());
 }
 
+// The names of the cases below, in their order.
+const char* const kRoundTripNames[] = {"OneEntry", "UnsortedItems", "EmptyLabels",
+									   "NonAsciiAndControls"};
+
 INSTANTIATE_TEST_SUITE_P(
 	Tables, LanguageMessageRoundTrip,
 	::testing::Values(LanguageEntryList{{"ONLY", "one"}},
 					  LanguageEntryList{{"Zebra", "z"}, {"apple", "a"}, {"Mango", "m"}},
 					  LanguageEntryList{{"EMPTY", ""}, {"FULL", "text"}, {"ALSO_EMPTY", ""}},
 					  LanguageEntryList{
-						  {"GREETING", "Grüß Gott"}, {"QUOTE", "«ça va»"}, {"TABS", "a\tb\nc"}}));
+						  {"GREETING", "Grüß Gott"}, {"QUOTE", "«ça va»"}, {"TABS", "a\tb\nc"}}),
+	[](const ::testing::TestParamInfo<LanguageEntryList>& info) {
+		return std::string(kRoundTripNames[info.index]);
+	});
 
 // A message written by another program: any `what`, fields of other types, fields with
 // several strings.

@@ -10,6 +10,26 @@
 
 namespace {
 
+// A test name made of the letters and digits of a text.
+std::string
+NameOf(const std::string& text)
+{
+	std::string name;
+	for (char c : text) {
+		if (isalnum((unsigned char)c))
+			name += c;
+		else if (c == '-')
+			name += "Minus";
+		else if (c == '+')
+			name += "Plus";
+		else if (isspace((unsigned char)c))
+			name += "Space";
+	}
+	if (name.size() > 24)
+		name = name.substr(0, 12) + "Long" + std::to_string(name.size());
+	return name.empty() ? std::string("Empty") : name;
+}
+
 struct SlotCase {
 	const char* text;
 	int32 slot;
@@ -32,7 +52,10 @@ INSTANTIATE_TEST_SUITE_P(
 					  SlotCase{"-2147483649", INT32_MIN},
 					  SlotCase{"99999999999999999999999999999999", 2147483647},
 					  SlotCase{"-99999999999999999999999999999999x", INT32_MIN},
-					  SlotCase{"0000000000000000000000000000042", 42}));
+					  SlotCase{"0000000000000000000000000000042", 42}),
+	[](const ::testing::TestParamInfo<SlotCase>& info) {
+		return NameOf(info.param.text) + "_" + std::to_string(info.index);
+	});
 
 TEST(LanguageSlotTest, NullTextReadsAsZero)
 {
@@ -62,6 +85,9 @@ INSTANTIATE_TEST_SUITE_P(Slots, LanguageResourceIdOf,
 										   IdCase{49, 0x51565298}, IdCase{50, 0x51565299},
 										   IdCase{-1, 1364611686},
 										   IdCase{2147483647, (int32)(0x51565267u + 0x7fffffffu)},
-										   IdCase{INT32_MIN, (int32)(0x51565267u + 0x80000000u)}));
+										   IdCase{INT32_MIN, (int32)(0x51565267u + 0x80000000u)}),
+						 [](const ::testing::TestParamInfo<IdCase>& info) {
+							 return "Slot" + NameOf(std::to_string(info.param.slot));
+						 });
 
 } // namespace

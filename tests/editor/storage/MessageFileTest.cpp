@@ -50,11 +50,18 @@ TEST_P(MessageFileRoundTrip, ReadsBackTheFirstOccurrences)
 	EXPECT_EQ(back, expected);
 }
 
+// The names of the cases below, in their order.
+const char* const kRoundTripNames[] = {"Empty", "RepeatedItem", "NonAsciiAndEmptyLabel",
+									   "OneItemThrice"};
+
 INSTANTIATE_TEST_SUITE_P(
 	Tables, MessageFileRoundTrip,
 	::testing::Values(LanguageEntryList{}, LanguageEntryList{{"A", "1"}, {"B", "2"}, {"A", "3"}},
 					  LanguageEntryList{{"OPEN", "Öffnen"}, {"EMPTY", ""}, {"SAVE", "Sichern"}},
-					  LanguageEntryList{{"X", "x"}, {"X", "y"}, {"X", "z"}}));
+					  LanguageEntryList{{"X", "x"}, {"X", "y"}, {"X", "z"}}),
+	[](const ::testing::TestParamInfo<LanguageEntryList>& info) {
+		return std::string(kRoundTripNames[info.index]);
+	});
 
 struct NotAMessage {
 	const char* name;
@@ -139,7 +146,15 @@ INSTANTIATE_TEST_SUITE_P(
 							   {{"types", "application/x-vnd.Be-DTS.DoodleDocument"}}},
 					  RealFile{"besample-MediaPlayer-FILE_TYPES.fob1-be", {{"types", "video"}}},
 					  RealFile{"besample-CDButton-FILE_TYPES-empty.fob1-le", {}},
-					  RealFile{"haiku-shortcuts_settings.hmf1", {{"spec", ""}}}));
+					  RealFile{"haiku-shortcuts_settings.hmf1", {{"spec", ""}}}),
+	[](const ::testing::TestParamInfo<RealFile>& info) {
+		std::string name;
+		for (const char* c = info.param.name; *c != '\0'; c++) {
+			if (isalnum((unsigned char)*c))
+				name += *c;
+		}
+		return name;
+	});
 
 TEST(MessageFileTest, WriteToFileThatIsNotOpenFails)
 {
