@@ -1,5 +1,7 @@
 // What a column list of 100,000 rows costs, in a shown window on the test display, with the
 // window locked as the program's readers lock it:
+//   MakeRowsOnly: 100,000 rows of two string fields made, and added nowhere: the part of
+//     the next figure that is not the list's.
 //   AddRowsAtTheEnd: 100,000 rows of two string fields made and added at the end.
 //   TakeFirstRowUntilEmpty: the list emptied by taking the first row and destroying it,
 //     again and again, as MakeEmpty does.
@@ -25,6 +27,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -171,6 +174,27 @@ AddRowsAtTheEnd(benchmark::State& state)
 		window->Unlock();
 	}
 }
+void
+MakeRowsOnly(benchmark::State& state)
+{
+	std::vector<BRow*> rows;
+	rows.reserve(kRows);
+	char item[32];
+	char label[48];
+	for (auto _ : state) {
+		auto start = std::chrono::steady_clock::now();
+		for (int32 i = 0; i < kRows; i++) {
+			MakeTexts(i, item, label);
+			rows.push_back(new EntryRow(item, label));
+		}
+		state.SetIterationTime(Seconds(start));
+		for (BRow* row : rows)
+			delete row;
+		rows.clear();
+	}
+}
+BENCHMARK(MakeRowsOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
 BENCHMARK(AddRowsAtTheEnd)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void
