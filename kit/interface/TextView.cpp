@@ -29,8 +29,7 @@ namespace {
 
 const char* const kTextType = "text/plain";
 
-// Lines longer than this many bytes are seldom seen; the one-line field keeps a little
-// room beside the insertion point when it scrolls.
+// The room a view that scrolls sideways keeps beside the insertion point.
 const float kScrollMargin = 2;
 
 // A newline is a class of its own for double clicks and word moves, so that they stop
@@ -433,11 +432,6 @@ BTextView::Pulse()
 	}
 	fCaretOn = !fCaretOn;
 	_InvalidateCaret();
-}
-
-void
-BTextView::FrameResized(float, float)
-{
 }
 
 void

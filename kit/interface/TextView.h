@@ -69,7 +69,6 @@ public:
 	virtual void MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage);
 	virtual void KeyDown(const char* bytes, int32 numBytes);
 	virtual void Pulse();
-	virtual void FrameResized(float newWidth, float newHeight);
 	virtual void MakeFocus(bool focus = true);
 	virtual void WindowActivated(bool active);
 	virtual void MessageReceived(BMessage* message);
