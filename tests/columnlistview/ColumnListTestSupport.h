@@ -7,6 +7,7 @@
 
 #include <ColumnListView.h>
 #include <ColumnTypes.h>
+#include <InputMapping.h>
 #include <TextView.h>
 
 #include "../interface/WindowTestSupport.h"
@@ -115,6 +116,25 @@ protected:
 		EXPECT_EQ(
 			fDisplay.Click(Token(fWindow), TitlePoint(column), B_PRIMARY_MOUSE_BUTTON, modifiers),
 			B_OK);
+		EXPECT_TRUE(Sync(fWindow));
+	}
+
+	// Presses the primary button at `from`, moves to `to` in a few steps and releases.
+	void Drag(BPoint from, BPoint to)
+	{
+		int32 token = Token(fWindow);
+		auto post = [&](uint32 what, BPoint where, int32 buttons) {
+			BMessage* message = BPrivate::MakeMouseMessage(
+				what, where, fWindow->ConvertToScreen(where), buttons, 0, 1);
+			EXPECT_EQ(fDisplay.Post(token, message), B_OK);
+			delete message;
+		};
+		post(B_MOUSE_DOWN, from, B_PRIMARY_MOUSE_BUTTON);
+		for (int step = 1; step <= 4; step++)
+			post(B_MOUSE_MOVED,
+				 from + BPoint((to.x - from.x) * step / 4, (to.y - from.y) * step / 4),
+				 B_PRIMARY_MOUSE_BUTTON);
+		post(B_MOUSE_UP, to, 0);
 		EXPECT_TRUE(Sync(fWindow));
 	}
 
