@@ -46,7 +46,7 @@ app::QuitRequested()
 		if (window != NULL && window->Lock())
 			window->Quit();
 		else
-			snooze(1000); // a window on its way out: it leaves the list in a moment
+			snooze(1000); // a window on its way out leaves the list in a moment
 	}
 	return true;
 }
@@ -54,8 +54,7 @@ app::QuitRequested()
 void
 app::AboutRequested()
 {
-	// The About box comes with the dialogs of its own; until then the command is taken
-	// and does nothing.
+	// The program has no About box of its own so far: the command is taken and ends here.
 }
 
 void
