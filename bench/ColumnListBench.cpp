@@ -1,8 +1,7 @@
 // What a column list of 100,000 rows costs, in a shown window on the test display, with the
 // window locked as the program's readers lock it:
-//   MakeRowsOnly: 100,000 rows of two string fields made, and added nowhere: the part of
-//     the next figure that is not the list's.
-//   AddRowsAtTheEnd: 100,000 rows of two string fields made and added at the end.
+//   MakeRowsOnly: 100,000 rows of two string fields made, as a reader makes them.
+//   AddRowsAtTheEnd: those rows, made beforehand, added at the end.
 //   TakeFirstRowUntilEmpty: the list emptied by taking the first row and destroying it,
 //     again and again, as MakeEmpty does.
 //   SortByOneColumn: the rows sorted by one string column, from an order that has nothing
@@ -161,20 +160,6 @@ Seconds(std::chrono::steady_clock::time_point start)
 }
 
 void
-AddRowsAtTheEnd(benchmark::State& state)
-{
-	Setup setup;
-	ListWindow* window = setup.window;
-	for (auto _ : state) {
-		window->Lock();
-		auto start = std::chrono::steady_clock::now();
-		window->Fill();
-		state.SetIterationTime(Seconds(start));
-		window->Empty();
-		window->Unlock();
-	}
-}
-void
 MakeRowsOnly(benchmark::State& state)
 {
 	std::vector<BRow*> rows;
@@ -195,6 +180,31 @@ MakeRowsOnly(benchmark::State& state)
 }
 BENCHMARK(MakeRowsOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
+void
+AddRowsAtTheEnd(benchmark::State& state)
+{
+	Setup setup;
+	ListWindow* window = setup.window;
+	std::vector<BRow*> rows;
+	rows.reserve(kRows);
+	char item[32];
+	char label[48];
+	for (auto _ : state) {
+		for (int32 i = 0; i < kRows; i++) {
+			MakeTexts(i, item, label);
+			rows.push_back(new EntryRow(item, label));
+		}
+		window->Lock();
+		BColumnListView* list = window->list;
+		auto start = std::chrono::steady_clock::now();
+		for (BRow* row : rows)
+			list->AddRow(row, list->CountRows(NULL), NULL);
+		state.SetIterationTime(Seconds(start));
+		rows.clear();
+		window->Empty();
+		window->Unlock();
+	}
+}
 BENCHMARK(AddRowsAtTheEnd)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void
