@@ -100,8 +100,8 @@ QVR::L(const char* item)
 	// The label's size comes with it, so the copy needs no second pass over the text.
 	const void* label;
 	ssize_t size;
-	if (item == NULL || fLanguage->FindData(item, B_STRING_TYPE, &label, &size) != B_OK
-		|| size <= 0)
+	if (item == NULL || fLanguage->FindData(item, B_STRING_TYPE, &label, &size) != B_OK ||
+		size <= 0)
 		return NoString;
 	char* copy = static_cast<char*>(malloc(size));
 	if (copy == NULL)

@@ -79,10 +79,10 @@ BResources::_RereadIfChanged()
 	struct stat st;
 	if (fFile.GetStat(&st) != B_OK)
 		return;
-	if (st.st_size == fFileState.size && st.st_mtim.tv_sec == fFileState.modified.tv_sec
-		&& st.st_mtim.tv_nsec == fFileState.modified.tv_nsec
-		&& st.st_ctim.tv_sec == fFileState.changed.tv_sec
-		&& st.st_ctim.tv_nsec == fFileState.changed.tv_nsec)
+	if (st.st_size == fFileState.size && st.st_mtim.tv_sec == fFileState.modified.tv_sec &&
+		st.st_mtim.tv_nsec == fFileState.modified.tv_nsec &&
+		st.st_ctim.tv_sec == fFileState.changed.tv_sec &&
+		st.st_ctim.tv_nsec == fFileState.changed.tv_nsec)
 		return;
 
 	_RememberFileState();
@@ -92,8 +92,8 @@ BResources::_RereadIfChanged()
 	if (container == NULL)
 		return;
 	if (status == B_OK && location.hasContainer)
-		status = BPrivate::read_resource_container(&fFile, location.sectionStart, st.st_size,
-			container);
+		status =
+			BPrivate::read_resource_container(&fFile, location.sectionStart, st.st_size, container);
 	if (status != B_OK) {
 		// Caught halfway through a write, or no longer a resource file: keep what was
 		// read before; a later write changes the file's time and brings a new try.
