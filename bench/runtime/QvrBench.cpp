@@ -112,9 +112,9 @@ Prepare(const std::string& folder, const char* self)
 	{
 		BFile file(copy.c_str(), B_READ_WRITE);
 		BResources resources(&file, false);
-		if (resources.AddResource('MSGG', LANGUAGE_ID_BASE, data.data(), data.size(), "French")
-				!= B_OK
-			|| resources.Sync() != B_OK)
+		if (resources.AddResource('MSGG', LANGUAGE_ID_BASE, data.data(), data.size(), "French") !=
+				B_OK ||
+			resources.Sync() != B_OK)
 			return false;
 	}
 
@@ -126,7 +126,7 @@ Prepare(const std::string& folder, const char* self)
 			po << "msgid \"" << Item(i) << "\"\nmsgstr \"" << Escaped(Label(i)) << "\"\n\n";
 	}
 	if (!Run({CORVAX_MSGFMT, folder + "/catalog.po", "-o",
-			folder + "/fr/LC_MESSAGES/" + kDomain + ".mo"}))
+			  folder + "/fr/LC_MESSAGES/" + kDomain + ".mo"}))
 		return false;
 
 	{
@@ -140,7 +140,7 @@ Prepare(const std::string& folder, const char* self)
 		ts << "</context>\n</TS>\n";
 	}
 	return Run({CORVAX_LRELEASE, "-silent", "-idbased", folder + "/catalog.ts", "-qm",
-		folder + "/catalog.qm"});
+				folder + "/catalog.qm"});
 }
 
 struct Catalogs {
@@ -195,8 +195,8 @@ BM_QTranslatorHit(benchmark::State& state)
 {
 	size_t i = 0;
 	for (auto _ : state) {
-		QString label
-			= gCatalogs->translator.translate(NULL, gCatalogs->hits[i++ % kSequence].c_str());
+		QString label =
+			gCatalogs->translator.translate(NULL, gCatalogs->hits[i++ % kSequence].c_str());
 		benchmark::DoNotOptimize(label);
 	}
 }
@@ -206,8 +206,8 @@ BM_QTranslatorMiss(benchmark::State& state)
 {
 	size_t i = 0;
 	for (auto _ : state) {
-		QString label
-			= gCatalogs->translator.translate(NULL, gCatalogs->misses[i++ % kSequence].c_str());
+		QString label =
+			gCatalogs->translator.translate(NULL, gCatalogs->misses[i++ % kSequence].c_str());
 		benchmark::DoNotOptimize(label);
 	}
 }
@@ -236,9 +236,8 @@ Verify(Catalogs& catalogs)
 	for (int i = 0; i < kEntries; i++) {
 		std::string item = Item(i), label = Label(i);
 		QVRLabel qvr(catalogs.manager->L(item.c_str()));
-		if (label != qvr.String() || label != gettext(item.c_str())
-			|| QString::fromStdString(label)
-				!= catalogs.translator.translate(NULL, item.c_str())) {
+		if (label != qvr.String() || label != gettext(item.c_str()) ||
+			QString::fromStdString(label) != catalogs.translator.translate(NULL, item.c_str())) {
 			fprintf(stderr, "QvrBench: entry %d does not translate alike\n", i);
 			return false;
 		}
@@ -275,8 +274,8 @@ main(int argc, char** argv)
 	Catalogs catalogs;
 	catalogs.manager = new QVR;
 	int status = 1;
-	if (catalogs.manager->LoadLanguage(LANGUAGE_ID_BASE) == B_OK
-		&& catalogs.translator.load(QString(folder) + "/catalog.qm") && Verify(catalogs)) {
+	if (catalogs.manager->LoadLanguage(LANGUAGE_ID_BASE) == B_OK &&
+		catalogs.translator.load(QString(folder) + "/catalog.qm") && Verify(catalogs)) {
 		std::mt19937 random(1);
 		for (int i = 0; i < kSequence; i++) {
 			catalogs.hits.push_back(Item(random() % kEntries));

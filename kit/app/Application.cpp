@@ -5,14 +5,14 @@
 #include <Roster.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 #include <link.h>
 #include <string>
+#include <strings.h>
 #include <unistd.h>
 
 #include "CommandLine.h"
@@ -337,8 +337,8 @@ running_image_path(std::string* path)
 		while (headers != NULL && fgets(line, sizeof(line), maps) != NULL) {
 			unsigned long start, end;
 			int pathStart = 0;
-			if (sscanf(line, "%lx-%lx %*s %*s %*s %*s %n", &start, &end, &pathStart) < 2
-				|| address < start || address >= end || pathStart == 0 || line[pathStart] != '/')
+			if (sscanf(line, "%lx-%lx %*s %*s %*s %*s %n", &start, &end, &pathStart) < 2 ||
+				address < start || address >= end || pathStart == 0 || line[pathStart] != '/')
 				continue;
 			path->assign(line + pathStart);
 			while (!path->empty() && path->back() == '\n')
