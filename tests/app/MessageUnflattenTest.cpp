@@ -348,19 +348,19 @@ INSTANTIATE_TEST_SUITE_P(
 				 22,
 				 {B_STRING_TYPE, B_INT32_TYPE, B_MESSAGE_TYPE},
 				 [](const BMessage& message) {
-					 BMessage spec = Nested(message, "spec");
-					 EXPECT_STREQ(spec.GetString("class", 0, NULL), "ShortcutsSpec");
-					 EXPECT_STREQ(spec.GetString("class", 1, NULL), "ShortcutsSpec");
-					 EXPECT_STREQ(spec.GetString("command"), "/bin/setvolume -t");
+					 BMessage shortcut = Nested(message, "spec");
+					 EXPECT_STREQ(shortcut.GetString("class", 0, NULL), "ShortcutsSpec");
+					 EXPECT_STREQ(shortcut.GetString("class", 1, NULL), "ShortcutsSpec");
+					 EXPECT_STREQ(shortcut.GetString("command"), "/bin/setvolume -t");
 					 type_code type;
 					 int32 count;
-					 ASSERT_EQ(spec.GetInfo("mcidx", &type, &count), B_OK);
+					 ASSERT_EQ(shortcut.GetInfo("mcidx", &type, &count), B_OK);
 					 EXPECT_EQ(type, B_INT32_TYPE);
 					 EXPECT_EQ(count, 4);
-					 EXPECT_TRUE(IsFixed(spec, "mcidx"));
-					 EXPECT_TRUE(spec.HasInt32("key"));
-					 EXPECT_TRUE(spec.HasMessage("modtester"));
-					 EXPECT_TRUE(spec.HasMessage("act"));
+					 EXPECT_TRUE(IsFixed(shortcut, "mcidx"));
+					 EXPECT_TRUE(shortcut.HasInt32("key"));
+					 EXPECT_TRUE(shortcut.HasMessage("modtester"));
+					 EXPECT_TRUE(shortcut.HasMessage("act"));
 				 }},
 		RealFile{"haiku-cursors-Overlays_Tracker.hmf1",
 				 0,
