@@ -783,9 +783,12 @@ BColumnListView::_ScrollToCell(int32 shownIndex, const BColumn* column)
 	if (column != NULL) {
 		float left = _ColumnLeft(column);
 		float right = left + column->Width();
-		if (left < bounds.left || right - left > bounds.Width())
+		// A cell wider than the view whose left edge shows already stays where it is: the
+		// user clicked into the part that shows, and a jump would hide the columns before.
+		bool wide = right - left > bounds.Width();
+		if (left < bounds.left || (left > bounds.right && wide))
 			where.x = left;
-		else if (right > bounds.right)
+		else if (right > bounds.right && !wide)
 			where.x = right - bounds.Width();
 	}
 	if (where != bounds.LeftTop())

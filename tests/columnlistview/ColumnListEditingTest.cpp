@@ -316,3 +316,21 @@ TEST_F(ColumnListEditingTest, EditorMovesIntoViewWhenItLeavesTheVisibleRows)
 		EXPECT_TRUE(fList->Bounds().Contains(rowRect)) << "the edited row is scrolled into view";
 	});
 }
+
+// The editor's label column is far wider than the list: a click into its visible part
+// edits there and leaves the columns before it in sight.
+TEST_F(ColumnListEditingTest, EditingACellWiderThanTheListKeepsTheColumnsBeforeIt)
+{
+	OpenList(kRows);
+	WithLock(fWindow, [&] { fList->ColumnAt(1)->SetWidth(1500); });
+	ASSERT_TRUE(Sync(fWindow));
+	BPoint before = CellPoint(1, 0);
+	ClickCell(1, 1);
+
+	EditState expected;
+	expected.row = 1;
+	expected.column = 1;
+	expected.text = "b1";
+	EXPECT_EQ(Editing(), expected);
+	EXPECT_EQ(CellPoint(1, 0), before) << "the list did not scroll sideways";
+}
