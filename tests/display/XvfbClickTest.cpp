@@ -2,7 +2,7 @@
 // display, the button is seen on the screen, a click made with xdotool reaches the
 // program, and the program ends as it says it does.
 
-#include "Subprocess.h"
+#include "XvfbServer.h"
 
 #include <InterfaceDefs.h>
 
@@ -36,50 +36,25 @@ class XvfbClick : public testing::Test {
 protected:
 	void SetUp() override
 	{
-		std::string xvfb = subprocess::FindProgram("Xvfb");
-		if (xvfb.empty())
+		if (!XvfbServer::HaveTools({"Xvfb"}))
 			GTEST_SKIP() << "Xvfb is not installed (scripts/deps.sh test installs it)";
-
-		// Xvfb picks a free display number itself and writes it once it is ready.
-		std::vector<std::string> environment;
-		subprocess::PassOn(&environment, "PATH");
-		ASSERT_TRUE(fServer.Start(
-			{xvfb, "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-			environment));
-		ASSERT_TRUE(fServer.WaitForOutput("\n", 20000)) << fServer.Stderr();
-		fDisplay = ":" + fServer.Stdout().substr(0, fServer.Stdout().find('\n'));
-
-		char runtime[] = "/tmp/corvax-runtime-XXXXXX";
-		ASSERT_NE(mkdtemp(runtime), nullptr);
-		fRuntime = runtime;
+		ASSERT_TRUE(fServer.Start()) << fServer.Error();
+		fDisplay = fServer.Display();
 		char pictures[] = "/tmp/corvax-screen-XXXXXX";
 		ASSERT_NE(mkdtemp(pictures), nullptr);
 		fPictures = pictures;
-
-		fEnvironment = {"DISPLAY=" + fDisplay, "QT_QPA_PLATFORM=xcb",
-						"XDG_RUNTIME_DIR=" + fRuntime};
-		for (const char* name : {"PATH", "HOME", "ASAN_OPTIONS", "UBSAN_OPTIONS"})
-			subprocess::PassOn(&fEnvironment, name);
-		// In a sanitizer build, what Qt's X libraries keep until exit is not the program's
-		// leak.
-		const char* leakOptions = getenv("LSAN_OPTIONS");
-		fEnvironment.push_back(
-			std::string("LSAN_OPTIONS=") +
-			(leakOptions != NULL ? std::string(leakOptions) + ":" : std::string()) +
-			"suppressions=" CORVAX_QT_LEAK_SUPPRESSIONS);
+		fEnvironment = fServer.ProgramEnvironment();
 	}
 
 	void TearDown() override
 	{
 		fProgram.Kill();
-		fServer.Kill();
+		fServer.Stop();
 		if (!fPictures.empty()) {
 			unlink((fPictures + "/screen.xwd").c_str());
 			unlink((fPictures + "/screen.png").c_str());
 			rmdir(fPictures.c_str());
 		}
-		if (!fRuntime.empty())
-			rmdir(fRuntime.c_str());
 	}
 
 	// The whole screen as it is now.
@@ -117,10 +92,9 @@ protected:
 		}
 	}
 
-	subprocess::Process fServer;
+	XvfbServer fServer;
 	subprocess::Process fProgram;
 	std::string fDisplay;
-	std::string fRuntime;
 	std::string fPictures;
 	std::vector<std::string> fEnvironment;
 };

@@ -7,7 +7,7 @@
 
 #include "EditorTestSupport.h"
 
-#include "../display/Subprocess.h"
+#include "../display/XvfbServer.h"
 #include "TestFiles.h"
 
 #include <File.h>
@@ -87,45 +87,39 @@ TextRight(const QImage& screen, BRect cell)
 	return right;
 }
 
+// How many pixels inside a cell are text in one picture of the screen and not in the
+// other; the cell's edges are left out, where a selected row draws its frame.
+int
+DifferingText(const QImage& before, const QImage& after, BRect cell)
+{
+	int count = 0;
+	for (int y = (int)cell.top + 3; y < (int)cell.bottom - 2; y++) {
+		for (int x = (int)cell.left + 3; x < (int)cell.right - 2; x++) {
+			if (x < before.width() && x < after.width() && y < before.height() &&
+				y < after.height() && IsDark(before.pixel(x, y)) != IsDark(after.pixel(x, y)))
+				count++;
+		}
+	}
+	return count;
+}
+
 class XvfbEditor : public testing::Test {
 protected:
 	void SetUp() override
 	{
-		std::string xvfb = subprocess::FindProgram("Xvfb");
-		if (xvfb.empty() || subprocess::FindProgram("xdotool").empty() ||
-			subprocess::FindProgram("xwd").empty())
+		if (!XvfbServer::HaveTools({"Xvfb", "xdotool", "xwd"}))
 			GTEST_SKIP() << "Xvfb, xdotool and xwd are not installed (scripts/deps.sh test)";
-
-		std::vector<std::string> environment;
-		subprocess::PassOn(&environment, "PATH");
-		ASSERT_TRUE(fServer.Start(
-			{xvfb, "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-			environment));
-		ASSERT_TRUE(fServer.WaitForOutput("\n", 20000)) << fServer.Stderr();
-		fDisplay = ":" + fServer.Stdout().substr(0, fServer.Stdout().find('\n'));
-
-		char runtime[] = "/tmp/corvax-runtime-XXXXXX";
-		ASSERT_NE(mkdtemp(runtime), nullptr);
-		fRuntime = runtime;
-
-		fEnvironment = {"DISPLAY=" + fDisplay, "QT_QPA_PLATFORM=xcb",
-						"XDG_RUNTIME_DIR=" + fRuntime};
-		for (const char* name : {"PATH", "HOME", "ASAN_OPTIONS", "UBSAN_OPTIONS"})
-			subprocess::PassOn(&fEnvironment, name);
-		const char* leakOptions = getenv("LSAN_OPTIONS");
-		fEnvironment.push_back(std::string("LSAN_OPTIONS=") +
-							   (leakOptions != NULL ? std::string(leakOptions) + ":" : "") +
-							   "suppressions=" CORVAX_QT_LEAK_SUPPRESSIONS);
+		ASSERT_TRUE(fServer.Start()) << fServer.Error();
+		fDisplay = fServer.Display();
+		fEnvironment = fServer.ProgramEnvironment();
 	}
 
 	void TearDown() override
 	{
 		fProgram.Kill();
-		fServer.Kill();
+		fServer.Stop();
 		unlink((fFolder / "screen.xwd").c_str());
 		unlink((fFolder / "screen.png").c_str());
-		if (!fRuntime.empty())
-			rmdir(fRuntime.c_str());
 	}
 
 	QImage Screenshot()
@@ -165,10 +159,9 @@ protected:
 		return done;
 	}
 
-	subprocess::Process fServer;
+	XvfbServer fServer;
 	subprocess::Process fProgram;
 	std::string fDisplay;
-	std::string fRuntime;
 	std::vector<std::string> fEnvironment;
 	TemporaryFolder fFolder;
 };
@@ -209,7 +202,11 @@ TEST_F(XvfbEditor, EditAddAndQuitWithTheKeyboard)
 		[&](const QImage& screen) { return TextRight(screen, layout.labelCells[2]) >= 0; }, 15000);
 	ASSERT_FALSE(edited.isNull());
 	EXPECT_GE(TextRight(edited, layout.labelCells[2]), 0) << "the new row's label is shown";
-	EXPECT_GT(TextRight(edited, layout.labelCells[0]), layout.labelCells[0].left + 100)
+	// The label column starts 50 pixels before the window's edge and the list does not
+	// scroll sideways for an edit: the part that shows holds other letters now. (Typing
+	// "Hello" again changes about 20 pixels, a selected row's text being drawn over
+	// another background; the new label about 70.)
+	EXPECT_GT(DifferingText(shown, edited, layout.labelCells[0]), 45)
 		<< "the long label replaced \"Hello\"";
 	EXPECT_GE(TextRight(edited, layout.labelCells[1]), 0) << "the second row stays";
 	EXPECT_EQ(TextRight(edited, layout.labelCells[3]), -1) << "no fourth row";

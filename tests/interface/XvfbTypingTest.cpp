@@ -3,7 +3,7 @@
 // in the field and is seen on the screen; menu items chosen with the mouse, with the keys
 // in the open menu and by their shortcuts reach the program.
 
-#include "../display/Subprocess.h"
+#include "../display/XvfbServer.h"
 
 #include <InterfaceDefs.h>
 
@@ -35,46 +35,25 @@ class XvfbTyping : public testing::Test {
 protected:
 	void SetUp() override
 	{
-		std::string xvfb = subprocess::FindProgram("Xvfb");
-		if (xvfb.empty() || subprocess::FindProgram("xdotool").empty())
+		if (!XvfbServer::HaveTools({"Xvfb", "xdotool"}))
 			GTEST_SKIP() << "Xvfb and xdotool are not installed (scripts/deps.sh test)";
-
-		std::vector<std::string> environment;
-		subprocess::PassOn(&environment, "PATH");
-		ASSERT_TRUE(fServer.Start(
-			{xvfb, "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-			environment));
-		ASSERT_TRUE(fServer.WaitForOutput("\n", 20000)) << fServer.Stderr();
-		fDisplay = ":" + fServer.Stdout().substr(0, fServer.Stdout().find('\n'));
-
-		char runtime[] = "/tmp/corvax-runtime-XXXXXX";
-		ASSERT_NE(mkdtemp(runtime), nullptr);
-		fRuntime = runtime;
+		ASSERT_TRUE(fServer.Start()) << fServer.Error();
+		fDisplay = fServer.Display();
 		char pictures[] = "/tmp/corvax-screen-XXXXXX";
 		ASSERT_NE(mkdtemp(pictures), nullptr);
 		fPictures = pictures;
-
-		fEnvironment = {"DISPLAY=" + fDisplay, "QT_QPA_PLATFORM=xcb",
-						"XDG_RUNTIME_DIR=" + fRuntime};
-		for (const char* name : {"PATH", "HOME", "ASAN_OPTIONS", "UBSAN_OPTIONS"})
-			subprocess::PassOn(&fEnvironment, name);
-		const char* leakOptions = getenv("LSAN_OPTIONS");
-		fEnvironment.push_back(std::string("LSAN_OPTIONS=") +
-							   (leakOptions != NULL ? std::string(leakOptions) + ":" : "") +
-							   "suppressions=" CORVAX_QT_LEAK_SUPPRESSIONS);
+		fEnvironment = fServer.ProgramEnvironment();
 	}
 
 	void TearDown() override
 	{
 		fProgram.Kill();
-		fServer.Kill();
+		fServer.Stop();
 		if (!fPictures.empty()) {
 			unlink((fPictures + "/screen.xwd").c_str());
 			unlink((fPictures + "/screen.png").c_str());
 			rmdir(fPictures.c_str());
 		}
-		if (!fRuntime.empty())
-			rmdir(fRuntime.c_str());
 	}
 
 	// The places the program printed before "shown".
@@ -198,10 +177,9 @@ protected:
 		return dark;
 	}
 
-	subprocess::Process fServer;
+	XvfbServer fServer;
 	subprocess::Process fProgram;
 	std::string fDisplay;
-	std::string fRuntime;
 	std::string fPictures;
 	std::vector<std::string> fEnvironment;
 };

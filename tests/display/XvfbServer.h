@@ -1,0 +1,90 @@
+#ifndef _XVFB_SERVER_H
+#define _XVFB_SERVER_H
+
+// A private X server for an end-to-end test, and the environment a window program needs
+// to show its windows there. Xvfb picks a free display number itself and writes it once
+// it is ready; the server goes when the object does.
+
+#include "Subprocess.h"
+
+#include <cstdlib>
+#include <initializer_list>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+class XvfbServer {
+public:
+	XvfbServer() {}
+	XvfbServer(const XvfbServer&) = delete;
+	XvfbServer& operator=(const XvfbServer&) = delete;
+	~XvfbServer() { Stop(); }
+
+	// Whether every one of the tools is installed.
+	static bool HaveTools(std::initializer_list<const char*> tools)
+	{
+		for (const char* tool : tools) {
+			if (subprocess::FindProgram(tool).empty())
+				return false;
+		}
+		return true;
+	}
+
+	// False when the server did not come up; Error() then tells why.
+	bool Start()
+	{
+		std::vector<std::string> environment;
+		subprocess::PassOn(&environment, "PATH");
+		if (!fServer.Start({subprocess::FindProgram("Xvfb"), "-displayfd", "1", "-screen", "0",
+							"1024x768x24", "-nolisten", "tcp"},
+						   environment) ||
+			!fServer.WaitForOutput("\n", 20000)) {
+			fError = "Xvfb did not start: " + fServer.Stderr();
+			return false;
+		}
+		fDisplay = ":" + fServer.Stdout().substr(0, fServer.Stdout().find('\n'));
+		char runtime[] = "/tmp/corvax-runtime-XXXXXX";
+		if (mkdtemp(runtime) == NULL) {
+			fError = "no runtime folder";
+			return false;
+		}
+		fRuntime = runtime;
+		return true;
+	}
+
+	void Stop()
+	{
+		fServer.Kill();
+		if (!fRuntime.empty())
+			rmdir(fRuntime.c_str());
+		fRuntime.clear();
+	}
+
+	const std::string& Display() const { return fDisplay; }
+	const std::string& Error() const { return fError; }
+
+	// DISPLAY, Qt's X platform, a private runtime folder, PATH, HOME and the sanitizer
+	// options; in a sanitizer build, what Qt's libraries keep until exit is not the
+	// program's leak.
+	std::vector<std::string> ProgramEnvironment() const
+	{
+		std::vector<std::string> environment = {"DISPLAY=" + fDisplay, "QT_QPA_PLATFORM=xcb",
+												"XDG_RUNTIME_DIR=" + fRuntime};
+		for (const char* name : {"PATH", "HOME", "ASAN_OPTIONS", "UBSAN_OPTIONS"})
+			subprocess::PassOn(&environment, name);
+		const char* leakOptions = getenv("LSAN_OPTIONS");
+		environment.push_back(
+			std::string("LSAN_OPTIONS=") +
+			(leakOptions != NULL ? std::string(leakOptions) + ":" : std::string()) +
+			"suppressions=" CORVAX_QT_LEAK_SUPPRESSIONS);
+		return environment;
+	}
+
+private:
+	subprocess::Process fServer;
+	std::string fDisplay;
+	std::string fRuntime;
+	std::string fError;
+};
+
+#endif // _XVFB_SERVER_H
