@@ -1,0 +1,140 @@
+// Which language of a resource set is read when no slot is named, and what
+// synchronizing a table with a language appends.
+
+#include <LanguageDefs.h>
+#include <LanguageResource.h>
+#include <LanguageSlot.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class LowestSlot : public ::testing::TestWithParam<std::vector<int32>> {
+protected:
+	void SetUp() override
+	{
+		std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+		for (char& c : name) {
+			if (c == '/')
+				c = '_';
+		}
+		fPath = ::testing::TempDir() + "lowest-slot-" + name;
+		BFile file(fPath.c_str(), B_READ_WRITE | B_CREATE_FILE | B_ERASE_FILE);
+		ASSERT_EQ(file.InitCheck(), B_OK);
+		ASSERT_EQ(fResources.SetTo(&file, true), B_OK);
+	}
+
+	void TearDown() override
+	{
+		fResources.Unset();
+		remove(fPath.c_str());
+	}
+
+	std::string fPath;
+	BResources fResources;
+};
+
+// Resources under the given IDs offsets from LANGUAGE_ID_BASE; what else the file holds
+// must not count.
+TEST_P(LowestSlot, LowestSlotWins)
+{
+	const char data[] = "x";
+	int32 expected = -1;
+	for (int32 offset : GetParam()) {
+		ASSERT_EQ(fResources.AddResource(LANGUAGE_RESOURCE_TYPE, LanguageResourceID(offset), data,
+										 sizeof(data), "Language"),
+				  B_OK);
+		if (offset >= 0 && offset < LANGUAGE_SLOT_COUNT && (expected < 0 || offset < expected))
+			expected = offset;
+	}
+	// The same IDs under another type are no languages.
+	ASSERT_EQ(fResources.AddResource('CSTR', LanguageResourceID(0), data, sizeof(data)), B_OK);
+	EXPECT_EQ(LowestLanguageSlot(&fResources), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Slots, LowestSlot,
+						 ::testing::Values(std::vector<int32>{}, std::vector<int32>{0},
+										   std::vector<int32>{9, 4}, std::vector<int32>{49},
+										   std::vector<int32>{50, 60, -1},
+										   std::vector<int32>{60, 7, 3, 12},
+										   std::vector<int32>{2, 5}));
+
+TEST(LowestSlotOfUnusableSet, FindsNone)
+{
+	BResources unset;
+	EXPECT_EQ(LowestLanguageSlot(&unset), -1);
+	EXPECT_EQ(LowestLanguageSlot(NULL), -1);
+}
+
+struct MergeCase {
+	const char* name;
+	LanguageEntryList table;
+	LanguageEntryList source;
+	LanguageEntryList added;
+	const char* missing;
+};
+
+void
+PrintTo(const MergeCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
+
+class Merge : public ::testing::TestWithParam<MergeCase> {};
+
+TEST_P(Merge, AppendsWhatTheTableLacks)
+{
+	const MergeCase& c = GetParam();
+	std::string missing;
+	EXPECT_EQ(MissingEntries(c.table, c.source, &missing), c.added);
+	EXPECT_EQ(missing, c.missing);
+}
+
+// The same merge done once more over the table it produced adds nothing.
+TEST_P(Merge, SecondRunAddsNothing)
+{
+	const MergeCase& c = GetParam();
+	LanguageEntryList table = c.table;
+	LanguageEntryList added = MissingEntries(table, c.source, NULL);
+	table.insert(table.end(), added.begin(), added.end());
+	std::string missing;
+	EXPECT_TRUE(MissingEntries(table, c.source, &missing).empty());
+	EXPECT_EQ(missing, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+	Tables, Merge,
+	::testing::Values(MergeCase{"NewItemsAppendedInSourceOrder",
+								{{"A", "a"}, {"B", "b"}},
+								{{"A", "x"}, {"C", "y"}, {"D", "z"}},
+								{{"C", "TRANSLATE:y"}, {"D", "TRANSLATE:z"}},
+								"missing: C\nmissing: D\n"},
+					  MergeCase{"CaseMatters",
+								{{"Menu_Open", "Open"}},
+								{{"MENU_OPEN", "Open"}},
+								{{"MENU_OPEN", "TRANSLATE:Open"}},
+								"missing: MENU_OPEN\n"},
+					  MergeCase{"EmptyTableTakesEverything",
+								{},
+								{{"Quit", "Quit"}, {"Open", ""}},
+								{{"Quit", "TRANSLATE:Quit"}, {"Open", "TRANSLATE:"}},
+								"missing: Quit\nmissing: Open\n"},
+					  MergeCase{"WholeItemCompared",
+								{{"OPEN", "o"}, {"OPEN_FILE_X", "f"}},
+								{{"OPEN_FILE", "x"}, {"OPE", "y"}},
+								{{"OPEN_FILE", "TRANSLATE:x"}, {"OPE", "TRANSLATE:y"}},
+								"missing: OPEN_FILE\nmissing: OPE\n"},
+					  MergeCase{"RepeatedSourceItemAddedOnce",
+								{},
+								{{"A", "first"}, {"A", "second"}},
+								{{"A", "TRANSLATE:first"}},
+								"missing: A\n"},
+					  MergeCase{
+						  "TableDuplicatesKept", {{"A", "1"}, {"A", "2"}}, {{"A", "x"}}, {}, ""},
+					  MergeCase{"EmptySourceAddsNothing", {{"A", "1"}}, {}, {}, ""}),
+	[](const ::testing::TestParamInfo<MergeCase>& info) { return std::string(info.param.name); });
+
+} // namespace
