@@ -1,7 +1,7 @@
 // A program with windows started where there is no screen says so in one line and exits
 // with a failure status, instead of dying in Qt.
 
-#include "Subprocess.h"
+#include <Subprocess.h>
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // display, the button is seen on the screen, a click made with xdotool reaches the
 // program, and the program ends as it says it does.
 
-#include "XvfbServer.h"
+#include <XvfbServer.h>
 
 #include <InterfaceDefs.h>
 

@@ -7,7 +7,7 @@
 
 #include "EditorTestSupport.h"
 
-#include "../display/XvfbServer.h"
+#include <XvfbServer.h>
 #include "TestFiles.h"
 
 #include <File.h>

@@ -3,7 +3,7 @@
 // in the field and is seen on the screen; menu items chosen with the mouse, with the keys
 // in the open menu and by their shortcuts reach the program.
 
-#include "../display/XvfbServer.h"
+#include <XvfbServer.h>
 
 #include <InterfaceDefs.h>
 

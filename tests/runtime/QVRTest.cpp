@@ -3,7 +3,7 @@
 #include <Message.h>
 #include <Resources.h>
 
-#include <ChildProcess.h>
+#include <Subprocess.h>
 #include <TestFiles.h>
 
 #include <gtest/gtest.h>
@@ -18,6 +18,43 @@
 namespace {
 
 typedef std::vector<std::pair<std::string, std::string>> Entries;
+
+// What a child program did: its exit status (-1 when it did not end in time or died of a
+// signal) and what it printed.
+struct ChildResult {
+	int exitStatus = -1;
+	std::string out;
+	std::string err;
+};
+
+std::vector<std::string>
+OurEnvironment()
+{
+	std::vector<std::string> environment;
+	for (char** entry = environ; *entry != NULL; entry++)
+		environment.push_back(*entry);
+	return environment;
+}
+
+ChildResult
+Finish(subprocess::Process& child)
+{
+	ChildResult result;
+	if (child.Wait(30000) && child.Exited())
+		result.exitStatus = child.ExitStatus();
+	result.out = child.Stdout();
+	result.err = child.Stderr();
+	return result;
+}
+
+ChildResult
+RunChild(const std::vector<std::string>& argv)
+{
+	subprocess::Process child;
+	if (!child.Start(argv, OurEnvironment()))
+		return ChildResult();
+	return Finish(child);
+}
 
 std::vector<char>
 FlattenLanguage(const BMessage& language)
@@ -244,16 +281,18 @@ TEST_F(ProbeTest, RecordedNamesStayWhileLanguagesAddedLaterAreSeen)
 	std::string loader = LoaderOf(fProbe);
 	ASSERT_FALSE(loader.empty());
 	std::string ready = fFolder / "ready", added = fFolder / "added";
-	ChildProcess probe({loader, fProbe, "touch:" + ready, "wait:" + added, "at:" + Id(5),
-						"name:" + Id(5), "lid:Italiano", "load:" + Id(5), "L:MENU_FILE",
-						"name:" + Id(0)});
+	subprocess::Process probe;
+	ASSERT_TRUE(probe.Start({loader, fProbe, "touch:" + ready, "wait:" + added, "at:" + Id(5),
+							 "name:" + Id(5), "lid:Italiano", "load:" + Id(5), "L:MENU_FILE",
+							 "name:" + Id(0)},
+							OurEnvironment()));
 	for (int i = 0; i < 1000 && access(ready.c_str(), F_OK) != 0; i++)
 		usleep(10000);
 	ASSERT_EQ(access(ready.c_str(), F_OK), 0) << "the probe did not start";
 	AddLanguage(fProbe, 5, "Italiano", Language({{"MENU_FILE", "Archivio"}}));
 	WriteWholeFile(added, {});
 
-	ChildResult result = probe.Wait();
+	ChildResult result = Finish(probe);
 	ASSERT_EQ(result.exitStatus, 0) << result.err;
 	EXPECT_EQ(Lines(result.out), (std::vector<std::string>{"touched", "waited", "1", "[]", "-1",
 														   "ok", "copy:Archivio", "[French]"}));

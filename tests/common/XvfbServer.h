@@ -5,7 +5,7 @@
 // to show its windows there. Xvfb picks a free display number itself and writes it once
 // it is ready; the server goes when the object does.
 
-#include "Subprocess.h"
+#include <Subprocess.h>
 
 #include <cstdlib>
 #include <initializer_list>
