@@ -1,32 +1,229 @@
 // The readers and writers of language resources, the synchronization with an
-// application and the C header import. The commands reach them already; what they do
-// comes with their own readers and writers, and until then they leave the language and
-// the file as they are.
+// application and the C header import.
 
 #include "app.h"
 
+#include "EditorWindow.h"
+
+#include <ErrorBox.h>
+#include <HeaderLine.h>
+#include <LanguageDefs.h>
+#include <LanguageMessage.h>
+#include <LanguageResource.h>
+#include <LanguageSlot.h>
+
+#include <BufferIO.h>
+#include <File.h>
+#include <Message.h>
+#include <Resources.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+const char kResourceErrorTitle[] = "BResource Error";
+const char kResourceErrorText[] =
+	"The resource cannot be added to the file. Probably, the file is read-only.";
+const char kNotFoundTitle[] = "Resource not found";
+const char kNotFoundTextStart[] = "The resource with the ID ";
+const char kNotFoundTextEnd[] = " has not been found in the specified resource file. Please make "
+								"sure you are loading a valid resource file.";
+const char kMessageErrorTitle[] = "BMessage Error";
+const char kMessageErrorText[] =
+	"The BMessage could not be Unflattened(). The file seems to be corrupted.";
+
+// Shown while no window lock is held; the box goes away by itself once answered.
 void
-app::SaveToResource(BResources*)
+ShowError(const char* title, const char* text)
 {
+	ErrorBox* box = new ErrorBox(SIGNAL_RED, title, text, "OK", "", "");
+	box->Go();
 }
 
+} // namespace
+
+// Copies the entries, name and slot out under the window's lock and writes the language
+// without it.
 void
-app::LoadFromResource(BResources*)
+app::SaveToResource(BResources* resources)
 {
+	BMessage message;
+	std::string name;
+	int32 slot = 0;
+	if (editorWindow->Lock()) {
+		for (long i = 0; i < editorWindow->CountItems(); i++) {
+			char* item = editorWindow->GetItemAt(i);
+			char* label = editorWindow->GetLabelAt(i);
+			message.AddString(item, label);
+			free(item);
+			free(label);
+		}
+		char* language = editorWindow->GetLanguageName();
+		name = language != NULL ? language : "";
+		free(language);
+		slot = (int32)editorWindow->GetLanguageIndex();
+		editorWindow->Unlock();
+	}
+
+	ssize_t size = message.FlattenedSize();
+	status_t status = B_NO_MEMORY;
+	if (size > 0) {
+		std::string buffer((size_t)size, '\0');
+		status = message.Flatten(&buffer[0], size);
+		if (status == B_OK && resources != NULL)
+			status = resources->AddResource(LANGUAGE_RESOURCE_TYPE, LanguageResourceID(slot),
+											buffer.data(), buffer.size(), name.c_str());
+		else if (resources == NULL)
+			status = B_BAD_VALUE;
+	}
+	if (status != B_OK)
+		ShowError(kResourceErrorTitle, kResourceErrorText);
 }
 
+// Empties the list first, so that it stays empty when no language can be read.
+void
+app::LoadFromResource(BResources* resources)
+{
+	if (editorWindow->Lock()) {
+		editorWindow->MakeEmpty();
+		editorWindow->Unlock();
+	}
+
+	int32 found = LowestLanguageSlot(resources);
+	if (found >= 0 && editorWindow->Lock()) {
+		editorWindow->SetLanguageIndex(found);
+		editorWindow->Unlock();
+	}
+
+	// Read back from the field: without a language in the searched slots, the slot the
+	// user typed may still name one.
+	int32 slot = 0;
+	if (editorWindow->Lock()) {
+		slot = (int32)editorWindow->GetLanguageIndex();
+		editorWindow->Unlock();
+	}
+	int32 id = LanguageResourceID(slot);
+	size_t size = 0;
+	const void* data =
+		resources != NULL ? resources->LoadResource(LANGUAGE_RESOURCE_TYPE, id, &size) : NULL;
+	if (data == NULL) {
+		std::string text = kNotFoundTextStart + std::to_string(id) + kNotFoundTextEnd;
+		ShowError(kNotFoundTitle, text.c_str());
+		return;
+	}
+
+	const char* name = NULL;
+	if (!resources->GetResourceInfo(LANGUAGE_RESOURCE_TYPE, id, &name, NULL) || name == NULL)
+		name = "";
+	if (editorWindow->Lock()) {
+		editorWindow->SetLanguageName(name);
+		editorWindow->Unlock();
+	}
+
+	BMessage message;
+	if (message.Unflatten(static_cast<const char*>(data), (ssize_t)size) != B_OK) {
+		ShowError(kMessageErrorTitle, kMessageErrorText);
+		return;
+	}
+	LanguageEntryList entries;
+	ListStringFields(message, &entries);
+	if (editorWindow->Lock()) {
+		for (const LanguageEntry& entry : entries)
+			editorWindow->AddToList(entry.item.c_str(), entry.label.c_str());
+		editorWindow->Unlock();
+	}
+}
+
+// The caller holds the window's lock.
 bool
-app::HasItem(const char*)
+app::HasItem(const char* item)
 {
+	if (item == NULL)
+		return false;
+	for (long i = 0; i < editorWindow->CountItems(); i++) {
+		char* rowItem = editorWindow->GetItemAt(i);
+		bool same = rowItem != NULL && strcmp(rowItem, item) == 0;
+		free(rowItem);
+		if (same)
+			return true;
+	}
+	printf("missing: %s\n", item);
 	return false;
 }
 
+// Appends what the table lacks in one hold of the window's lock. The items of the table
+// are copied once, and the merge looks them up in that copy, which grows with every
+// entry appended, in place of one pass over the rows per source field.
 void
-app::SynchronizeFrom(BResources*)
+app::SynchronizeFrom(BResources* resources)
 {
+	int32 slot = LowestLanguageSlot(resources);
+	BMessage message;
+	size_t size = 0;
+	const void* data =
+		slot >= 0 ? resources->LoadResource(LANGUAGE_RESOURCE_TYPE, LanguageResourceID(slot), &size)
+				  : NULL;
+	if (data == NULL || message.Unflatten(static_cast<const char*>(data), (ssize_t)size) != B_OK) {
+		ShowError(kMessageErrorTitle, kMessageErrorText);
+		return;
+	}
+	LanguageEntryList source;
+	ListStringFields(message, &source);
+
+	if (!editorWindow->Lock())
+		return;
+	LanguageEntryList table;
+	for (long i = 0; i < editorWindow->CountItems(); i++) {
+		char* item = editorWindow->GetItemAt(i);
+		table.push_back(LanguageEntry{item != NULL ? item : "", ""});
+		free(item);
+	}
+	std::string missing;
+	LanguageEntryList added = MissingEntries(table, source, &missing);
+	fputs(missing.c_str(), stdout);
+	for (const LanguageEntry& entry : added)
+		editorWindow->AddToList(entry.item.c_str(), entry.label.c_str());
+	editorWindow->Unlock();
 }
 
+// Reads the header one byte per call through a buffer, so that each byte costs no
+// system call; the window is locked only to empty the table and for each addition.
 void
-app::ImportHeaderFile(BFile*)
+app::ImportHeaderFile(BFile* file)
 {
+	if (file == NULL || file->InitCheck() != B_OK)
+		return;
+	if (editorWindow->Lock()) {
+		editorWindow->MakeEmpty();
+		editorWindow->Unlock();
+	}
+	file->Seek(0, SEEK_SET);
+	BBufferIO input(file, 65536, false);
+	input.Seek(0, SEEK_SET);
+
+	bool more = true;
+	while (more) {
+		std::string line;
+		for (;;) {
+			char byte;
+			if (input.Read(&byte, 1) != 1) {
+				more = false;
+				break;
+			}
+			if (byte == '\n')
+				break;
+			line += byte;
+		}
+		LanguageEntry entry;
+		header_line_result result = ParseHeaderLine(line, &entry);
+		if (result == HEADER_LINE_STOP)
+			break;
+		if (result == HEADER_LINE_ENTRY && editorWindow->Lock()) {
+			editorWindow->AddToList(entry.item.c_str(), entry.label.c_str());
+			editorWindow->Unlock();
+		}
+	}
 }

@@ -101,7 +101,8 @@ TEST_F(AppCommandsTest, SecondOpenCommandRetitlesTheOnePanelAndDecides)
 	ASSERT_EQ(fDisplay.ChooseFiles(second, {header.c_str()}), B_OK);
 	ASSERT_TRUE(SyncPanel(fApp->openPanel));
 	EXPECT_EQ(CurrentFileNode(), NodeOf(header)) << "the header is the current file";
-	EXPECT_EQ(Current(), (Entries{{"KEEP", "me"}})) << "not read as a message file";
+	EXPECT_EQ(Current(), (Entries{{"A", "a"}}))
+		<< "imported as a header, not read as a message file";
 }
 
 TEST_F(AppCommandsTest, FileCommandEndsTheEditFirst)
@@ -249,6 +250,8 @@ TEST_F(AppCommandsTest, SynchronizeAndSavesLeaveTheCurrentFile)
 	Post(Refs({other}));
 	Post(MSG_SAVE_MESSAGE_FILE);
 	Post(SaveReply(fFolder.Path(), "Saved"));
+	// A message file holds no language resource to synchronize from.
+	EXPECT_EQ(AnswerErrorBox("BMessage Error").first, "BMessage Error");
 	ASSERT_TRUE(SyncApp());
 	EXPECT_EQ(CurrentFileNode(), NodeOf(language));
 	EXPECT_EQ(OpenType(), OPEN_SYNCHRONIZE) << "no reply resets the purpose";
@@ -266,12 +269,15 @@ TEST_F(AppCommandsTest, SaveAsResourceWithCurrentFileShowsNoPanel)
 	int32 open = fDisplay.WaitForFilePanel("Select Resource File or Application", kTimeout);
 	ASSERT_GE(open, 0);
 	ASSERT_EQ(fDisplay.ChooseFiles(open, {language.c_str()}), B_OK);
+	// A message file holds no language resource, and takes none.
+	EXPECT_EQ(AnswerErrorBox("Resource not found").first, "Resource not found");
 	ASSERT_TRUE(SyncPanel(fApp->openPanel));
 	EXPECT_EQ(CurrentFileNode(), NodeOf(language));
 	WithAppLocked([&] { fApp->saveState = SAVE_INTO_APP; });
 	int32 panels = fDisplay.CountFilePanels();
 
 	Post(MSG_SAVE_AS_RESOURCE);
+	EXPECT_EQ(AnswerErrorBox("BResource Error").first, "BResource Error");
 	ASSERT_TRUE(SyncApp());
 	EXPECT_EQ(fDisplay.CountFilePanels(), panels);
 	EXPECT_EQ(SaveState(), SAVE_INTO_APP);
@@ -324,6 +330,8 @@ TEST_F(AppCommandsTest, RunningProgramIsOpenedReadOnly)
 	Fill({{"A", "1"}});
 	Post(MSG_OPEN_RESOURCE);
 	Post(Refs({self}));
+	// The test program holds no language.
+	EXPECT_EQ(AnswerErrorBox("Resource not found").first, "Resource not found");
 	ASSERT_TRUE(SyncApp());
 	bool writable = true;
 	EXPECT_EQ(CurrentFileNode(&writable), NodeOf(self));
