@@ -141,6 +141,29 @@ TEST_F(AppLanguageResourcesTest, SavingTwiceReplacesTheLanguage)
 	EXPECT_STREQ(name, "Français");
 }
 
+// A file that holds data but no resources takes no language and keeps its bytes.
+TEST_F(AppLanguageResourcesTest, FileOfAnotherKindRefusesTheLanguage)
+{
+	std::string path = fFolder / "notes.txt";
+	std::string text = "not resources\n";
+	WriteWholeFile(path, std::vector<char>(text.begin(), text.end()));
+	Start();
+	Fill({{"A", "1"}});
+	SetLanguage("French", 3);
+	Post(MSG_SAVE_INTO_APP);
+	testing::internal::CaptureStdout();
+	Post(SaveReply(fFolder.Path(), "notes.txt"));
+	auto box = AnswerErrorBox("BResource Error");
+	ASSERT_TRUE(SyncApp());
+	testing::internal::GetCapturedStdout();
+	EXPECT_EQ(box.first, "BResource Error");
+	EXPECT_EQ(box.second,
+			  "The resource cannot be added to the file. Probably, the file is read-only.");
+	EXPECT_EQ(ReadWholeFile(path), std::vector<char>(text.begin(), text.end()));
+	EXPECT_EQ(Current(), (Entries{{"A", "1"}}));
+	EXPECT_EQ(ShownLanguage(), std::make_pair(std::string("French"), 3L));
+}
+
 // The lowest slot wins whatever the slot field held; only string fields become entries.
 TEST_F(AppLanguageResourcesTest, LowestSlotLoads)
 {
