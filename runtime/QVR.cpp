@@ -3,12 +3,15 @@
 #include <Application.h>
 #include <File.h>
 #include <Message.h>
+#include <MessageAccess.h>
+#include <MessageBody.h>
 #include <Resources.h>
 #include <Roster.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 const char* const QVR::NoString = "<no string>";
 
@@ -25,9 +28,69 @@ IsResourceId(long id)
 	return id >= INT32_MIN && id <= INT32_MAX;
 }
 
+// A label record: the item's name length and the label's size (with its NUL; 0 for an
+// item whose first field holds no string), then the name's bytes and the label's bytes.
+static const size_t kRecordHeaderSize = 8;
+
+// Mixes eight bytes at a time: item names are short and read once per lookup. The last
+// word overlaps the one before rather than being read byte by byte.
+static uint32
+LabelHash(const char* name, size_t length)
+{
+	const uint64 kMultiplier = 0xff51afd7ed558ccdULL;
+	uint64 hash = 0x9e3779b97f4a7c15ULL ^ length;
+	uint64 word;
+	if (length >= 8) {
+		const char* last = name + length - 8;
+		for (; name < last; name += 8) {
+			memcpy(&word, name, 8);
+			hash = (hash ^ word) * kMultiplier;
+			hash ^= hash >> 32;
+		}
+		memcpy(&word, last, 8);
+	} else if (length >= 4) {
+		uint32 first, second;
+		memcpy(&first, name, 4);
+		memcpy(&second, name + length - 4, 4);
+		word = (uint64(first) << 32) | second;
+	} else {
+		word = 0;
+		for (size_t i = 0; i < length; i++)
+			word = (word << 8) | uint8(name[i]);
+	}
+	hash = (hash ^ word) * kMultiplier;
+	hash ^= hash >> 29;
+	hash *= 0xc4ceb9fe1a85ec53ULL;
+	hash ^= hash >> 32;
+	return uint32(hash);
+}
+
+// A slot holds the record's offset plus one above the name's hash; 0 is a free slot.
+static uint64
+MakeSlot(uint32 hash, size_t offset)
+{
+	return (uint64(offset + 1) << 32) | hash;
+}
+
+// The record a used slot names when it is the one of that name, or NULL.
+static const char*
+MatchingRecord(const char* records, uint64 slot, uint32 hash, const char* name, size_t length)
+{
+	if (uint32(slot) != hash)
+		return NULL;
+	const char* record = records + (slot >> 32) - 1;
+	uint32 nameLength;
+	memcpy(&nameLength, record, 4);
+	if (nameLength != length || memcmp(record + kRecordHeaderSize, name, length) != 0)
+		return NULL;
+	return record;
+}
+
 // A manager whose executable cannot be opened, or holds no resources, ends up with a set
 // whose calls all fail: it reports no languages, loads none and answers NoString.
-QVR::QVR() : fResources(NULL), fLanguage(NULL)
+QVR::QVR()
+	: fResources(NULL), fLanguage(NULL), fLabelSlots(NULL), fLabelSlotCount(0), fLabelMask(0),
+	  fLabelRecords(NULL), fLabelRecordBytes(0)
 {
 	app_info info;
 	BFile* file = new BFile();
@@ -50,6 +113,8 @@ QVR::QVR() : fResources(NULL), fLanguage(NULL)
 
 QVR::~QVR()
 {
+	free(fLabelSlots);
+	free(fLabelRecords);
 	delete fLanguage;
 	delete fResources;
 }
@@ -88,26 +153,134 @@ QVR::LoadLanguage(long id)
 						   ? fResources->LoadResource(LANGUAGE_RESOURCE_TYPE, (int32)id, &length)
 						   : NULL;
 	fLanguage->MakeEmpty();
+	_ClearLabels();
 	if (data == NULL)
 		return B_NAME_NOT_FOUND;
 	// The length bounds the read: resource data is outside input.
-	return fLanguage->Unflatten(static_cast<const char*>(data), length);
+	status_t status = fLanguage->Unflatten(static_cast<const char*>(data), length);
+	if (status != B_OK)
+		return status;
+	status = _BuildLabels();
+	if (status != B_OK)
+		fLanguage->MakeEmpty();
+	return status;
+}
+
+// One record per name, for the first field of that name, in the order of the fields:
+// that field alone decides the item's label, as a lookup by name on the language would.
+status_t
+QVR::_BuildLabels()
+{
+	const BPrivate::MessageBody* body = BPrivate::MessageAccess::Body(*fLanguage);
+	int32 count = body != NULL ? body->CountFields() : 0;
+	if (count == 0)
+		return B_OK;
+
+	// Every item of a string field is counted, so the block is never short.
+	size_t bytes = 0;
+	std::vector<uint32> hashes(count);
+	for (int32 index = 0; index < count; index++) {
+		const BPrivate::MessageBody::Field& field = body->FieldAt(index);
+		hashes[index] = LabelHash(body->NameOf(field), field.nameLength);
+		bytes += kRecordHeaderSize + field.nameLength;
+		if (field.type == B_STRING_TYPE)
+			bytes += field.dataSize;
+	}
+	// Offsets are 32-bit.
+	if (bytes >= UINT32_MAX)
+		return B_NO_MEMORY;
+	// At most half the slots are used, so every probe ends at a free one.
+	size_t slots = 2;
+	while (slots < size_t(count) * 2)
+		slots *= 2;
+	// A block far larger than this language needs is given back.
+	if (slots > fLabelSlotCount || slots * 4 < fLabelSlotCount) {
+		free(fLabelSlots);
+		fLabelSlotCount = 0;
+		fLabelSlots = static_cast<uint64*>(calloc(slots, sizeof(uint64)));
+		if (fLabelSlots == NULL)
+			return B_NO_MEMORY;
+		fLabelSlotCount = slots;
+	}
+	if (bytes > fLabelRecordBytes || bytes * 4 < fLabelRecordBytes) {
+		free(fLabelRecords);
+		fLabelRecordBytes = 0;
+		fLabelRecords = static_cast<char*>(malloc(bytes));
+		if (fLabelRecords == NULL)
+			return B_NO_MEMORY;
+		fLabelRecordBytes = bytes;
+	}
+	fLabelMask = uint32(slots - 1);
+
+	// The slots are reached in no order: asking for those a few fields ahead early hides
+	// the wait for them.
+	const int32 kAhead = 16;
+	size_t used = 0;
+	for (int32 index = 0; index < count; index++) {
+		if (index + kAhead < count)
+			__builtin_prefetch(&fLabelSlots[hashes[index + kAhead] & fLabelMask], 1);
+		const BPrivate::MessageBody::Field& field = body->FieldAt(index);
+		const char* name = body->NameOf(field);
+		size_t length = field.nameLength;
+		uint32 hash = hashes[index];
+		uint32 slot = hash & fLabelMask;
+		bool repeated = false;
+		for (; fLabelSlots[slot] != 0; slot = (slot + 1) & fLabelMask) {
+			if (MatchingRecord(fLabelRecords, fLabelSlots[slot], hash, name, length) != NULL) {
+				repeated = true;
+				break;
+			}
+		}
+		if (repeated)
+			continue;
+
+		const uint8* label = NULL;
+		size_t labelSize = 0;
+		if (field.type == B_STRING_TYPE && field.count > 0)
+			body->ItemAt(field, 0, &label, &labelSize);
+		char* record = fLabelRecords + used;
+		uint32 header[2] = {uint32(length), uint32(labelSize)};
+		memcpy(record, header, kRecordHeaderSize);
+		memcpy(record + kRecordHeaderSize, name, length);
+		if (labelSize > 0)
+			memcpy(record + kRecordHeaderSize + length, label, labelSize);
+		fLabelSlots[slot] = MakeSlot(hash, used);
+		used += kRecordHeaderSize + length + labelSize;
+	}
+	return B_OK;
+}
+
+// Leaves every slot free and the blocks in place.
+void
+QVR::_ClearLabels()
+{
+	if (fLabelSlots != NULL)
+		memset(fLabelSlots, 0, (size_t(fLabelMask) + 1) * sizeof(uint64));
+	fLabelMask = 0;
 }
 
 const char*
 QVR::L(const char* item)
 {
-	// The label's size comes with it, so the copy needs no second pass over the text.
-	const void* label;
-	ssize_t size;
-	if (item == NULL || fLanguage->FindData(item, B_STRING_TYPE, &label, &size) != B_OK ||
-		size <= 0)
+	if (item == NULL || fLabelSlots == NULL)
 		return NoString;
-	char* copy = static_cast<char*>(malloc(size));
-	if (copy == NULL)
-		return NoString;
-	memcpy(copy, label, size);
-	return copy;
+	size_t length = strlen(item);
+	uint32 hash = LabelHash(item, length);
+	for (uint32 slot = hash & fLabelMask; fLabelSlots[slot] != 0; slot = (slot + 1) & fLabelMask) {
+		const char* record = MatchingRecord(fLabelRecords, fLabelSlots[slot], hash, item, length);
+		if (record == NULL)
+			continue;
+		uint32 size;
+		memcpy(&size, record + 4, 4);
+		if (size == 0)
+			return NoString;
+		char* copy = static_cast<char*>(malloc(size));
+		if (copy == NULL)
+			return NoString;
+		memcpy(copy, record + kRecordHeaderSize + length, size);
+		return copy;
+	}
+	return NoString;
 }
 
 void

@@ -21,6 +21,7 @@ struct entry_ref;
 
 namespace BPrivate {
 class MessageBody;
+struct MessageAccess;
 struct MessageDelivery;
 } // namespace BPrivate
 
@@ -290,6 +291,7 @@ private:
 
 	friend class BLooper;
 	friend class BMessenger;
+	friend struct BPrivate::MessageAccess;
 	friend struct BPrivate::MessageDelivery;
 
 	// Fields and items; a copy of a message copies the body.

@@ -348,3 +348,87 @@ TEST(QvrHelloTest, ALanguageThatDoesNotLoadFails)
 	EXPECT_EQ(result.out, "");
 	EXPECT_EQ(Lines(result.err).size(), 1u) << result.err;
 }
+
+// The manager's own table of labels answers as a lookup by name on the language would:
+// the first field of a name decides, names that share a beginning or an ending stay
+// apart, and names of every length up to past two words are told apart byte by byte.
+TEST(QVRLabelTest, AnswersAsTheFirstFieldOfEachName)
+{
+	TemporaryFolder folder;
+	std::string probe = folder / "probe";
+	ASSERT_TRUE(CopyFile(CORVAX_QVR_PROBE, probe));
+	Entries table = {{"DUP", "premier"},
+					 {"MENU", "Menu"},
+					 {"MENU_FILE", "Fichier"},
+					 {"DUP", "second"},
+					 {"MENU_FILE_OPEN", "Ouvrir"},
+					 {"OPEN", "Ouvrir seul"},
+					 {"EMPTY", ""}};
+	std::string name;
+	for (char c = 'a'; c <= 'q'; c++) {
+		name += c;
+		table.push_back({name, "length " + std::to_string(name.size())});
+		// Differs only in the middle, where the last word overlaps the one before.
+		if (name.size() > 8)
+			table.push_back({name.substr(0, 6) + "X" + name.substr(7), "other " + name});
+	}
+	// Stored by the successor platform's programs: both fields of the repeated name stay.
+	AddLanguage(probe, 0, "Table", HaikuLanguage(table));
+
+	std::vector<std::pair<std::string, std::string>> steps = {
+		{"load:" + Id(0), "ok"},
+		{"L:DUP", "copy:premier"},
+		{"L:MENU", "copy:Menu"},
+		{"L:MENU_FILE", "copy:Fichier"},
+		{"L:MENU_FILE_OPEN", "copy:Ouvrir"},
+		{"L:OPEN", "copy:Ouvrir seul"},
+		{"L:EMPTY", "copy:"},
+		{"L:MENU_", "const:<no string>"},
+		{"L:MENU_FILE_", "const:<no string>"},
+		{"L:FILE_OPEN", "const:<no string>"},
+		{"L:MEN", "const:<no string>"},
+		{"L:r", "const:<no string>"},
+		{"L:abcdefghijklmnopqr", "const:<no string>"}};
+	for (size_t i = 7; i < table.size(); i++)
+		steps.push_back({"L:" + table[i].first, "copy:" + table[i].second});
+	std::vector<std::string> argv = {probe};
+	for (const auto& step : steps)
+		argv.push_back(step.first);
+	ChildResult result = RunChild(argv);
+	ASSERT_EQ(result.exitStatus, 0) << result.err;
+	std::vector<std::string> lines = Lines(result.out);
+	ASSERT_EQ(lines.size(), steps.size()) << result.out;
+	for (size_t i = 0; i < steps.size(); i++)
+		EXPECT_EQ(lines[i], steps[i].second) << "step " << steps[i].first;
+}
+
+// Every item of a large language is found, misses near its names are not, and a smaller
+// language loaded after it leaves nothing of it behind.
+TEST(QVRLabelTest, FindsEveryItemOfALargeLanguage)
+{
+	const int32 kItems = 3000;
+	TemporaryFolder folder;
+	std::string probe = folder / "probe";
+	ASSERT_TRUE(CopyFile(CORVAX_QVR_PROBE, probe));
+	Entries large;
+	for (int32 i = 0; i < kItems; i++)
+		large.push_back({"ITEM_" + std::to_string(i), "label " + std::to_string(i)});
+	AddLanguage(probe, 0, "Large", Language(large));
+	AddLanguage(probe, 1, "Small", Language({{"ITEM_7", "sept"}}));
+
+	std::vector<std::string> argv = {probe, "load:" + Id(0)};
+	std::string expected = "ok\n";
+	for (int32 i = 0; i < kItems; i++) {
+		argv.push_back("L:ITEM_" + std::to_string(i));
+		expected += "copy:label " + std::to_string(i) + "\n";
+	}
+	for (const char* miss : {"ITEM_3000", "item_0", "ITEM_", "ITEM_00"}) {
+		argv.push_back(std::string("L:") + miss);
+		expected += "const:<no string>\n";
+	}
+	argv.insert(argv.end(), {"load:" + Id(1), "L:ITEM_7", "L:ITEM_8", "L:ITEM_2999"});
+	expected += "ok\ncopy:sept\nconst:<no string>\nconst:<no string>\n";
+	ChildResult result = RunChild(argv);
+	ASSERT_EQ(result.exitStatus, 0) << result.err;
+	EXPECT_EQ(result.out, expected);
+}
