@@ -20,8 +20,7 @@ const float kSystemFontSize = 12.0f;
 void
 CopyName(char* target, const char* source)
 {
-	strncpy(target, source != NULL ? source : "", B_FONT_FAMILY_LENGTH);
-	target[B_FONT_FAMILY_LENGTH] = '\0';
+	snprintf(target, B_FONT_FAMILY_LENGTH + 1, "%s", source != NULL ? source : "");
 }
 
 BFont
