@@ -117,7 +117,11 @@ public:
 			if (done == fPid) {
 				fStatus = status;
 				fPid = -1;
-				Drain(0);
+				// What the pipes still hold, to their end (bounded, in case a process it
+				// started keeps them open).
+				long limit = NowMilliseconds() + 5000;
+				while (Drain(50) > 0 && NowMilliseconds() < limit) {
+				}
 				return true;
 			}
 			if (NowMilliseconds() > deadline) {
@@ -128,20 +132,25 @@ public:
 		return true;
 	}
 
-	// Reads what the process wrote so far, waiting at most `milliseconds` for more.
-	void Drain(int milliseconds)
+	// Reads what the process wrote so far, waiting at most `milliseconds` for more;
+	// returns how many bytes came.
+	ssize_t Drain(int milliseconds)
 	{
 		pollfd fds[2] = {{fOut, POLLIN, 0}, {fErr, POLLIN, 0}};
 		if (poll(fds, 2, milliseconds) <= 0)
-			return;
+			return 0;
 		char buffer[4096];
+		ssize_t total = 0;
 		for (int i = 0; i < 2; i++) {
 			if ((fds[i].revents & (POLLIN | POLLHUP)) == 0 || fds[i].fd < 0)
 				continue;
 			ssize_t got = read(fds[i].fd, buffer, sizeof(buffer));
-			if (got > 0)
+			if (got > 0) {
 				(i == 0 ? fStdout : fStderr).append(buffer, got);
+				total += got;
+			}
 		}
+		return total;
 	}
 
 	// Waits at most `timeoutMilliseconds` until standard output holds `text`.
