@@ -7,6 +7,9 @@
 
 #include <Subprocess.h>
 
+#include <QImage>
+#include <QString>
+
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
@@ -55,9 +58,35 @@ public:
 	void Stop()
 	{
 		fServer.Kill();
-		if (!fRuntime.empty())
+		if (!fRuntime.empty()) {
+			unlink((fRuntime + "/screen.xwd").c_str());
+			unlink((fRuntime + "/screen.png").c_str());
 			rmdir(fRuntime.c_str());
+		}
 		fRuntime.clear();
+	}
+
+	// The whole screen as it is now, or one window of it (by its X id); a null image
+	// when it could not be taken, with the tools' errors in Error().
+	QImage Screenshot(const std::string& window = std::string())
+	{
+		std::string xwd = fRuntime + "/screen.xwd";
+		std::string png = fRuntime + "/screen.png";
+		std::vector<std::string> environment = ProgramEnvironment();
+		std::string errors;
+		std::vector<std::string> which = {"-root"};
+		if (!window.empty())
+			which = {"-id", window};
+		std::vector<std::string> command = {"xwd"};
+		command.insert(command.end(), which.begin(), which.end());
+		command.insert(command.end(), {"-silent", "-display", fDisplay, "-out", xwd});
+		if (!subprocess::Run(command, environment, 10000, &errors) ||
+			!subprocess::Run({"convert", "xwd:" + xwd, "png:" + png}, environment, 20000,
+							 &errors)) {
+			fError = "taking a screenshot failed: " + errors;
+			return QImage();
+		}
+		return QImage(QString::fromStdString(png));
 	}
 
 	const std::string& Display() const { return fDisplay; }

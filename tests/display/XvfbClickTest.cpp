@@ -40,9 +40,6 @@ protected:
 			GTEST_SKIP() << "Xvfb is not installed (scripts/deps.sh test installs it)";
 		ASSERT_TRUE(fServer.Start()) << fServer.Error();
 		fDisplay = fServer.Display();
-		char pictures[] = "/tmp/corvax-screen-XXXXXX";
-		ASSERT_NE(mkdtemp(pictures), nullptr);
-		fPictures = pictures;
 		fEnvironment = fServer.ProgramEnvironment();
 	}
 
@@ -50,27 +47,15 @@ protected:
 	{
 		fProgram.Kill();
 		fServer.Stop();
-		if (!fPictures.empty()) {
-			unlink((fPictures + "/screen.xwd").c_str());
-			unlink((fPictures + "/screen.png").c_str());
-			rmdir(fPictures.c_str());
-		}
 	}
 
 	// The whole screen as it is now.
 	QImage Screenshot()
 	{
-		std::string xwd = fPictures + "/screen.xwd";
-		std::string png = fPictures + "/screen.png";
-		std::string errors;
-		if (!subprocess::Run({"xwd", "-root", "-silent", "-display", fDisplay, "-out", xwd},
-							 fEnvironment, 10000, &errors) ||
-			!subprocess::Run({"convert", "xwd:" + xwd, "png:" + png}, fEnvironment, 20000,
-							 &errors)) {
-			ADD_FAILURE() << "taking a screenshot failed: " << errors;
-			return QImage();
-		}
-		return QImage(QString::fromStdString(png));
+		QImage screen = fServer.Screenshot();
+		if (screen.isNull())
+			ADD_FAILURE() << fServer.Error();
+		return screen;
 	}
 
 	// Waits at most `timeoutMilliseconds` until the screen shows `colour` at (x, y).
@@ -95,7 +80,6 @@ protected:
 	XvfbServer fServer;
 	subprocess::Process fProgram;
 	std::string fDisplay;
-	std::string fPictures;
 	std::vector<std::string> fEnvironment;
 };
 

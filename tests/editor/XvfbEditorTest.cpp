@@ -7,8 +7,8 @@
 
 #include "EditorTestSupport.h"
 
-#include <XvfbServer.h>
 #include "TestFiles.h"
+#include <XvfbServer.h>
 
 #include <File.h>
 #include <Message.h>
@@ -118,23 +118,14 @@ protected:
 	{
 		fProgram.Kill();
 		fServer.Stop();
-		unlink((fFolder / "screen.xwd").c_str());
-		unlink((fFolder / "screen.png").c_str());
 	}
 
 	QImage Screenshot()
 	{
-		std::string xwd = fFolder / "screen.xwd";
-		std::string png = fFolder / "screen.png";
-		std::string errors;
-		if (!subprocess::Run({"xwd", "-root", "-silent", "-display", fDisplay, "-out", xwd},
-							 fEnvironment, 10000, &errors) ||
-			!subprocess::Run({"convert", "xwd:" + xwd, "png:" + png}, fEnvironment, 20000,
-							 &errors)) {
-			ADD_FAILURE() << "taking a screenshot failed: " << errors;
-			return QImage();
-		}
-		return QImage(QString::fromStdString(png));
+		QImage screen = fServer.Screenshot();
+		if (screen.isNull())
+			ADD_FAILURE() << fServer.Error();
+		return screen;
 	}
 
 	// Waits, with a bound, for the screen to satisfy `condition`; the last screenshot.

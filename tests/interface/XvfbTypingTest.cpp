@@ -39,9 +39,6 @@ protected:
 			GTEST_SKIP() << "Xvfb and xdotool are not installed (scripts/deps.sh test)";
 		ASSERT_TRUE(fServer.Start()) << fServer.Error();
 		fDisplay = fServer.Display();
-		char pictures[] = "/tmp/corvax-screen-XXXXXX";
-		ASSERT_NE(mkdtemp(pictures), nullptr);
-		fPictures = pictures;
 		fEnvironment = fServer.ProgramEnvironment();
 	}
 
@@ -49,11 +46,6 @@ protected:
 	{
 		fProgram.Kill();
 		fServer.Stop();
-		if (!fPictures.empty()) {
-			unlink((fPictures + "/screen.xwd").c_str());
-			unlink((fPictures + "/screen.png").c_str());
-			rmdir(fPictures.c_str());
-		}
 	}
 
 	// The places the program printed before "shown".
@@ -93,17 +85,10 @@ protected:
 
 	QImage Screenshot()
 	{
-		std::string xwd = fPictures + "/screen.xwd";
-		std::string png = fPictures + "/screen.png";
-		std::string errors;
-		if (!subprocess::Run({"xwd", "-root", "-silent", "-display", fDisplay, "-out", xwd},
-							 fEnvironment, 10000, &errors) ||
-			!subprocess::Run({"convert", "xwd:" + xwd, "png:" + png}, fEnvironment, 20000,
-							 &errors)) {
-			ADD_FAILURE() << "taking a screenshot failed: " << errors;
-			return QImage();
-		}
-		return QImage(QString::fromStdString(png));
+		QImage screen = fServer.Screenshot();
+		if (screen.isNull())
+			ADD_FAILURE() << fServer.Error();
+		return screen;
 	}
 
 	// What a window of the given name shows, read from the window itself: a window that
@@ -118,14 +103,7 @@ protected:
 			!search.Wait(10000) || search.ExitStatus() != 0)
 			return QImage();
 		std::string id = search.Stdout().substr(0, search.Stdout().find('\n'));
-		std::string xwd = fPictures + "/screen.xwd";
-		std::string png = fPictures + "/screen.png";
-		std::string errors;
-		if (!subprocess::Run({"xwd", "-id", id, "-silent", "-display", fDisplay, "-out", xwd},
-							 fEnvironment, 10000, &errors) ||
-			!subprocess::Run({"convert", "xwd:" + xwd, "png:" + png}, fEnvironment, 20000, &errors))
-			return QImage();
-		return QImage(QString::fromStdString(png));
+		return fServer.Screenshot(id);
 	}
 
 	// Waits until the named window shows `colour` at (x, y) of its own.
@@ -180,7 +158,6 @@ protected:
 	XvfbServer fServer;
 	subprocess::Process fProgram;
 	std::string fDisplay;
-	std::string fPictures;
 	std::vector<std::string> fEnvironment;
 };
 
