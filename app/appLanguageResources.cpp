@@ -46,14 +46,19 @@ ShowError(const char* title, const char* text)
 } // namespace
 
 // Copies the entries, name and slot out under the window's lock and writes the language
-// without it.
+// without it. Without the lock nothing is known of the language: writing an empty one
+// would replace whatever slot 0 of the file holds, so the save fails instead.
 void
 app::SaveToResource(BResources* resources)
 {
 	BMessage message;
 	std::string name;
 	int32 slot = 0;
-	if (editorWindow->Lock()) {
+	if (!editorWindow->Lock()) {
+		ShowError(kResourceErrorTitle, kResourceErrorText);
+		return;
+	}
+	{
 		for (long i = 0; i < editorWindow->CountItems(); i++) {
 			char* item = editorWindow->GetItemAt(i);
 			char* label = editorWindow->GetLabelAt(i);
