@@ -8,6 +8,9 @@
 
 #include <Resources.h>
 
+#include <Subprocess.h>
+
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -329,3 +332,54 @@ TEST_F(AppLanguageResourcesTest, HeaderImportReplacesTheTable)
 }
 
 } // namespace
+
+// Saving into a real program, twice: it still runs, its code and its other resources keep
+// their bytes, and the language is the second save's.
+TEST_F(AppLanguageResourcesTest, SavingIntoAProgramKeepsItRunnable)
+{
+	std::string program = fFolder / "tiny";
+	CopyFile(CORVAX_TINY_PROGRAM, program);
+	std::vector<char> code = ReadWholeFile(program);
+	const char signature[] = "application/x-vnd.tiny";
+	{
+		BFile file(program.c_str(), B_READ_WRITE);
+		BResources resources(&file, false);
+		ASSERT_EQ(resources.AddResource('MIMS', 1, signature, sizeof(signature), "BEOS:APP_SIG"),
+				  B_OK);
+		ASSERT_EQ(resources.Sync(), B_OK);
+	}
+
+	Start();
+	for (const char* label : {"Ouvrir", "Ouvrir le fichier"}) {
+		Fill({{"OPEN", label}});
+		SetLanguage("French", 5);
+		Post(MSG_SAVE_INTO_APP);
+		testing::internal::CaptureStdout();
+		Post(SaveReply(fFolder.Path(), "tiny"));
+		ASSERT_TRUE(SyncApp());
+		EXPECT_EQ(testing::internal::GetCapturedStdout(), "dir=" + program + "\n");
+	}
+
+	std::vector<char> now = ReadWholeFile(program);
+	ASSERT_GE(now.size(), code.size());
+	EXPECT_TRUE(std::equal(code.begin(), code.end(), now.begin())) << "the code is untouched";
+	{
+		BResources resources(program.c_str());
+		ASSERT_EQ(resources.InitCheck(), B_OK);
+		size_t size = 0;
+		const void* data = resources.LoadResource('MIMS', 1, &size);
+		ASSERT_NE(data, nullptr);
+		EXPECT_EQ(std::string(static_cast<const char*>(data), size),
+				  std::string(signature, sizeof(signature)));
+		data = resources.LoadResource(LANGUAGE_RESOURCE_TYPE, kBase + 5, &size);
+		ASSERT_NE(data, nullptr);
+		EXPECT_EQ(std::string(static_cast<const char*>(data), size),
+				  LanguageData({{"OPEN", "Ouvrir le fichier"}}));
+	}
+
+	subprocess::Process run;
+	ASSERT_TRUE(run.Start({program}, {}));
+	ASSERT_TRUE(run.Wait(10000));
+	EXPECT_EQ(run.ExitStatus(), 0);
+	EXPECT_EQ(run.Stdout(), "tiny program ran\n");
+}
