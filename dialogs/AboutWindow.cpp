@@ -1,0 +1,156 @@
+#include "AboutWindow.h"
+
+#include <Application.h>
+#include <Bitmap.h>
+#include <Font.h>
+#include <NodeInfo.h>
+#include <Roster.h>
+#include <Screen.h>
+#include <StringView.h>
+#include <TextView.h>
+
+namespace {
+
+const BRect kWindowFrame(100, 100, 400, 280);
+// The version label starts this far right of the name label's text start plus its width.
+const float kVersionStart = 65;
+const float kVersionRightMargin = 5;
+const float kLabelHeight = 26;
+const float kSmallFontSize = 10;
+
+const char*
+TextOrEmpty(const char* text)
+{
+	return text != NULL ? text : "";
+}
+
+} // namespace
+
+AboutWindow::AboutWindow(const char* title)
+	: BWindow(kWindowFrame, title, B_FLOATING_WINDOW_LOOK, B_MODAL_APP_WINDOW_FEEL,
+			  B_NOT_RESIZABLE | B_NOT_ZOOMABLE, B_CURRENT_WORKSPACE),
+	  fAboutView(NULL), fNameView(NULL), fVersionView(NULL), fCopyrightView(NULL), fTextView(NULL)
+{
+	const BRect bounds = Bounds();
+	const float width = bounds.Width();
+	const float height = bounds.Height();
+
+	fAboutView = new AboutView(bounds, "AboutView");
+	AddChild(fAboutView);
+
+	fNameView = new BStringView(BRect(60, 1, width - 60, 27), "applicationNameSV", "",
+								B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW);
+	fNameView->SetFont(be_bold_font, B_FONT_ALL);
+	fAboutView->AddChild(fNameView);
+
+	fVersionView =
+		new BStringView(BRect(kVersionStart, 1, width - kVersionRightMargin, 1 + kLabelHeight),
+						"versionNumberSV", "", B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW);
+	fVersionView->SetFontSize(kSmallFontSize);
+	fAboutView->AddChild(fVersionView);
+
+	fCopyrightView = new BStringView(BRect(60, 27, width - 60, 41), "copyrightStringSV", "",
+									 B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW);
+	fCopyrightView->SetFontSize(kSmallFontSize);
+	fAboutView->AddChild(fCopyrightView);
+
+	fTextView =
+		new BTextView(BRect(60, 55, width - 10, height - 8), "textTV", BRect(1, 1, width - 72, 400),
+					  B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW);
+	BFont font(be_plain_font);
+	font.SetSize(kSmallFontSize);
+	fTextView->SetFontAndColor(&font, B_FONT_ALL);
+	fAboutView->AddChild(fTextView);
+	fTextView->SetViewColor(216, 216, 216);
+	fTextView->MakeEditable(false);
+	fTextView->MakeSelectable(false);
+	fTextView->SetWordWrap(true);
+
+	BRect screen = BScreen(B_MAIN_SCREEN_ID).Frame();
+	int32 x = (int32)((screen.Width() - width) / 2);
+	int32 y = (int32)((screen.Height() - height) / 2);
+	MoveTo(x, y);
+
+	_LoadApplicationIcon();
+}
+
+AboutWindow::~AboutWindow()
+{
+}
+
+// The icon comes from the application file's own resources; an application without one
+// keeps the band alone.
+void
+AboutWindow::_LoadApplicationIcon()
+{
+	if (be_app == NULL)
+		return;
+	app_info info;
+	if (be_app->GetAppInfo(&info) != B_OK)
+		return;
+	BBitmap icon(BRect(0, 0, 31, 31), B_CMAP8);
+	if (BNodeInfo::GetTrackerIcon(&info.ref, &icon, B_LARGE_ICON) == B_OK)
+		fAboutView->SetIcon(&icon);
+}
+
+bool
+AboutWindow::QuitRequested()
+{
+	return true;
+}
+
+void
+AboutWindow::SetApplicationName(const char* name)
+{
+	if (!Lock())
+		return;
+	font_height nameHeight;
+	font_height versionHeight;
+	fNameView->GetFontHeight(&nameHeight);
+	fVersionView->GetFontHeight(&versionHeight);
+	fNameView->SetText(TextOrEmpty(name));
+	float nameWidth = fNameView->StringWidth(fNameView->Text());
+	float left = nameWidth + kVersionStart;
+	fVersionView->ResizeTo(Bounds().Width() - kVersionRightMargin - left, kLabelHeight);
+	// Both texts stand on one baseline: a string view draws its text the font's descent
+	// above its bottom edge.
+	fVersionView->MoveTo(left,
+						 fNameView->Frame().top - (nameHeight.descent - versionHeight.descent));
+	Unlock();
+}
+
+void
+AboutWindow::SetVersionNumber(const char* version)
+{
+	if (!Lock())
+		return;
+	fVersionView->SetText(TextOrEmpty(version));
+	Unlock();
+}
+
+void
+AboutWindow::SetIcon(BBitmap* icon)
+{
+	if (!Lock())
+		return;
+	fAboutView->SetIcon(icon);
+	Unlock();
+}
+
+void
+AboutWindow::SetCopyrightString(const char* copyright)
+{
+	if (!Lock())
+		return;
+	fCopyrightView->SetText(TextOrEmpty(copyright));
+	Unlock();
+}
+
+void
+AboutWindow::SetText(const char* text)
+{
+	if (!Lock())
+		return;
+	fTextView->SetText(TextOrEmpty(text));
+	Unlock();
+}

@@ -1,0 +1,45 @@
+#ifndef _ABOUT_WINDOW_H
+#define _ABOUT_WINDOW_H
+
+// The program's About box: a small fixed window, modal to the application, with the
+// program's name in bold and its version beside it on one baseline, a copyright line, a
+// short description and the application's icon over a grey band. It has no buttons; its
+// close box ends it, and it destroys itself when it quits.
+//
+// The setters are meant for the time between construction and Show(); they take the
+// window's lock all the same.
+
+#include <Window.h>
+
+#include "AboutView.h"
+
+class BStringView;
+class BTextView;
+
+class AboutWindow : public BWindow {
+public:
+	// Built hidden, with empty texts, centred on the main screen, with the application
+	// file's own large icon when it has one.
+	AboutWindow(const char* title);
+	virtual ~AboutWindow();
+
+	virtual bool QuitRequested();
+
+	// Sets the bold name and moves the version label to start 5 units after it.
+	void SetApplicationName(const char* name);
+	void SetVersionNumber(const char* version);
+	void SetIcon(BBitmap* icon);
+	void SetCopyrightString(const char* copyright);
+	void SetText(const char* text);
+
+private:
+	void _LoadApplicationIcon();
+
+	AboutView* fAboutView;
+	BStringView* fNameView;
+	BStringView* fVersionView;
+	BStringView* fCopyrightView;
+	BTextView* fTextView;
+};
+
+#endif // _ABOUT_WINDOW_H
