@@ -2,6 +2,10 @@
 
 #include "Commands.h"
 #include "EditorWindow.h"
+#include "ProgramAddresses.h"
+#include "ProgramVersion.h"
+
+#include <AboutWindow.h>
 
 #include <SaveTarget.h>
 
@@ -51,10 +55,24 @@ app::QuitRequested()
 	return true;
 }
 
+// A new box each time; it is modal to the application and destroys itself when its close
+// box ends it, so no pointer to it is kept.
 void
 app::AboutRequested()
 {
-	// The program has no About box of its own so far: the command is taken and ends here.
+	AboutWindow* about = new AboutWindow("About");
+	about->SetApplicationName(PROGRAM_NAME);
+	about->SetVersionNumber(PROGRAM_VERSION_TEXT);
+	about->SetCopyrightString("Copyright \xC2\xA9 2026 The Corvax Language Manager authors");
+	about->SetText("A language editor designed for Corvax but usable for any other applications "
+				   "supporting it."
+				   " Distribute it for free."
+				   " The source code might be available at " PROGRAM_DOWNLOAD_ADDRESS "."
+				   " Contact: <" PROGRAM_CONTACT_ADDRESS ">."
+				   "\n"
+				   "The Corvax Language Manager uses the improved BColumnListView by the Corvax "
+				   "Language Manager project.");
+	about->Show();
 }
 
 void

@@ -1,0 +1,114 @@
+// The About command, from any sender and from the File menu's shortcut: each time a new
+// box titled "About" with the program's name, version, copyright and description, which
+// its close box ends. The test program carries no icon, so the box shows the band alone.
+
+#include "AppTestSupport.h"
+
+#include <AboutWindow.h>
+#include <ProgramAddresses.h>
+
+#include <StringView.h>
+#include <TextView.h>
+
+#include <QImage>
+
+namespace {
+
+const char* const kDescription =
+	"A language editor designed for Corvax but usable for any other applications supporting it."
+	" Distribute it for free."
+	" The source code might be available at " PROGRAM_DOWNLOAD_ADDRESS "."
+	" Contact: <" PROGRAM_CONTACT_ADDRESS ">."
+	"\n"
+	"The Corvax Language Manager uses the improved BColumnListView by the Corvax Language "
+	"Manager project.";
+
+struct AboutContent {
+	std::string name;
+	std::string version;
+	std::string copyright;
+	std::string text;
+	window_feel feel = B_NORMAL_WINDOW_FEEL;
+};
+
+class AppAboutTest : public AppTest {
+protected:
+	// The About box shown by the application: its token and what it holds.
+	int32 WaitForAbout(AboutContent* content)
+	{
+		int32 token = fDisplay.WaitForWindow("About", kTimeout);
+		BPrivate::TestDisplay::WindowInfo info;
+		if (token < 0 || !fDisplay.GetWindow(token, &info))
+			return -1;
+		BLooper* looper = NULL;
+		info.messenger.Target(&looper);
+		AboutWindow* about = dynamic_cast<AboutWindow*>(looper);
+		if (about == NULL || !about->Lock())
+			return -1;
+		auto text = [&](const char* name) {
+			BStringView* view = dynamic_cast<BStringView*>(about->FindView(name));
+			return std::string(view != NULL ? view->Text() : "<missing>");
+		};
+		content->name = text("applicationNameSV");
+		content->version = text("versionNumberSV");
+		content->copyright = text("copyrightStringSV");
+		BTextView* description = dynamic_cast<BTextView*>(about->FindView("textTV"));
+		content->text = description != NULL ? description->Text() : "<missing>";
+		content->feel = about->Feel();
+		about->Unlock();
+		return token;
+	}
+};
+
+struct Sender {
+	const char* name;
+	bool shortcut; // Ctrl+A in the editor window, or B_ABOUT_REQUESTED posted to the application
+};
+
+class AppAboutSender : public AppAboutTest, public ::testing::WithParamInterface<Sender> {};
+
+TEST_P(AppAboutSender, EachRequestOpensANewBoxWithTheProgramsTexts)
+{
+	Start();
+	int32 previous = -1;
+	for (int i = 0; i < 2; i++) {
+		if (GetParam().shortcut)
+			ASSERT_EQ(fDisplay.PressKey(fEditorToken, 'a', B_COMMAND_KEY | B_CONTROL_KEY), B_OK);
+		else
+			ASSERT_EQ(Post(B_ABOUT_REQUESTED), B_OK);
+		AboutContent content;
+		int32 token = WaitForAbout(&content);
+		ASSERT_GE(token, 0) << "request " << i;
+		EXPECT_NE(token, previous) << "a new box";
+		EXPECT_EQ(content.name, "Corvax Language Manager");
+		EXPECT_EQ(content.version, "1.1");
+		EXPECT_EQ(content.copyright, "Copyright \xC2\xA9 2026 The Corvax Language Manager authors");
+		EXPECT_EQ(content.text, kDescription);
+		EXPECT_EQ(content.feel, B_MODAL_APP_WINDOW_FEEL);
+
+		// The test program has no icon: the band shows where the icon would stand.
+		ASSERT_TRUE(fDisplay.WaitForFrames(token, 0, kTimeout));
+		QImage frame = fDisplay.LastFrame(token);
+		for (int x : {21, 30, 33})
+			EXPECT_EQ(frame.pixel(x, 20), qRgb(184, 184, 184)) << x;
+		for (int x : {34, 45, 52})
+			EXPECT_EQ(frame.pixel(x, 20), qRgb(216, 216, 216)) << x;
+
+		ASSERT_EQ(fDisplay.CloseBox(token), B_OK);
+		EXPECT_TRUE(fDisplay.WaitForWindowGone(token, kTimeout));
+		previous = token;
+	}
+	EXPECT_TRUE(SyncApp());
+	BPrivate::TestDisplay::WindowInfo editor;
+	ASSERT_TRUE(fDisplay.GetWindow(fEditorToken, &editor));
+	EXPECT_TRUE(editor.shown) << "the editor stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(Senders, AppAboutSender,
+						 ::testing::Values(Sender{"PostedByAnySender", false},
+										   Sender{"FileMenuShortcut", true}),
+						 [](const ::testing::TestParamInfo<Sender>& info) {
+							 return info.param.name;
+						 });
+
+} // namespace
