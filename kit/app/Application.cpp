@@ -15,7 +15,10 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include "AppFlagsReader.h"
 #include "CommandLine.h"
+#include "LinkClient.h"
+#include "LinkServer.h"
 #include "LooperList.h"
 #include "MainThreadLoop.h"
 
@@ -55,9 +58,28 @@ is_application_signature(const char* signature)
 } // namespace
 
 
+static status_t running_image_path(std::string* path);
+
+
+// The files named on the command line, as one B_REFS_RECEIVED; their count.
+static int32
+command_line_refs(BMessage* refs)
+{
+	std::vector<std::string> arguments;
+	if (BPrivate::read_command_line(&arguments) != B_OK || arguments.size() < 2)
+		return 0;
+	std::string program = arguments[0];
+	size_t slash = program.rfind('/');
+	if (slash != std::string::npos)
+		program.erase(0, slash + 1);
+	arguments.erase(arguments.begin());
+	return BPrivate::add_refs_for_names(arguments, refs, stderr, program.c_str());
+}
+
+
 BApplication::BApplication(const char* signature)
 	: BLooper(signature), fSignature(NULL), fInitStatus(B_NO_INIT), fMainThreadLoop(NULL),
-	  fLaunching(true)
+	  fFlags(B_MULTIPLE_LAUNCH), fLinkServer(NULL), fLaunching(true)
 {
 	InitData(signature, NULL);
 }
@@ -65,7 +87,7 @@ BApplication::BApplication(const char* signature)
 
 BApplication::BApplication(const char* signature, status_t* error)
 	: BLooper(signature), fSignature(NULL), fInitStatus(B_NO_INIT), fMainThreadLoop(NULL),
-	  fLaunching(true)
+	  fFlags(B_MULTIPLE_LAUNCH), fLinkServer(NULL), fLaunching(true)
 {
 	InitData(signature, error);
 }
@@ -73,6 +95,7 @@ BApplication::BApplication(const char* signature, status_t* error)
 
 BApplication::~BApplication()
 {
+	StopLaunchLink();
 	if (be_app == this) {
 		LooperList::Default().SetApplication(BMessenger(), NULL);
 		be_app_messenger = BMessenger();
@@ -107,6 +130,11 @@ BApplication::InitData(const char* signature, status_t* error)
 	be_app = this;
 	be_app_messenger = BMessenger(this);
 	LooperList::Default().SetApplication(be_app_messenger, fSignature);
+	std::string image;
+	if (running_image_path(&image) == B_OK)
+		fFlags = BPrivate::read_app_flags(image.c_str());
+	// Before the display starts: a second launch ends here without showing anything.
+	StartLaunchLink();
 	BPrivate::MainThreadLoop::ApplicationCreated();
 }
 
@@ -181,17 +209,55 @@ BApplication::DispatchMessage(BMessage* message, BHandler* handler)
 void
 BApplication::PostCommandLineRefs()
 {
-	std::vector<std::string> arguments;
-	if (BPrivate::read_command_line(&arguments) != B_OK || arguments.size() < 2)
-		return;
-	std::string program = arguments[0];
-	size_t slash = program.rfind('/');
-	if (slash != std::string::npos)
-		program.erase(0, slash + 1);
-	arguments.erase(arguments.begin());
 	BMessage refs(B_REFS_RECEIVED);
-	if (BPrivate::add_refs_for_names(arguments, &refs, stderr, program.c_str()) > 0)
+	if (command_line_refs(&refs) > 0)
 		PostMessage(&refs);
+}
+
+
+// One application of a signature runs at a time unless it launches B_MULTIPLE_LAUNCH.
+// The first takes the signature's socket and serves it until its loop ends; a later one
+// finds it taken, gives the running one its files and ends. When the files cannot be
+// handed over, the later one runs on its own rather than lose them.
+void
+BApplication::StartLaunchLink()
+{
+	if ((fFlags & B_LAUNCH_MASK) == B_MULTIPLE_LAUNCH)
+		return;
+	fLinkServer = new BPrivate::LinkServer;
+	status_t status = fLinkServer->Start(fSignature, be_app_messenger);
+	if (status == B_OK)
+		return;
+	delete fLinkServer;
+	fLinkServer = NULL;
+	if (status != B_NAME_IN_USE) {
+		fprintf(stderr, "%s: other programs cannot reach this application (error %d)\n", fSignature,
+				(int)status);
+		return;
+	}
+
+	BMessage refs(B_REFS_RECEIVED);
+	if (command_line_refs(&refs) > 0) {
+		status = BPrivate::link_send(fSignature, refs, B_INFINITE_TIMEOUT);
+		if (status != B_OK) {
+			fprintf(stderr, "%s: the running application did not take the files (error %d)\n",
+					fSignature, (int)status);
+			return;
+		}
+	}
+	fflush(stdout);
+	exit(0);
+}
+
+
+void
+BApplication::StopLaunchLink()
+{
+	if (fLinkServer == NULL)
+		return;
+	fLinkServer->Stop();
+	delete fLinkServer;
+	fLinkServer = NULL;
 }
 
 
@@ -369,7 +435,7 @@ BApplication::GetAppInfo(app_info* info) const
 	info->thread = Thread();
 	info->team = current_team();
 	info->port = fState->token;
-	info->flags = B_SINGLE_LAUNCH;
+	info->flags = fFlags;
 	strncpy(info->signature, fSignature, B_MIME_TYPE_LENGTH - 1);
 	info->signature[B_MIME_TYPE_LENGTH - 1] = '\0';
 
@@ -387,6 +453,7 @@ void
 BApplication::RunLoop()
 {
 	Loop();
+	StopLaunchLink();
 	fState->running = false;
 	fState->queue.Close();
 	UnlockFully();

@@ -6,6 +6,13 @@
 // line (one B_REFS_RECEIVED), then ReadyToRun, then everything else until the
 // application quits.
 // Windows register with it while they exist (CountWindows, WindowAt).
+//
+// Its launch flags come from the 'APPF' resource of its executable (B_MULTIPLE_LAUNCH
+// without one). A single- or exclusive-launch application listens for messages from
+// other programs of the same user under its signature (BMessenger(signature) reaches
+// it). When one of its signature is listening already, the constructor hands the files
+// named on the command line to that one as one B_REFS_RECEIVED and ends the process
+// with status 0.
 
 #include <Looper.h>
 #include <Messenger.h>
@@ -14,6 +21,7 @@ class BWindow;
 struct app_info;
 
 namespace BPrivate {
+class LinkServer;
 class MainThreadLoop;
 } // namespace BPrivate
 
@@ -54,6 +62,8 @@ private:
 
 	void InitData(const char* signature, status_t* error);
 	void PostCommandLineRefs();
+	void StartLaunchLink();
+	void StopLaunchLink();
 	void RunLoop();
 	static status_t LoopThreadEntry(void* application);
 	void QuitWindows();
@@ -61,6 +71,8 @@ private:
 	char* fSignature;
 	status_t fInitStatus;
 	BPrivate::MainThreadLoop* fMainThreadLoop;
+	uint32 fFlags;
+	BPrivate::LinkServer* fLinkServer;
 	std::atomic<bool> fLaunching;
 };
 

@@ -4,12 +4,16 @@
 #include <Looper.h>
 #include <Message.h>
 
+#include "LinkClient.h"
 #include "LooperList.h"
 #include "MessageDelivery.h"
 
 using BPrivate::LooperList;
 using BPrivate::LooperState;
 using BPrivate::MessageDelivery;
+
+// The port of a messenger whose target is the application of another process.
+static const int32 kRemotePort = -2;
 
 
 BMessenger::BMessenger(const char* signature, team_id team, status_t* result) : BMessenger()
@@ -35,13 +39,35 @@ BMessenger::SetTo(const char* signature, team_id team)
 	Unset();
 	if (signature == NULL)
 		return B_BAD_VALUE;
-	if (team >= 0 && team != current_team())
+	if (team < 0 || team == current_team()) {
+		BMessenger application = LooperList::Default().Application(signature);
+		if (application.fPort >= 0) {
+			*this = application;
+			return B_OK;
+		}
+		if (team == current_team())
+			return B_ERROR;
+	}
+
+	team_id remoteTeam;
+	if (BPrivate::link_team(signature, &remoteTeam) != B_OK)
+		return team >= 0 ? status_t(B_BAD_TEAM_ID) : status_t(B_ERROR);
+	if (team >= 0 && team != remoteTeam)
 		return B_BAD_TEAM_ID;
-	BMessenger application = LooperList::Default().Application(signature);
-	if (application.fPort < 0)
-		return B_ERROR;
-	*this = application;
+	int32 number = BPrivate::remember_link_signature(signature);
+	if (number < 0)
+		return number;
+	fPort = kRemotePort;
+	fHandlerToken = number;
+	fTeam = remoteTeam;
 	return B_OK;
+}
+
+
+bool
+BMessenger::_IsRemote() const
+{
+	return fPort == kRemotePort;
 }
 
 
@@ -107,6 +133,12 @@ operator<(const BMessenger& a, const BMessenger& b)
 bool
 BMessenger::IsValid() const
 {
+	if (_IsRemote()) {
+		std::string signature;
+		team_id team;
+		return BPrivate::link_signature(fHandlerToken, &signature) &&
+			   BPrivate::link_team(signature.c_str(), &team) == B_OK && team == fTeam;
+	}
 	if (fTeam != current_team())
 		return false;
 	if (std::shared_ptr<LooperState> state = LooperList::Default().LooperFor(fPort))
@@ -118,7 +150,7 @@ BMessenger::IsValid() const
 bool
 BMessenger::IsTargetLocal() const
 {
-	return fTeam == current_team();
+	return !_IsRemote() && fTeam == current_team();
 }
 
 
@@ -190,9 +222,17 @@ BMessenger::SendMessage(BMessage* message, BHandler* replyTo, bigtime_t timeout)
 status_t
 BMessenger::SendMessage(BMessage* message, BMessenger replyTo, bigtime_t timeout) const
 {
-	(void)timeout; // queueing never blocks
 	if (message == NULL)
 		return B_BAD_VALUE;
+	if (_IsRemote()) {
+		// The other process cannot answer a messenger of this one.
+		(void)replyTo;
+		std::string signature;
+		if (!BPrivate::link_signature(fHandlerToken, &signature))
+			return B_BAD_PORT_ID;
+		return BPrivate::link_send(signature.c_str(), *message, timeout);
+	}
+	(void)timeout; // queueing never blocks
 	return MessageDelivery::Send(*this, *message, replyTo, NULL);
 }
 
@@ -212,5 +252,7 @@ BMessenger::SendMessage(BMessage* message, BMessage* reply, bigtime_t deliveryTi
 	(void)deliveryTimeout; // queueing never blocks
 	if (message == NULL)
 		return B_BAD_VALUE;
+	if (_IsRemote())
+		return B_NOT_SUPPORTED;
 	return MessageDelivery::SendAndWait(*this, *message, reply, replyTimeout, NULL);
 }

@@ -5,6 +5,12 @@
 // holds the looper's token, never a pointer: each use looks the looper up and finds
 // nothing once it is gone, so a messenger may outlive its target and be copied freely
 // between threads.
+//
+// A messenger made from a signature reaches the running application of that signature:
+// in this process its application object; in another process of the same user through
+// that application's link, which carries a flattened copy of each message sent. Such a
+// remote messenger delivers asynchronous messages only: no reply travels back, and a
+// synchronous send is B_NOT_SUPPORTED.
 
 #include <OS.h>
 #include <SupportDefs.h>
@@ -22,7 +28,7 @@ class BMessenger {
 public:
 	constexpr BMessenger() : fPort(-1), fHandlerToken(-1), fTeam(-1) {}
 
-	// The running application when the signature is its own.
+	// The running application of the signature; B_ERROR when none runs (for this user).
 	BMessenger(const char* signature, team_id team = -1, status_t* result = NULL);
 	// The handler in its looper; with a NULL handler, the looper's preferred handler.
 	BMessenger(const BHandler* handler, const BLooper* looper = NULL, status_t* result = NULL);
@@ -66,8 +72,10 @@ private:
 	friend struct BPrivate::MessageDelivery;
 	friend bool operator<(const BMessenger& a, const BMessenger& b);
 
-	int32 fPort; // token of the looper, or of a sender waiting for a reply
-	int32 fHandlerToken;
+	bool _IsRemote() const;
+
+	int32 fPort;         // token of the looper, or of a sender waiting for a reply; or kRemotePort
+	int32 fHandlerToken; // for a remote application: the number of its signature
 	team_id fTeam;
 };
 

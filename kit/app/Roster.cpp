@@ -2,6 +2,8 @@
 
 #include <Application.h>
 
+#include "LinkClient.h"
+
 #include <cstring>
 #include <strings.h>
 
@@ -42,7 +44,12 @@ BRoster::TeamFor(const char* signature) const
 {
 	app_info info;
 	status_t status = GetAppInfo(signature, &info);
-	return status == B_OK ? info.team : status;
+	if (status == B_OK)
+		return info.team;
+	team_id team;
+	if (signature != NULL && BPrivate::link_team(signature, &team) == B_OK)
+		return team;
+	return status;
 }
 
 

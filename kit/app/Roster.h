@@ -1,8 +1,9 @@
 #ifndef _ROSTER_H
 #define _ROSTER_H
 
-// What is known of running applications. Only the application of this process is known
-// here: the roster answers for it and for nothing else.
+// What is known of running applications: the application of this process, and (for
+// IsRunning and TeamFor) the single-launch applications of this user that other
+// processes run, which answer on their link.
 
 #include <EntryRef.h>
 #include <OS.h>
