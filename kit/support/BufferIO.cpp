@@ -30,6 +30,18 @@ BBufferIO::~BBufferIO()
 }
 
 ssize_t
+BBufferIO::Read(void* buffer, size_t size)
+{
+	if (fStream != NULL && buffer != NULL && size > 0 && fPosition >= fBufferStart &&
+		fPosition + (off_t)size <= fBufferStart + (off_t)fBufferUsed) {
+		memcpy(buffer, fBuffer + (fPosition - fBufferStart), size);
+		fPosition += size;
+		return size;
+	}
+	return BPositionIO::Read(buffer, size);
+}
+
+ssize_t
 BBufferIO::ReadAt(off_t position, void* buffer, size_t size)
 {
 	if (fStream == NULL)

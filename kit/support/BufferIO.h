@@ -12,6 +12,9 @@ public:
 	BBufferIO(BPositionIO* stream, size_t bufferSize = 65536L, bool ownsStream = true);
 	virtual ~BBufferIO();
 
+	// Read takes what the buffer holds at the position without the round of Position,
+	// ReadAt and Seek calls, which a caller reading one byte at a time would feel.
+	virtual ssize_t Read(void* buffer, size_t size);
 	virtual ssize_t ReadAt(off_t position, void* buffer, size_t size);
 	virtual ssize_t WriteAt(off_t position, const void* buffer, size_t size);
 

@@ -107,8 +107,8 @@ TEST(DataIOTest, BufferIOReadsByteByByteWithFewCallsBelow)
 	EXPECT_LE(stream->reads, int(data.size() / 4096 + 2));
 }
 
-// Random reads, writes, seeks and resizes through a small buffer must leave the stream
-// exactly as the same operations done directly.
+// Random reads, writes, seeks and resizes through a small buffer must read and leave the
+// stream exactly as the same operations done directly.
 TEST(DataIOTest, BufferIOMatchesTheUnbufferedStream)
 {
 	std::mt19937 random(42);
@@ -122,7 +122,7 @@ TEST(DataIOTest, BufferIOMatchesTheUnbufferedStream)
 			std::vector<char> bytes(size);
 			for (char& b : bytes)
 				b = char(random());
-			switch (random() % 4) {
+			switch (random() % 5) {
 			case 0:
 			case 1:
 				ASSERT_EQ(buffered.WriteAt(position, bytes.data(), size), (ssize_t)size);
@@ -147,6 +147,19 @@ TEST(DataIOTest, BufferIOMatchesTheUnbufferedStream)
 				reference.GetSize(&size2);
 				ASSERT_EQ(size1, size2);
 				break;
+			case 4: {
+				// A seek, then reads from the position in small and large steps.
+				ASSERT_EQ(buffered.Seek(position, SEEK_SET), position);
+				reference.Seek(position, SEEK_SET);
+				for (size_t step : {size_t(1), size_t(3), size}) {
+					std::vector<char> got(step), want(step);
+					ssize_t gotSize = buffered.Read(got.data(), step);
+					ASSERT_EQ(gotSize, reference.Read(want.data(), step));
+					ASSERT_EQ(memcmp(got.data(), want.data(), max_c(gotSize, 0)), 0);
+					ASSERT_EQ(buffered.Position(), reference.Position());
+				}
+				break;
+			}
 			}
 		}
 	}
