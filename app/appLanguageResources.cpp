@@ -15,6 +15,7 @@
 #include <BufferIO.h>
 #include <File.h>
 #include <Message.h>
+#include <OS.h>
 #include <Resources.h>
 
 #include <cstdio>
@@ -194,8 +195,50 @@ app::SynchronizeFrom(BResources* resources)
 	editorWindow->Unlock();
 }
 
+// Hands entries read from a header to the window in small batches, one hold of its lock
+// each: the window reacts to every change of its list, and waking it for each line of a
+// large header would cost far more than the import itself. The file is never read under
+// the lock, and a batch goes out at least every few milliseconds, so the window keeps
+// showing the import's progress.
+namespace {
+
+class HeaderEntrySink {
+public:
+	explicit HeaderEntrySink(EditorWindow* window) : fWindow(window), fLastFlush(system_time()) {}
+	~HeaderEntrySink() { Flush(); }
+
+	void Add(LanguageEntry&& entry)
+	{
+		fPending.push_back(std::move(entry));
+		if (fPending.size() >= kBatch || system_time() - fLastFlush > kLongestDelay)
+			Flush();
+	}
+
+	// A lock that cannot be taken skips the entries of this batch.
+	void Flush()
+	{
+		if (!fPending.empty() && fWindow->Lock()) {
+			for (const LanguageEntry& entry : fPending)
+				fWindow->AddToList(entry.item.c_str(), entry.label.c_str());
+			fWindow->Unlock();
+		}
+		fPending.clear();
+		fLastFlush = system_time();
+	}
+
+private:
+	static constexpr size_t kBatch = 1024;
+	static constexpr bigtime_t kLongestDelay = 20000;
+
+	EditorWindow* fWindow;
+	LanguageEntryList fPending;
+	bigtime_t fLastFlush;
+};
+
+} // namespace
+
 // Reads the header one byte per call through a buffer, so that each byte costs no
-// system call; the window is locked only to empty the table and for each addition.
+// system call; the window is locked only to empty the table and to add entries.
 void
 app::ImportHeaderFile(BFile* file)
 {
@@ -209,9 +252,11 @@ app::ImportHeaderFile(BFile* file)
 	BBufferIO input(file, 65536, false);
 	input.Seek(0, SEEK_SET);
 
+	HeaderEntrySink sink(editorWindow);
+	std::string line;
 	bool more = true;
 	while (more) {
-		std::string line;
+		line.clear();
 		for (;;) {
 			char byte;
 			if (input.Read(&byte, 1) != 1) {
@@ -226,9 +271,7 @@ app::ImportHeaderFile(BFile* file)
 		header_line_result result = ParseHeaderLine(line, &entry);
 		if (result == HEADER_LINE_STOP)
 			break;
-		if (result == HEADER_LINE_ENTRY && editorWindow->Lock()) {
-			editorWindow->AddToList(entry.item.c_str(), entry.label.c_str());
-			editorWindow->Unlock();
-		}
+		if (result == HEADER_LINE_ENTRY)
+			sink.Add(std::move(entry));
 	}
 }
