@@ -1,6 +1,7 @@
 // End to end on a real X server: the program starts with a message file named on its
 // command line, a label is edited with the mouse and the keyboard, a row is added with
-// Ctrl+N, the screen shows both, and Ctrl+Q ends the program with status 0.
+// Ctrl+N, the screen shows both, and Ctrl+Q ends the program with status 0. And a language
+// resource opened through the open panel, edited and written back with Ctrl+S.
 //
 // Where to click and where to look is worked out by the same editor window on the test
 // display, driven the same way: the kit lays both out alike.
@@ -10,13 +11,17 @@
 #include "TestFiles.h"
 #include <XvfbServer.h>
 
+#include <LanguageDefs.h>
+
 #include <File.h>
 #include <Message.h>
+#include <Resources.h>
 
 #include <QImage>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 
@@ -120,21 +125,17 @@ protected:
 		fServer.Stop();
 	}
 
-	QImage Screenshot()
-	{
-		QImage screen = fServer.Screenshot();
-		if (screen.isNull())
-			ADD_FAILURE() << fServer.Error();
-		return screen;
-	}
-
-	// Waits, with a bound, for the screen to satisfy `condition`; the last screenshot.
+	// Waits, with a bound, for the screen to satisfy `condition`; the last screenshot. A
+	// picture taken while a window goes away can fail: the next one is taken then.
 	QImage WaitForScreen(const std::function<bool(const QImage&)>& condition, long milliseconds)
 	{
 		long deadline = subprocess::NowMilliseconds() + milliseconds;
 		while (true) {
-			QImage screen = Screenshot();
-			if (screen.isNull() || condition(screen) || subprocess::NowMilliseconds() > deadline)
+			QImage screen = fServer.Screenshot();
+			bool late = subprocess::NowMilliseconds() > deadline;
+			if (screen.isNull() && late)
+				ADD_FAILURE() << fServer.Error();
+			if ((!screen.isNull() && condition(screen)) || late)
 				return screen;
 			usleep(100000);
 		}
@@ -208,6 +209,90 @@ TEST_F(XvfbEditor, EditAddAndQuitWithTheKeyboard)
 	ASSERT_TRUE(Xdotool({"key", "ctrl+q"}));
 	ASSERT_TRUE(fProgram.Wait(30000)) << "the program did not end: " << fProgram.Stderr();
 	EXPECT_TRUE(fProgram.Exited());
+	EXPECT_EQ(fProgram.ExitStatus(), 0) << fProgram.Stderr();
+}
+
+// The language of slot 2 of a resource file, or an empty message when it cannot be read.
+BMessage
+ReadLanguage(const std::string& path, std::string* name)
+{
+	BMessage message;
+	BResources resources(path.c_str());
+	size_t size = 0;
+	const void* data = resources.LoadResource(LANGUAGE_RESOURCE_TYPE, LANGUAGE_ID_BASE + 2, &size);
+	const char* shownName = NULL;
+	if (data != NULL &&
+		resources.GetResourceInfo(LANGUAGE_RESOURCE_TYPE, LANGUAGE_ID_BASE + 2, &shownName, NULL) &&
+		message.Unflatten(static_cast<const char*>(data), (ssize_t)size) == B_OK)
+		*name = shownName;
+	return message;
+}
+
+// The path is typed into the file dialog as a user types it; with the file opened as a
+// resource file, Ctrl+S writes the language back into it without a panel.
+TEST_F(XvfbEditor, OpenResourceThroughThePanelEditAndSaveBack)
+{
+	Layout layout = EditorReplica().Run();
+
+	std::string path = fFolder / "languages.rsrc";
+	{
+		BMessage message;
+		message.AddString("HELLO", "Hello");
+		message.AddString("BYE", "Goodbye");
+		std::string data((size_t)message.FlattenedSize(), '\0');
+		ASSERT_EQ(message.Flatten(&data[0], (ssize_t)data.size()), B_OK);
+		BFile file(path.c_str(), B_READ_WRITE | B_CREATE_FILE | B_ERASE_FILE);
+		BResources resources(&file, true);
+		ASSERT_EQ(resources.AddResource(LANGUAGE_RESOURCE_TYPE, LANGUAGE_ID_BASE + 2, data.data(),
+										data.size(), "French"),
+				  B_OK);
+		ASSERT_EQ(resources.Sync(), B_OK);
+	}
+	ASSERT_TRUE(fProgram.Start({CORVAX_EDITOR_PROGRAM}, fEnvironment));
+	const QRgb kPanel = qRgb(216, 216, 216);
+	QImage shown = WaitForScreen(
+		[&](const QImage& screen) {
+			return screen.pixel(kWindowOrigin.x + 20, kWindowOrigin.y + 200) == kPanel;
+		},
+		30000);
+	ASSERT_EQ(shown.pixel(kWindowOrigin.x + 20, kWindowOrigin.y + 200), kPanel)
+		<< fProgram.Stderr();
+	EXPECT_EQ(TextRight(shown, layout.labelCells[0]), -1) << "the table starts empty";
+
+	ASSERT_TRUE(Xdotool({"mousemove", "--sync", std::to_string((int)kWindowOrigin.x + 20),
+						 std::to_string((int)kWindowOrigin.y + 200), "key", "ctrl+o"}));
+	ASSERT_TRUE(Xdotool({"search", "--sync", "--onlyvisible", "--name",
+						 "Select Resource File or Application", "windowfocus", "--sync"}));
+	ASSERT_TRUE(Xdotool({"type", "--delay", "20", path}));
+	ASSERT_TRUE(Xdotool({"key", "Return"}));
+	QImage loaded = WaitForScreen(
+		[&](const QImage& screen) { return TextRight(screen, layout.labelCells[1]) >= 0; }, 15000);
+	ASSERT_GE(TextRight(loaded, layout.labelCells[1]), 0) << "the language is shown";
+
+	ASSERT_TRUE(Xdotool({"mousemove", "--sync", std::to_string((int)layout.labelClick.x),
+						 std::to_string((int)layout.labelClick.y), "click", "1"}));
+	ASSERT_TRUE(Xdotool({"key", "--delay", "30", "End", "BackSpace", "BackSpace", "BackSpace",
+						 "BackSpace", "BackSpace"}));
+	ASSERT_TRUE(Xdotool({"type", "--delay", "30", kEditedLabel}));
+	ASSERT_TRUE(Xdotool({"key", "--delay", "50", "Return", "ctrl+s"}));
+
+	std::string name;
+	const char* label = NULL;
+	long deadline = subprocess::NowMilliseconds() + 15000;
+	BMessage saved;
+	do {
+		usleep(100000);
+		saved = ReadLanguage(path, &name);
+	} while ((saved.FindString("HELLO", &label) != B_OK || strcmp(label, kEditedLabel) != 0) &&
+			 subprocess::NowMilliseconds() < deadline);
+	ASSERT_EQ(saved.FindString("HELLO", &label), B_OK) << fProgram.Stderr();
+	EXPECT_STREQ(label, kEditedLabel);
+	EXPECT_EQ(saved.FindString("BYE", &label), B_OK);
+	EXPECT_STREQ(label, "Goodbye");
+	EXPECT_EQ(name, "French");
+
+	ASSERT_TRUE(Xdotool({"key", "ctrl+q"}));
+	ASSERT_TRUE(fProgram.Wait(30000)) << "the program did not end: " << fProgram.Stderr();
 	EXPECT_EQ(fProgram.ExitStatus(), 0) << fProgram.Stderr();
 }
 
