@@ -333,6 +333,26 @@ TEST_F(AppLanguageResourcesTest, HeaderImportReplacesTheTable)
 
 } // namespace
 
+// A header far longer than one hand-over to the window, stopped by 0xFF after line 2500.
+TEST_F(AppLanguageResourcesTest, LongHeaderKeepsEveryLineInOrder)
+{
+	std::string text;
+	Entries expected;
+	for (int i = 0; i < 3000; i++) {
+		std::string item = "ITEM_" + std::to_string(i);
+		std::string label = "Label " + std::to_string(i);
+		text += i == 2500 ? "// \xff\n" : "#define " + item + " \"" + label + "\"\n";
+		if (i < 2500)
+			expected.push_back({item, label});
+	}
+	std::string header = fFolder / "long.h";
+	WriteWholeFile(header, std::vector<char>(text.begin(), text.end()));
+	Start();
+	Open(MSG_IMPORT_HEADER, header);
+	ASSERT_TRUE(SyncApp());
+	EXPECT_EQ(Current(), expected);
+}
+
 // Saving into a real program, twice: it still runs, its code and its other resources keep
 // their bytes, and the language is the second save's.
 TEST_F(AppLanguageResourcesTest, SavingIntoAProgramKeepsItRunnable)
