@@ -63,7 +63,7 @@ app::AboutRequested()
 	AboutWindow* about = new AboutWindow("About");
 	about->SetApplicationName(PROGRAM_NAME);
 	about->SetVersionNumber(PROGRAM_VERSION_TEXT);
-	about->SetCopyrightString("Copyright \xC2\xA9 2026 The Corvax Language Manager authors");
+	about->SetCopyrightString("\xC2\xA9 2026 The Corvax Language Manager authors");
 	about->SetText("A language editor designed for Corvax but usable for any other applications "
 				   "supporting it."
 				   " Distribute it for free."

@@ -49,7 +49,9 @@ AboutWindow::AboutWindow(const char* title)
 	fVersionView->SetFontSize(kSmallFontSize);
 	fAboutView->AddChild(fVersionView);
 
-	fCopyrightView = new BStringView(BRect(60, 27, width - 60, 41), "copyrightStringSV", "",
+	// The copyright line reaches the window's right edge: a notice with the year and the
+	// authors' name is wider than the name label's 180 units.
+	fCopyrightView = new BStringView(BRect(60, 27, width, 41), "copyrightStringSV", "",
 									 B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW);
 	fCopyrightView->SetFontSize(kSmallFontSize);
 	fAboutView->AddChild(fCopyrightView);

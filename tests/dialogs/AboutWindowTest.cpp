@@ -112,7 +112,7 @@ TEST_F(AboutWindowTest, WindowAndViewsAreWhereTheyBelong)
 	} labels[] = {
 		{"applicationNameSV", BRect(60, 1, 240, 27), be_bold_font},
 		{"versionNumberSV", BRect(65, 1, 295, 27), NULL},
-		{"copyrightStringSV", BRect(60, 27, 240, 41), NULL},
+		{"copyrightStringSV", BRect(60, 27, 300, 41), NULL},
 	};
 	const char* order[] = {"applicationNameSV", "versionNumberSV", "copyrightStringSV", "textTV"};
 	for (int32 i = 0; i < 4; i++) {

@@ -27,6 +27,10 @@ struct AboutContent {
 	std::string name;
 	std::string version;
 	std::string copyright;
+	float copyrightWidth = 0; // of its text, and of its label
+	float copyrightRoom = -1;
+	float textBottom = 0; // of the whole description, and the room the text view gives it
+	float textRoom = -1;
 	std::string text;
 	window_feel feel = B_NORMAL_WINDOW_FEEL;
 };
@@ -52,8 +56,24 @@ protected:
 		content->name = text("applicationNameSV");
 		content->version = text("versionNumberSV");
 		content->copyright = text("copyrightStringSV");
+		if (BStringView* view = dynamic_cast<BStringView*>(about->FindView("copyrightStringSV"))) {
+			content->copyrightWidth = view->StringWidth(view->Text());
+			content->copyrightRoom = view->Bounds().Width();
+		}
 		BTextView* description = dynamic_cast<BTextView*>(about->FindView("textTV"));
 		content->text = description != NULL ? description->Text() : "<missing>";
+		if (description != NULL) {
+			// Down to the last line's descent; the view shows rows 0 to its bottom.
+			int32 lines = description->CountLines();
+			BFont font;
+			description->GetFontAndColor(0, &font);
+			font_height height;
+			font.GetHeight(&height);
+			content->textBottom = description->TextRect().top +
+								  (lines > 1 ? description->TextHeight(0, lines - 2) : 0) +
+								  height.ascent + height.descent;
+			content->textRoom = description->Bounds().bottom + 1;
+		}
 		content->feel = about->Feel();
 		about->Unlock();
 		return token;
@@ -82,8 +102,10 @@ TEST_P(AppAboutSender, EachRequestOpensANewBoxWithTheProgramsTexts)
 		EXPECT_NE(token, previous) << "a new box";
 		EXPECT_EQ(content.name, "Corvax Language Manager");
 		EXPECT_EQ(content.version, "1.1");
-		EXPECT_EQ(content.copyright, "Copyright \xC2\xA9 2026 The Corvax Language Manager authors");
+		EXPECT_EQ(content.copyright, "\xC2\xA9 2026 The Corvax Language Manager authors");
+		EXPECT_LE(content.copyrightWidth, content.copyrightRoom) << "the whole notice shows";
 		EXPECT_EQ(content.text, kDescription);
+		EXPECT_LE(content.textBottom, content.textRoom) << "the whole description shows";
 		EXPECT_EQ(content.feel, B_MODAL_APP_WINDOW_FEEL);
 
 		// The test program has no icon: the band shows where the icon would stand.
