@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 const char* const QVR::NoString = "<no string>";
 
@@ -32,37 +31,12 @@ IsResourceId(long id)
 // item whose first field holds no string), then the name's bytes and the label's bytes.
 static const size_t kRecordHeaderSize = 8;
 
-// Mixes eight bytes at a time: item names are short and read once per lookup. The last
-// word overlaps the one before rather than being read byte by byte.
+// The language's own hash of a name: the fields keep it, so building the table hashes
+// nothing again.
 static uint32
 LabelHash(const char* name, size_t length)
 {
-	const uint64 kMultiplier = 0xff51afd7ed558ccdULL;
-	uint64 hash = 0x9e3779b97f4a7c15ULL ^ length;
-	uint64 word;
-	if (length >= 8) {
-		const char* last = name + length - 8;
-		for (; name < last; name += 8) {
-			memcpy(&word, name, 8);
-			hash = (hash ^ word) * kMultiplier;
-			hash ^= hash >> 32;
-		}
-		memcpy(&word, last, 8);
-	} else if (length >= 4) {
-		uint32 first, second;
-		memcpy(&first, name, 4);
-		memcpy(&second, name + length - 4, 4);
-		word = (uint64(first) << 32) | second;
-	} else {
-		word = 0;
-		for (size_t i = 0; i < length; i++)
-			word = (word << 8) | uint8(name[i]);
-	}
-	hash = (hash ^ word) * kMultiplier;
-	hash ^= hash >> 29;
-	hash *= 0xc4ceb9fe1a85ec53ULL;
-	hash ^= hash >> 32;
-	return uint32(hash);
+	return BPrivate::MessageBody::NameHash(name, length);
 }
 
 // A slot holds the record's offset plus one above the name's hash; 0 is a free slot.
@@ -178,10 +152,8 @@ QVR::_BuildLabels()
 
 	// Every item of a string field is counted, so the block is never short.
 	size_t bytes = 0;
-	std::vector<uint32> hashes(count);
 	for (int32 index = 0; index < count; index++) {
 		const BPrivate::MessageBody::Field& field = body->FieldAt(index);
-		hashes[index] = LabelHash(body->NameOf(field), field.nameLength);
 		bytes += kRecordHeaderSize + field.nameLength;
 		if (field.type == B_STRING_TYPE)
 			bytes += field.dataSize;
@@ -218,11 +190,11 @@ QVR::_BuildLabels()
 	size_t used = 0;
 	for (int32 index = 0; index < count; index++) {
 		if (index + kAhead < count)
-			__builtin_prefetch(&fLabelSlots[hashes[index + kAhead] & fLabelMask], 1);
+			__builtin_prefetch(&fLabelSlots[body->FieldAt(index + kAhead).hash & fLabelMask], 1);
 		const BPrivate::MessageBody::Field& field = body->FieldAt(index);
 		const char* name = body->NameOf(field);
 		size_t length = field.nameLength;
-		uint32 hash = hashes[index];
+		uint32 hash = field.hash;
 		uint32 slot = hash & fLabelMask;
 		bool repeated = false;
 		for (; fLabelSlots[slot] != 0; slot = (slot + 1) & fLabelMask) {

@@ -145,23 +145,33 @@ MessageBody::~MessageBody()
 uint32
 MessageBody::_Hash(const char* name, size_t length)
 {
-	// Eight bytes at a time: names of forty bytes and more are common.
+	// Eight bytes at a time: names of forty bytes and more are common. The last word
+	// overlaps the one before rather than being read byte by byte, and names of four to
+	// eight bytes are read as two overlapping halves.
+	const uint64 kMultiplier = 0xFF51AFD7ED558CCDULL;
 	uint64 hash = 0x9E3779B97F4A7C15ULL ^ length;
-	while (length >= 8) {
-		uint64 word;
-		memcpy(&word, name, 8);
-		hash = (hash ^ word) * 0xFF51AFD7ED558CCDULL;
-		hash ^= hash >> 32;
-		name += 8;
-		length -= 8;
+	uint64 word;
+	if (length >= 8) {
+		const char* last = name + length - 8;
+		for (; name < last; name += 8) {
+			memcpy(&word, name, 8);
+			hash = (hash ^ word) * kMultiplier;
+			hash ^= hash >> 32;
+		}
+		memcpy(&word, last, 8);
+	} else if (length >= 4) {
+		uint32 first, second;
+		memcpy(&first, name, 4);
+		memcpy(&second, name + length - 4, 4);
+		word = (uint64(first) << 32) | second;
+	} else {
+		word = 0;
+		for (size_t i = 0; i < length; i++)
+			word = (word << 8) | uint8(name[i]);
 	}
-	if (length > 0) {
-		uint64 word = 0;
-		memcpy(&word, name, length);
-		hash = (hash ^ word) * 0xC4CEB9FE1A85EC53ULL;
-	}
+	hash = (hash ^ word) * kMultiplier;
 	hash ^= hash >> 29;
-	hash *= 0xFF51AFD7ED558CCDULL;
+	hash *= 0xC4CEB9FE1A85EC53ULL;
 	hash ^= hash >> 32;
 	return uint32(hash);
 }

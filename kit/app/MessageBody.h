@@ -52,6 +52,10 @@ public:
 	const Field& FieldAt(int32 index) const { return fFields[index]; }
 	const char* NameOf(const Field& field) const { return fNames.data() + field.nameOffset; }
 
+	// The hash every field keeps of its name (Field::hash), for indexes of names built
+	// outside the message.
+	static uint32 NameHash(const char* name, size_t length) { return _Hash(name, length); }
+
 	// Index of the first field of that name, or -1.
 	int32 IndexOf(const char* name) const;
 	int32 IndexOf(const char* name, size_t length) const;
