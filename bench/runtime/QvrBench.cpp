@@ -290,7 +290,9 @@ main(int argc, char** argv)
 		fprintf(stderr, "QvrBench: the catalogs do not load\n");
 	}
 	delete catalogs.manager;
+	// A profiler reads the copy's symbols after it has ended: CORVAX_QVR_BENCH_KEEP keeps it.
 	std::error_code ignored;
-	std::filesystem::remove_all(folder, ignored);
+	if (getenv("CORVAX_QVR_BENCH_KEEP") == NULL)
+		std::filesystem::remove_all(folder, ignored);
 	return status;
 }
