@@ -14,6 +14,7 @@
 #include <Looper.h>
 #include <Message.h>
 #include <Messenger.h>
+#include <Roster.h>
 
 #include <gtest/gtest.h>
 
@@ -461,6 +462,20 @@ TEST_F(LinkServerTest, NoApplicationOfTheSignatureIsNoTarget)
 	BMessenger messenger(kSignature, -1, &status);
 	EXPECT_EQ(status, B_ERROR);
 	EXPECT_EQ(link_send(kSignature, BMessage('EW06'), B_INFINITE_TIMEOUT), B_ERROR);
+	EXPECT_FALSE(be_roster->IsRunning(kSignature));
+}
+
+
+TEST_F(LinkServerTest, RosterFindsTheServingProcess)
+{
+	StartServer();
+	EXPECT_TRUE(be_roster->IsRunning(kSignature));
+	EXPECT_EQ(be_roster->TeamFor(kSignature), current_team());
+	status_t status;
+	BMessenger wrongTeam(kSignature, current_team() + 1, &status);
+	EXPECT_EQ(status, B_BAD_TEAM_ID);
+	fServer.Stop();
+	EXPECT_FALSE(be_roster->IsRunning(kSignature));
 }
 
 } // namespace
