@@ -9,7 +9,8 @@
 // References name their directory by device and inode, which only the process that made
 // them can turn back into a path. So a reference crosses as the absolute path of its
 // entry, in a string field named kLinkPathPrefix + the reference field's name, and the
-// receiving side makes its own reference from that path. Pointers and messengers mean
+// receiving side makes its own reference from that path. This holds for the fields of
+// the message itself; nested messages travel as they are. Pointers and messengers mean
 // nothing in another process and do not cross at all. Private to the application kit.
 
 #include <SupportDefs.h>
