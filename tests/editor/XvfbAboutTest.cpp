@@ -3,15 +3,11 @@
 // from the executable's resources, standing on the grey band with the band and the panel
 // grey showing through its transparent pixels.
 
-#include <XvfbServer.h>
+#include "XvfbProgramTest.h"
 
 #include <QImage>
 
-#include <gtest/gtest.h>
-
-#include <functional>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -24,14 +20,10 @@ const int kIconLeft = 21;
 const int kIconTop = 10;
 
 const QRgb kBand = qRgb(184, 184, 184);
-const QRgb kPanel = qRgb(216, 216, 216);
+const QRgb kPanel = kPanelGrey;
 const QRgb kOutline = qRgb(0, 51, 152);
 const QRgb kBubble = qRgb(102, 152, 255);
 const QRgb kLetter = qRgb(255, 255, 255);
-
-// Where the editor window stands: the panel grey left of its list.
-const int kEditorPanelX = 120;
-const int kEditorPanelY = 300;
 
 QRgb
 IconPixelOnScreen(const QImage& screen, int x, int y)
@@ -39,66 +31,19 @@ IconPixelOnScreen(const QImage& screen, int x, int y)
 	return screen.pixel(kAboutLeft + kIconLeft + x, kAboutTop + kIconTop + y);
 }
 
-class XvfbAbout : public testing::Test {
-protected:
-	void SetUp() override
-	{
-		if (!XvfbServer::HaveTools({"Xvfb", "xdotool", "xwd"}))
-			GTEST_SKIP() << "Xvfb, xdotool and xwd are not installed (scripts/deps.sh test)";
-		ASSERT_TRUE(fServer.Start()) << fServer.Error();
-		fEnvironment = fServer.ProgramEnvironment();
-	}
-
-	void TearDown() override
-	{
-		fProgram.Kill();
-		fServer.Stop();
-	}
-
-	// Waits, with a bound, for the screen to satisfy `condition`; the last screenshot.
-	QImage WaitForScreen(const std::function<bool(const QImage&)>& condition, long milliseconds)
-	{
-		long deadline = subprocess::NowMilliseconds() + milliseconds;
-		while (true) {
-			QImage screen = fServer.Screenshot();
-			if (screen.isNull()) {
-				ADD_FAILURE() << fServer.Error();
-				return screen;
-			}
-			if (condition(screen) || subprocess::NowMilliseconds() > deadline)
-				return screen;
-			usleep(100000);
-		}
-	}
-
-	bool Xdotool(const std::vector<std::string>& arguments)
-	{
-		std::vector<std::string> command = {"xdotool"};
-		command.insert(command.end(), arguments.begin(), arguments.end());
-		std::string errors;
-		bool done = subprocess::Run(command, fEnvironment, 15000, &errors);
-		EXPECT_TRUE(done) << errors;
-		return done;
-	}
-
-	XvfbServer fServer;
-	subprocess::Process fProgram;
-	std::vector<std::string> fEnvironment;
-};
+class XvfbAbout : public XvfbProgramTest {};
 
 TEST_F(XvfbAbout, CtrlAShowsTheBoxWithTheProgramsIcon)
 {
 	ASSERT_TRUE(fProgram.Start({CORVAX_EDITOR_PROGRAM}, fEnvironment));
-	QImage shown = WaitForScreen(
-		[](const QImage& screen) { return screen.pixel(kEditorPanelX, kEditorPanelY) == kPanel; },
-		30000);
-	ASSERT_EQ(shown.pixel(kEditorPanelX, kEditorPanelY), kPanel) << fProgram.Stderr();
+	QImage shown = WaitForEditor();
+	ASSERT_FALSE(HasFailure());
 	// Nothing of the box yet where it is to come.
 	ASSERT_NE(IconPixelOnScreen(shown, 5, 5), kBubble);
 
 	// Keys go to the window under the pointer.
-	ASSERT_TRUE(Xdotool({"mousemove", "--sync", std::to_string(kEditorPanelX),
-						 std::to_string(kEditorPanelY), "click", "1"}));
+	ASSERT_TRUE(Xdotool({"mousemove", "--sync", std::to_string(EditorPanelPoint().x()),
+						 std::to_string(EditorPanelPoint().y()), "click", "1"}));
 	ASSERT_TRUE(Xdotool({"key", "ctrl+a"}));
 
 	QImage about = WaitForScreen(

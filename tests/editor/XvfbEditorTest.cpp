@@ -7,9 +7,7 @@
 // display, driven the same way: the kit lays both out alike.
 
 #include "EditorTestSupport.h"
-
-#include "TestFiles.h"
-#include <XvfbServer.h>
+#include "XvfbProgramTest.h"
 
 #include <LanguageDefs.h>
 
@@ -28,9 +26,6 @@
 namespace {
 
 const char* kEditedLabel = "Bonjour tout le monde";
-
-// The screen position of the editor window's left top: where the program asks for it.
-const BPoint kWindowOrigin(100, 100);
 
 struct Layout {
 	BPoint labelClick;   // in screen coordinates
@@ -108,79 +103,19 @@ DifferingText(const QImage& before, const QImage& after, BRect cell)
 	return count;
 }
 
-class XvfbEditor : public testing::Test {
-protected:
-	void SetUp() override
-	{
-		if (!XvfbServer::HaveTools({"Xvfb", "xdotool", "xwd"}))
-			GTEST_SKIP() << "Xvfb, xdotool and xwd are not installed (scripts/deps.sh test)";
-		ASSERT_TRUE(fServer.Start()) << fServer.Error();
-		fDisplay = fServer.Display();
-		fEnvironment = fServer.ProgramEnvironment();
-	}
-
-	void TearDown() override
-	{
-		fProgram.Kill();
-		fServer.Stop();
-	}
-
-	// Waits, with a bound, for the screen to satisfy `condition`; the last screenshot. A
-	// picture taken while a window goes away can fail: the next one is taken then.
-	QImage WaitForScreen(const std::function<bool(const QImage&)>& condition, long milliseconds)
-	{
-		long deadline = subprocess::NowMilliseconds() + milliseconds;
-		while (true) {
-			QImage screen = fServer.Screenshot();
-			bool late = subprocess::NowMilliseconds() > deadline;
-			if (screen.isNull() && late)
-				ADD_FAILURE() << fServer.Error();
-			if ((!screen.isNull() && condition(screen)) || late)
-				return screen;
-			usleep(100000);
-		}
-	}
-
-	bool Xdotool(const std::vector<std::string>& arguments)
-	{
-		std::vector<std::string> command = {"xdotool"};
-		command.insert(command.end(), arguments.begin(), arguments.end());
-		std::string errors;
-		bool done = subprocess::Run(command, fEnvironment, 15000, &errors);
-		EXPECT_TRUE(done) << errors;
-		return done;
-	}
-
-	XvfbServer fServer;
-	subprocess::Process fProgram;
-	std::string fDisplay;
-	std::vector<std::string> fEnvironment;
-	TemporaryFolder fFolder;
-};
+class XvfbEditor : public XvfbProgramTest {};
 
 TEST_F(XvfbEditor, EditAddAndQuitWithTheKeyboard)
 {
 	Layout layout = EditorReplica().Run();
 
 	std::string language = fFolder / "French";
-	{
-		BMessage message;
-		message.AddString("HELLO", "Hello");
-		message.AddString("BYE", "Goodbye");
-		BFile file(language.c_str(), B_READ_WRITE | B_CREATE_FILE | B_ERASE_FILE);
-		ASSERT_EQ(message.Flatten(&file), B_OK);
-	}
+	WriteMessageFile(language, {{"HELLO", "Hello"}, {"BYE", "Goodbye"}});
 	ASSERT_TRUE(fProgram.Start({CORVAX_EDITOR_PROGRAM, language}, fEnvironment));
 
 	// Shown, with the panel grey beside the list and the two rows from the file in it.
-	const QRgb kPanel = qRgb(216, 216, 216);
-	QImage shown = WaitForScreen(
-		[&](const QImage& screen) {
-			return screen.pixel(kWindowOrigin.x + 20, kWindowOrigin.y + 200) == kPanel;
-		},
-		30000);
-	ASSERT_EQ(shown.pixel(kWindowOrigin.x + 20, kWindowOrigin.y + 200), kPanel)
-		<< fProgram.Stderr();
+	QImage shown = WaitForEditor();
+	ASSERT_FALSE(HasFailure());
 
 	ASSERT_TRUE(Xdotool({"mousemove", "--sync", std::to_string((int)layout.labelClick.x),
 						 std::to_string((int)layout.labelClick.y), "click", "1"}));
@@ -249,18 +184,12 @@ TEST_F(XvfbEditor, OpenResourceThroughThePanelEditAndSaveBack)
 		ASSERT_EQ(resources.Sync(), B_OK);
 	}
 	ASSERT_TRUE(fProgram.Start({CORVAX_EDITOR_PROGRAM}, fEnvironment));
-	const QRgb kPanel = qRgb(216, 216, 216);
-	QImage shown = WaitForScreen(
-		[&](const QImage& screen) {
-			return screen.pixel(kWindowOrigin.x + 20, kWindowOrigin.y + 200) == kPanel;
-		},
-		30000);
-	ASSERT_EQ(shown.pixel(kWindowOrigin.x + 20, kWindowOrigin.y + 200), kPanel)
-		<< fProgram.Stderr();
+	QImage shown = WaitForEditor();
+	ASSERT_FALSE(HasFailure());
 	EXPECT_EQ(TextRight(shown, layout.labelCells[0]), -1) << "the table starts empty";
 
-	ASSERT_TRUE(Xdotool({"mousemove", "--sync", std::to_string((int)kWindowOrigin.x + 20),
-						 std::to_string((int)kWindowOrigin.y + 200), "key", "ctrl+o"}));
+	ASSERT_TRUE(Xdotool({"mousemove", "--sync", std::to_string(EditorPanelPoint().x()),
+						 std::to_string(EditorPanelPoint().y()), "key", "ctrl+o"}));
 	ASSERT_TRUE(Xdotool({"search", "--sync", "--onlyvisible", "--name",
 						 "Select Resource File or Application", "windowfocus", "--sync"}));
 	ASSERT_TRUE(Xdotool({"type", "--delay", "20", path}));

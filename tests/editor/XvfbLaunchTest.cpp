@@ -4,9 +4,7 @@
 // the language to a new message file, and a quit command sent the same way ends it.
 
 #include "EditorTestSupport.h"
-
-#include "TestFiles.h"
-#include <XvfbServer.h>
+#include "XvfbProgramTest.h"
 
 #include <File.h>
 #include <Message.h>
@@ -20,9 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Where the program puts its window's left top on the screen.
-const BPoint kWindowOrigin(100, 100);
 
 // The label cells of rows 0 and 1 on the screen, worked out by the same window on the
 // test display: the kit lays both out alike.
@@ -77,14 +72,13 @@ LaunchFlags(const std::string& path)
 	return flags;
 }
 
-class XvfbLaunch : public testing::Test {
+class XvfbLaunch : public XvfbProgramTest {
 protected:
 	void SetUp() override
 	{
-		if (!XvfbServer::HaveTools({"Xvfb", "xwd", "convert"}))
-			GTEST_SKIP() << "Xvfb, xwd and convert are not installed (scripts/deps.sh test)";
-		ASSERT_TRUE(fServer.Start()) << fServer.Error();
-		fEnvironment = fServer.ProgramEnvironment();
+		XvfbProgramTest::SetUp();
+		if (IsSkipped() || HasFatalFailure())
+			return;
 		fProgramPath = CORVAX_EDITOR_PROGRAM;
 		if ((LaunchFlags(fProgramPath) & B_LAUNCH_MASK) != B_SINGLE_LAUNCH) {
 			// A build that has not given the editor its resources yet: a copy that has them.
@@ -95,26 +89,6 @@ protected:
 			ASSERT_EQ(resources.AddResource('APPF', 1, &flags, sizeof(flags), "BEOS:APP_FLAGS"),
 					  B_OK);
 			ASSERT_EQ(resources.Sync(), B_OK);
-		}
-	}
-
-	void TearDown() override
-	{
-		fProgram.Kill();
-		fServer.Stop();
-	}
-
-	// Waits, with a bound, for the screen to satisfy `condition`; the last screenshot.
-	QImage WaitForScreen(const std::function<bool(const QImage&)>& condition, long milliseconds)
-	{
-		long deadline = subprocess::NowMilliseconds() + milliseconds;
-		while (true) {
-			QImage screen = fServer.Screenshot();
-			if (screen.isNull())
-				ADD_FAILURE() << fServer.Error();
-			if (screen.isNull() || condition(screen) || subprocess::NowMilliseconds() > deadline)
-				return screen;
-			usleep(100000);
 		}
 	}
 
@@ -129,11 +103,7 @@ protected:
 		return sent;
 	}
 
-	XvfbServer fServer;
-	subprocess::Process fProgram;
-	std::vector<std::string> fEnvironment;
 	std::string fProgramPath;
-	TemporaryFolder fFolder;
 };
 
 
@@ -143,23 +113,11 @@ TEST_F(XvfbLaunch, SecondLaunchOpensItsFileInTheFirstAndASentSaveReplyWritesIt)
 	ASSERT_EQ(cells.size(), 2u);
 
 	std::string language = fFolder / "French";
-	{
-		BMessage message;
-		message.AddString("HELLO", "Hello");
-		message.AddString("BYE", "Goodbye");
-		BFile file(language.c_str(), B_READ_WRITE | B_CREATE_FILE | B_ERASE_FILE);
-		ASSERT_EQ(message.Flatten(&file), B_OK);
-	}
+	WriteMessageFile(language, {{"HELLO", "Hello"}, {"BYE", "Goodbye"}});
 
 	ASSERT_TRUE(fProgram.Start({fProgramPath}, fEnvironment));
-	const QRgb kPanel = qRgb(216, 216, 216);
-	QImage shown = WaitForScreen(
-		[&](const QImage& screen) {
-			return screen.pixel(kWindowOrigin.x + 20, kWindowOrigin.y + 200) == kPanel;
-		},
-		30000);
-	ASSERT_EQ(shown.pixel(kWindowOrigin.x + 20, kWindowOrigin.y + 200), kPanel)
-		<< fProgram.Stderr();
+	QImage shown = WaitForEditor();
+	ASSERT_FALSE(HasFailure());
 	EXPECT_FALSE(ShowsText(shown, cells[1])) << "the table starts empty";
 
 	subprocess::Process second;
