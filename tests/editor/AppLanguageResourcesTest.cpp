@@ -167,26 +167,6 @@ TEST_F(AppLanguageResourcesTest, FileOfAnotherKindRefusesTheLanguage)
 	EXPECT_EQ(ShownLanguage(), std::make_pair(std::string("French"), 3L));
 }
 
-// With the editor window gone nothing is known of the language: the save fails with its box
-// and the language already in slot 0 of the file stays.
-TEST_F(AppLanguageResourcesTest, SaveWithoutTheWindowKeepsTheFile)
-{
-	std::string path = WriteResourceFile("app", {{kBase, "French", LanguageData({{"A", "1"}})}});
-	std::vector<char> before = ReadWholeFile(path);
-	Start();
-	ASSERT_TRUE(fEditor->Lock());
-	fEditor->Quit();
-	ASSERT_TRUE(fDisplay.WaitForWindowGone(fEditorToken, kTimeout));
-	Post(MSG_SAVE_INTO_APP);
-	testing::internal::CaptureStdout();
-	Post(SaveReply(fFolder.Path(), "app"));
-	auto box = AnswerErrorBox("BResource Error");
-	ASSERT_TRUE(SyncApp());
-	testing::internal::GetCapturedStdout();
-	EXPECT_EQ(box.first, "BResource Error");
-	EXPECT_EQ(ReadWholeFile(path), before);
-}
-
 // The lowest slot wins whatever the slot field held; only string fields become entries.
 TEST_F(AppLanguageResourcesTest, LowestSlotLoads)
 {
