@@ -10,58 +10,21 @@
 #include <StringView.h>
 #include <TextView.h>
 
-#include <TestDisplay.h>
-
-#include <QImage>
-
-#include <gtest/gtest.h>
+#include "DialogTestSupport.h"
 
 #include <cmath>
 #include <cstring>
 #include <string>
 
-std::ostream&
-operator<<(std::ostream& stream, const rgb_color& color)
-{
-	return stream << "rgb(" << (int)color.red << ", " << (int)color.green << ", " << (int)color.blue
-				  << ")";
-}
-
 namespace {
 
-const bigtime_t kTimeout = 5000000;
 const rgb_color kBand = {184, 184, 184, 255};
 const rgb_color kPanel = {216, 216, 216, 255};
 const rgb_color kRed = {255, 0, 0, 255};       // palette index 42
 const rgb_color kWhite = {255, 255, 255, 255}; // palette index 63
 
-rgb_color
-PixelAt(const QImage& frame, int x, int y)
-{
-	QRgb pixel = frame.pixel(x, y);
-	return make_color(qRed(pixel), qGreen(pixel), qBlue(pixel), qAlpha(pixel));
-}
-
-class AboutWindowTest : public ::testing::Test {
+class AboutWindowTest : public DialogTest {
 protected:
-	void SetUp() override { BPrivate::Display::SetCurrent(&fDisplay); }
-	void TearDown() override
-	{
-		for (int32 token : fDisplay.Windows())
-			fDisplay.CloseBox(token);
-		EXPECT_TRUE(WaitForNoWindows());
-		BPrivate::Display::SetCurrent(NULL);
-	}
-
-	bool WaitForNoWindows()
-	{
-		for (bigtime_t start = system_time(); system_time() - start < kTimeout; snooze(1000)) {
-			if (fDisplay.Windows().empty())
-				return true;
-		}
-		return false;
-	}
-
 	// Shows the box and waits for its first frame after everything set before is drawn.
 	QImage ShowAndDraw(AboutWindow* about, int32* token = NULL)
 	{
@@ -80,8 +43,6 @@ protected:
 	{
 		return dynamic_cast<View*>(about->FindView(name));
 	}
-
-	BPrivate::TestDisplay fDisplay;
 };
 
 TEST_F(AboutWindowTest, WindowAndViewsAreWhereTheyBelong)

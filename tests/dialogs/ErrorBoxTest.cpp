@@ -10,7 +10,7 @@
 #include <StringView.h>
 #include <TextView.h>
 
-#include <TestDisplay.h>
+#include "DialogTestSupport.h"
 
 #include <QImage>
 
@@ -21,47 +21,17 @@
 #include <future>
 #include <string>
 
-// Found by the test framework's printer through the colour's own namespace.
-std::ostream&
-operator<<(std::ostream& stream, const rgb_color& color)
-{
-	return stream << "rgb(" << (int)color.red << ", " << (int)color.green << ", " << (int)color.blue
-				  << ")";
-}
-
 namespace {
 
-const bigtime_t kTimeout = 5000000;
-
-rgb_color
-PixelAt(const QImage& frame, int x, int y)
-{
-	QRgb pixel = frame.pixel(x, y);
-	return make_color(qRed(pixel), qGreen(pixel), qBlue(pixel), qAlpha(pixel));
-}
-
-class ErrorBoxTest : public ::testing::Test {
+class ErrorBoxTest : public DialogTest {
 protected:
-	void SetUp() override { BPrivate::Display::SetCurrent(&fDisplay); }
 	void TearDown() override
 	{
 		// A box still shown after a failed test is closed, so that its Go() returns.
-		for (int32 token : fDisplay.Windows())
-			fDisplay.CloseBox(token);
+		CloseBoxes();
 		if (fGo.valid())
 			fGo.wait_for(std::chrono::seconds(5));
-		// A box destroys itself on its own thread; it must be gone before the fonts are.
-		EXPECT_TRUE(WaitForNoWindows());
-		BPrivate::Display::SetCurrent(NULL);
-	}
-
-	bool WaitForNoWindows()
-	{
-		for (bigtime_t start = system_time(); system_time() - start < kTimeout; snooze(1000)) {
-			if (fDisplay.Windows().empty())
-				return true;
-		}
-		return false;
+		DialogTest::TearDown();
 	}
 
 	// Calls Go() on a thread of its own and waits for the box to be shown; its token.
@@ -94,7 +64,6 @@ protected:
 		return middle;
 	}
 
-	BPrivate::TestDisplay fDisplay;
 	std::future<int32> fGo;
 };
 
