@@ -182,6 +182,8 @@ TEST_F(TestDisplayTest, TypedTextArrivesOneCharacterAtATime)
 	EXPECT_EQ(modifiers, B_COMMAND_KEY | B_CONTROL_KEY);
 	EXPECT_EQ(enter.FindInt32("key", &key), B_OK);
 	EXPECT_EQ(key, 0x47);
+	// Each key goes up after it went down: the last release may still be on its way.
+	ASSERT_TRUE(fRecorder->WaitFor(B_KEY_UP, NULL, 4));
 	EXPECT_EQ(fRecorder->Count(B_KEY_UP), 5);
 }
 
