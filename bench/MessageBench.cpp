@@ -144,6 +144,30 @@ BM_Unflatten(benchmark::State& state)
 }
 BENCHMARK(BM_Unflatten)->Unit(benchmark::kMillisecond);
 
+// A language of 10,000 entries read again and again into one message, as the language
+// manager loads one language after another: the message keeps its storage.
+void
+BM_UnflattenAgain(benchmark::State& state)
+{
+	static const std::vector<char> flat = [] {
+		BMessage language;
+		const std::vector<std::string>& items = SharedItems();
+		for (int32 i = 0; i < 10000; i++)
+			language.AddString(items[i].c_str(), Label(i).c_str());
+		std::vector<char> bytes(language.FlattenedSize());
+		language.Flatten(bytes.data(), bytes.size());
+		return bytes;
+	}();
+	BMessage message;
+	for (auto _ : state) {
+		if (message.Unflatten(flat.data(), flat.size()) != B_OK)
+			state.SkipWithError("Unflatten failed");
+		benchmark::DoNotOptimize(message.what);
+	}
+	state.SetBytesProcessed(state.iterations() * int64(flat.size()));
+}
+BENCHMARK(BM_UnflattenAgain)->Unit(benchmark::kMicrosecond);
+
 void
 BM_UnflattenFromStream(benchmark::State& state)
 {

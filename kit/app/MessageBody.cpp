@@ -100,24 +100,15 @@ MessageBody::Buffer::Swap(Buffer& other)
 
 // --- NamePool ---
 
-bool
-MessageBody::NamePool::Contains(const void* pointer) const
-{
-	if (fBytes.empty() || pointer == NULL)
-		return false;
-	std::less_equal<const void*> lessEqual;
-	std::less<const void*> less;
-	return lessEqual(fBytes.data(), pointer) && less(pointer, fBytes.data() + fBytes.size());
-}
-
 uint32
 MessageBody::NamePool::Append(const char* name, size_t length)
 {
-	if (length >= UINT32_MAX - fBytes.size())
+	if (length >= UINT32_MAX - fBytes.Size())
 		throw std::bad_alloc();
-	uint32 offset = uint32(fBytes.size());
-	fBytes.insert(fBytes.end(), name, name + length);
-	fBytes.push_back('\0');
+	uint32 offset = uint32(fBytes.Size());
+	char* stored = reinterpret_cast<char*>(fBytes.Grow(length + 1));
+	memcpy(stored, name, length);
+	stored[length] = '\0';
 	return offset;
 }
 
@@ -405,6 +396,9 @@ MessageBody::AddItems(const char* name, size_t nameLength, type_code type, bool 
 		return B_BAD_VALUE;
 	}
 	size_t total = itemSize * count;
+	if (fFilling)
+		return _FillItems(name, nameLength, type, fixedSize, data, itemSize, count, fieldIndex,
+						  stored);
 	if (_Aliases(name, nameLength) || _Aliases(data, total)) {
 		std::string nameCopy(name, nameLength);
 		std::string dataCopy(static_cast<const char*>(data), total);
@@ -464,6 +458,61 @@ MessageBody::AddItems(const char* name, size_t nameLength, type_code type, bool 
 		*fieldIndex = index;
 	if (stored != NULL)
 		*stored = fData.Data() + field.dataOffset + firstNew;
+	return B_OK;
+}
+
+// A new field at the end, unindexed: while filling, no name is looked up and the bytes
+// come from stored data outside the body, so neither can move under the copy.
+status_t
+MessageBody::_FillItems(const char* name, size_t nameLength, type_code type, bool fixedSize,
+						const void* data, size_t itemSize, size_t count, int32* fieldIndex,
+						uint8** stored)
+{
+	const uint8* bytes = static_cast<const uint8*>(data);
+	for (size_t i = 0; i < count; i++) {
+		status_t status = CheckItem(type, bytes + i * itemSize, itemSize);
+		if (status != B_OK)
+			return status;
+	}
+	if (fFields.size() >= size_t(INT32_MAX) || nameLength > UINT16_MAX)
+		throw std::bad_alloc();
+	size_t total = itemSize * count;
+	// Everything that can fail comes before the field is added.
+	ReserveFor(fFields, fFields.size() + 1);
+	int32 starts = -1;
+	if (!fixedSize && count >= 2) {
+		Field unlisted;
+		unlisted.starts = -1;
+		std::vector<size_t>& list = _Starts(unlisted);
+		starts = unlisted.starts;
+		list.reserve(count);
+		for (size_t i = 0; i < count; i++)
+			list.push_back(i * itemSize);
+	}
+	size_t padding = fixedSize ? AlignUp(fData.Size()) - fData.Size() : 0;
+	uint8* region = fData.Grow(padding + total);
+	if (padding > 0) {
+		memset(region, 0, padding);
+		region += padding;
+	}
+	memcpy(region, bytes, total);
+
+	Field field;
+	field.nameOffset = fNames.Append(name, nameLength);
+	field.hash = _Hash(name, nameLength);
+	field.type = type;
+	field.count = int32(count);
+	field.starts = starts;
+	field.nameLength = uint16(nameLength);
+	field.fixedSize = fixedSize;
+	field.dataOffset = size_t(region - fData.Data());
+	field.dataSize = total;
+	field.dataCapacity = total;
+	fFields.push_back(field);
+	if (fieldIndex != NULL)
+		*fieldIndex = int32(fFields.size() - 1);
+	if (stored != NULL)
+		*stored = region;
 	return B_OK;
 }
 
@@ -699,9 +748,14 @@ MessageBody::_GrowIndex()
 	_IndexAll(std::max(size_t(16), fSlots.size() * 2), NULL);
 }
 
+// With listTypes, the lists of fields by type are made in the same pass.
 void
-MessageBody::_IndexAll(size_t slots, std::vector<std::pair<int32, int32>>* repeated)
+MessageBody::_IndexAll(size_t slots, std::vector<std::pair<int32, int32>>* repeated, bool listTypes)
 {
+	if (listTypes) {
+		fFieldsByType.clear();
+		fLastTypeList = NULL;
+	}
 	while (slots < (fFields.size() + 1) * 2)
 		slots *= 2;
 	fSlots.assign(slots, kFreeSlot);
@@ -715,6 +769,8 @@ MessageBody::_IndexAll(size_t slots, std::vector<std::pair<int32, int32>>* repea
 		int32 first = _Index(int32(i));
 		if (first >= 0 && repeated != NULL)
 			repeated->emplace_back(int32(i), first);
+		if (listTypes)
+			_FieldsOfType(fFields[i].type).push_back(int32(i));
 	}
 }
 
@@ -729,11 +785,7 @@ MessageBody::EndFilling(bool mergeRepeated)
 {
 	fFilling = false;
 	std::vector<std::pair<int32, int32>> repeated;
-	_IndexAll(16, mergeRepeated ? &repeated : NULL);
-	fFieldsByType.clear();
-	fLastTypeList = NULL;
-	for (size_t i = 0; i < fFields.size(); i++)
-		_FieldsOfType(fFields[i].type).push_back(int32(i));
+	_IndexAll(16, mergeRepeated ? &repeated : NULL, true);
 	if (repeated.empty())
 		return B_OK;
 
@@ -775,11 +827,13 @@ void
 MessageBody::_CompactIfWasteful()
 {
 	if (fDeadNameBytes > kCompactThreshold && fDeadNameBytes > fNames.size() / 2) {
-		std::vector<char> names;
+		Buffer names;
+		if (fDeadNameBytes < fNames.size())
+			names.Reserve(fNames.size() - fDeadNameBytes);
 		for (Field& field : fFields) {
-			uint32 offset = uint32(names.size());
+			uint32 offset = uint32(names.Size());
 			const char* name = fNames.data() + field.nameOffset;
-			names.insert(names.end(), name, name + field.nameLength + 1);
+			memcpy(names.Grow(field.nameLength + 1), name, field.nameLength + 1);
 			field.nameOffset = offset;
 		}
 		fNames.Swap(names);

@@ -95,12 +95,16 @@ public:
 	// Filling from stored data: fields are added without being indexed, and EndFilling
 	// builds the index once. With mergeRepeated, a later field of a name that came before
 	// gives its items to the first one and goes, as adding them one by one would have
-	// done (B_BAD_TYPE for another type); without, both fields stay.
+	// done (B_BAD_TYPE for another type); without, both fields stay. While filling, every
+	// AddItem or AddItems makes a new field, and the bytes it is given must not lie in
+	// this body (stored data is read from outside it).
 	void BeginFilling();
 	status_t EndFilling(bool mergeRepeated);
 
 	// Room for a message that is about to be filled; the index is sized when it is built.
 	void Reserve(size_t fields, size_t dataBytes, size_t nameBytes = 0);
+	// How many fields fit without growing; a body keeps its room when it is emptied.
+	size_t FieldCapacity() const { return fFields.capacity(); }
 	// Whether bytes lie in this body's own storage.
 	bool Holds(const void* pointer, size_t size) const { return _Aliases(pointer, size); }
 
@@ -137,16 +141,19 @@ private:
 
 	class NamePool {
 	public:
-		const char* data() const { return fBytes.empty() ? "" : fBytes.data(); }
-		size_t size() const { return fBytes.size(); }
-		bool Contains(const void* pointer) const;
+		const char* data() const
+		{
+			return fBytes.Size() == 0 ? "" : reinterpret_cast<const char*>(fBytes.Data());
+		}
+		size_t size() const { return fBytes.Size(); }
+		bool Contains(const void* pointer) const { return fBytes.Contains(pointer, 1); }
 		uint32 Append(const char* name, size_t length);
-		void Clear() { fBytes.clear(); }
-		void Reserve(size_t size) { fBytes.reserve(size); }
-		void Swap(std::vector<char>& bytes) { fBytes.swap(bytes); }
+		void Clear() { fBytes.Truncate(0); }
+		void Reserve(size_t size) { fBytes.Reserve(size); }
+		void Swap(Buffer& bytes) { fBytes.Swap(bytes); }
 
 	private:
-		std::vector<char> fBytes;
+		Buffer fBytes;
 	};
 
 	static uint32 _Hash(const char* name, size_t length);
@@ -156,6 +163,9 @@ private:
 	int32 _Lookup(const char* name, size_t length, uint32 hash, size_t* freeSlot) const;
 	int32 _CreateField(const char* name, size_t length, uint32 hash, type_code type, bool fixedSize,
 					   size_t freeSlot);
+	status_t _FillItems(const char* name, size_t nameLength, type_code type, bool fixedSize,
+						const void* data, size_t itemSize, size_t count, int32* fieldIndex,
+						uint8** stored);
 	std::vector<int32>& _FieldsOfType(type_code type);
 	uint8* _MakeRoom(Field& field, size_t extra);
 	std::vector<size_t>& _Starts(Field& field);
@@ -164,7 +174,8 @@ private:
 	// Indexes a field; the first field of its name when there is one already, or -1.
 	int32 _Index(int32 fieldIndex);
 	void _GrowIndex();
-	void _IndexAll(size_t slots, std::vector<std::pair<int32, int32>>* repeated);
+	void _IndexAll(size_t slots, std::vector<std::pair<int32, int32>>* repeated,
+				   bool listTypes = false);
 	void _Rebuild();
 	void _CompactIfWasteful();
 	void _CompactData();

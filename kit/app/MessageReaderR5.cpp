@@ -118,9 +118,12 @@ UnflattenR5(const uint8* data, size_t size, MessageBody& body, uint32* what)
 	if ((messageFlags & kR5MessageHasReply) != 0 && !in.Skip(kR5ReplySize))
 		return B_BAD_VALUE;
 
-	size_t fields;
-	size_t nameBytes;
-	CountFields(in, &fields, &nameBytes);
+	// A new body is sized once. One that held fields before (a message read again) keeps
+	// its room and grows as it must: counting first would read every entry twice.
+	size_t fields = 0;
+	size_t nameBytes = 0;
+	if (body.FieldCapacity() == 0)
+		CountFields(in, &fields, &nameBytes);
 	body.Reserve(fields, messageSize, nameBytes);
 	body.BeginFilling();
 	while (in.Remaining() > 0) {

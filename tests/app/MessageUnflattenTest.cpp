@@ -277,6 +277,65 @@ TEST(MessageUnflattenTest, ReadingAgainReplacesEverythingEvenFromItsOwnBytes)
 	EXPECT_STREQ(outer.GetString("label"), "Fichier");
 }
 
+// A message read again into storage sized for a smaller one grows as it reads: it ends
+// with exactly what a new message reading the same bytes holds, indexed by name and type.
+TEST(MessageUnflattenTest, ReadingAgainIntoASmallerMessageHoldsWhatANewOneWould)
+{
+	BMessage nested('NEST');
+	nested.AddString("inside", "yes");
+	BMessage big('BIG_');
+	for (int32 i = 0; i < 3000; i++) {
+		std::string name = "field " + std::to_string(i);
+		switch (i % 4) {
+		case 0:
+			big.AddString(name.c_str(), ("label " + std::to_string(i)).c_str());
+			break;
+		case 1:
+			for (int32 item = 0; item < 3; item++)
+				big.AddString(name.c_str(), std::string(size_t(item + 1), 'x').c_str());
+			break;
+		case 2:
+			big.AddInt32(name.c_str(), i);
+			big.AddInt32(name.c_str(), -i);
+			break;
+		default:
+			big.AddMessage(name.c_str(), &nested);
+			break;
+		}
+	}
+	Bytes bytes(big.FlattenedSize());
+	ASSERT_EQ(big.Flatten(reinterpret_cast<char*>(bytes.data()), bytes.size()), B_OK);
+
+	BMessage fresh;
+	ASSERT_EQ(Load(fresh, bytes), B_OK);
+	BMessage reused;
+	ASSERT_EQ(Load(reused, test::TwoFieldsR5()), B_OK);
+	ASSERT_EQ(Load(reused, bytes), B_OK);
+	for (const BMessage* message : {&fresh, &reused}) {
+		EXPECT_EQ(message->what, uint32('BIG_'));
+		EXPECT_TRUE(message->HasSameData(big, false, true));
+		EXPECT_EQ(message->CountNames(B_INT32_TYPE), 750);
+		const char* name;
+		type_code type;
+		ASSERT_EQ(message->GetInfo(B_INT32_TYPE, 749, &name, &type), B_OK);
+		EXPECT_STREQ(name, "field 2998");
+		EXPECT_STREQ(message->GetString("field 2997", 2, NULL), "xxx");
+		EXPECT_EQ(message->GetInt32("field 1002", 1, 0), -1002);
+	}
+	EXPECT_FALSE(reused.HasString("A"));
+	ASSERT_EQ(reused.AddString("field 0", "second"), B_OK);
+	EXPECT_STREQ(reused.GetString("field 0", 1, NULL), "second");
+
+	// Repeated names still merge when the storage is reused.
+	Bytes twice = test::FromHex("31424f46 00000000 32000000 00000000 01"
+								"0b 52545343 08 01 41 02000000 3100 0000"
+								"0b 52545343 08 01 41 02000000 3200 0000"
+								"00");
+	ASSERT_EQ(Load(reused, twice), B_OK);
+	EXPECT_EQ(Fields(reused), (std::vector<FieldInfo>{{"A", B_STRING_TYPE, 2}}));
+	EXPECT_STREQ(reused.GetString("A", 1, NULL), "2");
+}
+
 TEST(MessageUnflattenTest, WrongChecksumAndHashTableAreNoReasonToRefuse)
 {
 	Bytes r5 = test::TwoFieldsR5();
