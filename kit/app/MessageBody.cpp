@@ -342,15 +342,11 @@ MessageBody::_ReleaseStarts(Field& field)
 	field.starts = -1;
 }
 
-std::vector<int32>&
-MessageBody::_FieldsOfType(type_code type)
+void
+MessageBody::_FindTypeList(type_code type)
 {
-	// Fields of one type tend to come in runs.
-	if (fLastTypeList == NULL || fLastType != type) {
-		fLastTypeList = &fFieldsByType[type];
-		fLastType = type;
-	}
-	return *fLastTypeList;
+	fLastTypeList = &fFieldsByType[type];
+	fLastType = type;
 }
 
 uint8*
@@ -395,10 +391,10 @@ MessageBody::AddItems(const char* name, size_t nameLength, type_code type, bool 
 		itemSize > SIZE_MAX / count) {
 		return B_BAD_VALUE;
 	}
-	size_t total = itemSize * count;
 	if (fFilling)
-		return _FillItems(name, nameLength, type, fixedSize, data, itemSize, count, fieldIndex,
-						  stored);
+		return FillField(name, nameLength, type, fixedSize, data, itemSize, count, fieldIndex,
+						 stored);
+	size_t total = itemSize * count;
 	if (_Aliases(name, nameLength) || _Aliases(data, total)) {
 		std::string nameCopy(name, nameLength);
 		std::string dataCopy(static_cast<const char*>(data), total);
@@ -461,13 +457,21 @@ MessageBody::AddItems(const char* name, size_t nameLength, type_code type, bool 
 	return B_OK;
 }
 
-// A new field at the end, unindexed: while filling, no name is looked up and the bytes
-// come from stored data outside the body, so neither can move under the copy.
+// No name is looked up and the bytes come from stored data outside the body, so neither
+// can move under the copy.
 status_t
-MessageBody::_FillItems(const char* name, size_t nameLength, type_code type, bool fixedSize,
-						const void* data, size_t itemSize, size_t count, int32* fieldIndex,
-						uint8** stored)
+MessageBody::FillField(const char* name, size_t nameLength, type_code type, bool fixedSize,
+					   const void* data, size_t itemSize, size_t count, int32* fieldIndex,
+					   uint8** stored)
 {
+	if (name == NULL || data == NULL || count == 0 || itemSize == 0 || count > size_t(INT32_MAX) ||
+		itemSize > SIZE_MAX / count) {
+		return B_BAD_VALUE;
+	}
+	if (!fFilling) {
+		return AddItems(name, nameLength, type, fixedSize, data, itemSize, count, true, fieldIndex,
+						stored);
+	}
 	const uint8* bytes = static_cast<const uint8*>(data);
 	for (size_t i = 0; i < count; i++) {
 		status_t status = CheckItem(type, bytes + i * itemSize, itemSize);

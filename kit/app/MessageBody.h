@@ -100,6 +100,11 @@ public:
 	// this body (stored data is read from outside it).
 	void BeginFilling();
 	status_t EndFilling(bool mergeRepeated);
+	// While filling: a new field of count items of itemSize that lie back to back in data,
+	// as AddItems makes it (the same checks, the same results).
+	status_t FillField(const char* name, size_t nameLength, type_code type, bool fixedSize,
+					   const void* data, size_t itemSize, size_t count, int32* fieldIndex = NULL,
+					   uint8** stored = NULL);
 
 	// Room for a message that is about to be filled; the index is sized when it is built.
 	void Reserve(size_t fields, size_t dataBytes, size_t nameBytes = 0);
@@ -163,10 +168,14 @@ private:
 	int32 _Lookup(const char* name, size_t length, uint32 hash, size_t* freeSlot) const;
 	int32 _CreateField(const char* name, size_t length, uint32 hash, type_code type, bool fixedSize,
 					   size_t freeSlot);
-	status_t _FillItems(const char* name, size_t nameLength, type_code type, bool fixedSize,
-						const void* data, size_t itemSize, size_t count, int32* fieldIndex,
-						uint8** stored);
-	std::vector<int32>& _FieldsOfType(type_code type);
+	std::vector<int32>& _FieldsOfType(type_code type)
+	{
+		// Fields of one type tend to come in runs.
+		if (fLastTypeList == NULL || fLastType != type)
+			_FindTypeList(type);
+		return *fLastTypeList;
+	}
+	void _FindTypeList(type_code type);
 	uint8* _MakeRoom(Field& field, size_t extra);
 	std::vector<size_t>& _Starts(Field& field);
 	void _ReleaseStarts(Field& field);

@@ -102,8 +102,8 @@ ReadSingleItem(const DataSection& section, FlatOrder order, MessageBody& body)
 		return B_BAD_VALUE;
 	uint8* stored;
 	status_t status =
-		body.AddItem(section.name, section.nameLength, section.type, IsFixedSizeType(section.type),
-					 section.rest, size, false, NULL, &stored);
+		body.FillField(section.name, section.nameLength, section.type,
+					   IsFixedSizeType(section.type), section.rest, size, 1, NULL, &stored);
 	if (status == B_OK && order != kHostFlatOrder)
 		SwapItemData(section.type, stored, size);
 	return status;
@@ -123,8 +123,8 @@ ReadFixedArray(const DataSection& section, FlatOrder order, MessageBody& body)
 		return B_BAD_VALUE;
 	}
 	uint8* stored;
-	status_t status = body.AddItems(section.name, section.nameLength, section.type, true, items,
-									itemSize, count, false, NULL, &stored);
+	status_t status = body.FillField(section.name, section.nameLength, section.type, true, items,
+									 itemSize, count, NULL, &stored);
 	if (status == B_OK && order != kHostFlatOrder) {
 		for (uint32 item = 0; item < count; item++)
 			SwapItemData(section.type, stored + size_t(item) * itemSize, itemSize);
@@ -157,8 +157,8 @@ ReadVariableArray(const DataSection& section, FlatOrder order, MessageBody& body
 		size_t size = size_t(end - start);
 		uint8* stored;
 		status_t status = fieldIndex < 0
-							  ? body.AddItem(section.name, section.nameLength, section.type, false,
-											 items + start, size, false, &fieldIndex, &stored)
+							  ? body.FillField(section.name, section.nameLength, section.type,
+											   false, items + start, size, 1, &fieldIndex, &stored)
 							  : body.AppendItem(fieldIndex, items + start, size, &stored);
 		if (status != B_OK)
 			return status;

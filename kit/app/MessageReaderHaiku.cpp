@@ -63,8 +63,8 @@ ReadVariableItems(const uint8* name, size_t nameLength, type_code type, const ui
 			return B_BAD_VALUE;
 		uint8* stored;
 		status_t status = fieldIndex < 0
-							  ? body.AddItem(reinterpret_cast<const char*>(name), nameLength, type,
-											 false, bytes, size, true, &fieldIndex, &stored)
+							  ? body.FillField(reinterpret_cast<const char*>(name), nameLength,
+											   type, false, bytes, size, 1, &fieldIndex, &stored)
 							  : body.AppendItem(fieldIndex, bytes, size, &stored);
 		if (status != B_OK)
 			return status;
@@ -135,8 +135,8 @@ UnflattenHaiku(const uint8* data, size_t size, MessageBody& body, uint32* what)
 				return B_BAD_VALUE;
 			size_t itemSize = itemsSize / count;
 			uint8* stored;
-			status = body.AddItems(reinterpret_cast<const char*>(name), length, type, true, items,
-								   itemSize, count, true, NULL, &stored);
+			status = body.FillField(reinterpret_cast<const char*>(name), length, type, true, items,
+									itemSize, count, NULL, &stored);
 			if (status == B_OK && kHostFlatOrder != FlatOrder::kLittle) {
 				for (uint32 item = 0; item < count; item++)
 					SwapItemData(type, stored + item * itemSize, itemSize);

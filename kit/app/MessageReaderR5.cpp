@@ -25,8 +25,8 @@ ReadFixedItems(const uint8* name, uint8 nameLength, type_code type, const uint8*
 		return B_BAD_VALUE;
 	size_t itemSize = length / count;
 	uint8* stored;
-	status_t status = body.AddItems(reinterpret_cast<const char*>(name), nameLength, type, true,
-									data, itemSize, count, false, NULL, &stored);
+	status_t status = body.FillField(reinterpret_cast<const char*>(name), nameLength, type, true,
+									 data, itemSize, count, NULL, &stored);
 	if (status != B_OK)
 		return status;
 	if (swap) {
@@ -58,8 +58,8 @@ ReadVariableItems(const uint8* name, uint8 nameLength, type_code type, const uin
 			return B_BAD_VALUE;
 		uint8* stored;
 		status_t status = fieldIndex < 0
-							  ? body.AddItem(reinterpret_cast<const char*>(name), nameLength, type,
-											 false, bytes, size, false, &fieldIndex, &stored)
+							  ? body.FillField(reinterpret_cast<const char*>(name), nameLength,
+											   type, false, bytes, size, 1, &fieldIndex, &stored)
 							  : body.AppendItem(fieldIndex, bytes, size, &stored);
 		if (status != B_OK)
 			return status;
