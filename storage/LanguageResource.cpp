@@ -3,7 +3,9 @@
 #include <LanguageDefs.h>
 #include <LanguageSlot.h>
 
-#include <unordered_set>
+#include <functional>
+#include <string_view>
+#include <vector>
 
 int32
 LowestLanguageSlot(BResources* resources)
@@ -19,23 +21,97 @@ LowestLanguageSlot(BResources* resources)
 	return -1;
 }
 
+namespace {
+
+// The items met so far, by open addressing over views of the entries' own texts. It is
+// made for a known number of insertions and never grows, and it allocates nothing per
+// item: a merge of a large table meets hundreds of thousands of them.
+class ItemIndex {
+public:
+	explicit ItemIndex(size_t insertions)
+	{
+		// At most two slots in three are used, so every probe ends at a free one.
+		size_t slots = 16;
+		while (slots < insertions + insertions / 2)
+			slots *= 2;
+		fSlots.assign(slots, Slot{0, 0});
+		fItems.reserve(insertions);
+	}
+
+	static uint32 Hash(std::string_view item)
+	{
+		return uint32(std::hash<std::string_view>()(item));
+	}
+
+	// The slots lie far apart in memory: asking for one a few items ahead hides the wait.
+	void Prefetch(uint32 hash) const { __builtin_prefetch(&fSlots[hash & (fSlots.size() - 1)]); }
+
+	// False when the item was there already.
+	bool Insert(std::string_view item, uint32 hash)
+	{
+		size_t mask = fSlots.size() - 1;
+		for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+			Slot& entry = fSlots[slot];
+			if (entry.index == 0) {
+				fItems.push_back(item);
+				entry = Slot{hash, uint32(fItems.size())};
+				return true;
+			}
+			if (entry.hash == hash && fItems[entry.index - 1] == item)
+				return false;
+		}
+	}
+
+private:
+	struct Slot {
+		uint32 hash;
+		uint32 index; // into fItems, plus one; 0 is a free slot
+	};
+
+	std::vector<Slot> fSlots;
+	std::vector<std::string_view> fItems;
+};
+
+// Offers every item of entries to the index in order, and calls added(entry) for each
+// one it did not hold yet.
+template <typename Added>
+void
+InsertAll(ItemIndex& index, const LanguageEntryList& entries, Added added)
+{
+	std::vector<uint32> hashes;
+	hashes.reserve(entries.size());
+	for (const LanguageEntry& entry : entries)
+		hashes.push_back(ItemIndex::Hash(entry.item));
+	const size_t kAhead = 16;
+	for (size_t i = 0; i < entries.size(); i++) {
+		if (i + kAhead < entries.size())
+			index.Prefetch(hashes[i + kAhead]);
+		if (index.Insert(entries[i].item, hashes[i]))
+			added(entries[i]);
+	}
+}
+
+} // namespace
+
 LanguageEntryList
 MissingEntries(const LanguageEntryList& table, const LanguageEntryList& source,
 			   std::string* missing)
 {
 	// The items the table has so far, growing with every entry appended, so that each
 	// source entry is looked up as a search over the growing table would find it.
-	std::unordered_set<std::string> items;
-	for (const LanguageEntry& entry : table)
-		items.insert(entry.item);
+	ItemIndex items(table.size() + source.size());
+	InsertAll(items, table, [](const LanguageEntry&) {});
 
+	static const char kMissing[] = "missing: ";
+	static const char kTranslate[] = "TRANSLATE:";
 	LanguageEntryList added;
-	for (const LanguageEntry& entry : source) {
-		if (!items.insert(entry.item).second)
-			continue;
+	InsertAll(items, source, [&](const LanguageEntry& entry) {
 		if (missing != NULL)
-			*missing += "missing: " + entry.item + "\n";
-		added.push_back(LanguageEntry{entry.item, "TRANSLATE:" + entry.label});
-	}
+			missing->append(kMissing).append(entry.item).append("\n");
+		std::string label;
+		label.reserve(sizeof(kTranslate) - 1 + entry.label.size());
+		label.append(kTranslate).append(entry.label);
+		added.push_back(LanguageEntry{entry.item, std::move(label)});
+	});
 	return added;
 }
