@@ -1,5 +1,7 @@
 #include "HeaderLine.h"
 
+#include <utility>
+
 namespace {
 
 const char kDefine[] = "#define";
@@ -46,8 +48,8 @@ ParseHeaderLine(const std::string& line, LanguageEntry* entry)
 		label.pop_back();
 
 	if (entry != NULL) {
-		entry->item = name;
-		entry->label = label;
+		entry->item = std::move(name);
+		entry->label = std::move(label);
 	}
 	return HEADER_LINE_ENTRY;
 }
