@@ -134,11 +134,13 @@ app::LoadFromResource(BResources* resources)
 		ShowError(kMessageErrorTitle, kMessageErrorText);
 		return;
 	}
-	LanguageEntryList entries;
-	ListStringFields(message, &entries);
+	// The rows are made straight from the message's texts, in one hold of the lock: the
+	// message is read already, and copying every text out first would cost more.
 	if (editorWindow->Lock()) {
-		for (const LanguageEntry& entry : entries)
-			editorWindow->AddToList(entry.item.c_str(), entry.label.c_str());
+		EditorWindow* window = editorWindow;
+		VisitStringFields(message, [window](const char* item, const char* label) {
+			window->AddToList(item, label);
+		});
 		editorWindow->Unlock();
 	}
 }

@@ -3,9 +3,8 @@
 namespace {
 
 void
-ListFields(const BMessage& message, type_code type, LanguageEntryList* entries)
+VisitFields(const BMessage& message, type_code type, const LanguageEntryVisitor& visit)
 {
-	entries->clear();
 	const char* name = NULL;
 	type_code found;
 	for (int32 index = 0; message.GetInfo(type, index, &name, &found) == B_OK; index++) {
@@ -15,8 +14,17 @@ ListFields(const BMessage& message, type_code type, LanguageEntryList* entries)
 				continue;
 			label = "";
 		}
-		entries->push_back(LanguageEntry{name, label});
+		visit(name, label);
 	}
+}
+
+void
+ListFields(const BMessage& message, type_code type, LanguageEntryList* entries)
+{
+	entries->clear();
+	VisitFields(message, type, [entries](const char* item, const char* label) {
+		entries->push_back(LanguageEntry{item, label});
+	});
 }
 
 } // namespace
@@ -43,4 +51,10 @@ void
 ListStringFields(const BMessage& message, LanguageEntryList* entries)
 {
 	ListFields(message, B_STRING_TYPE, entries);
+}
+
+void
+VisitStringFields(const BMessage& message, const LanguageEntryVisitor& visit)
+{
+	VisitFields(message, B_STRING_TYPE, visit);
 }

@@ -12,6 +12,7 @@
 
 #include <Message.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,5 +40,10 @@ void ListMessageFields(const BMessage& message, LanguageEntryList* entries);
 // One entry per string field, in field order, with the field's first string as the label;
 // fields of other types are left out. This is how a language resource is read.
 void ListStringFields(const BMessage& message, LanguageEntryList* entries);
+
+// The entries ListStringFields makes, handed to visit(item, label) one by one without
+// being copied: the texts are the message's own and last while it stays unchanged.
+typedef std::function<void(const char* item, const char* label)> LanguageEntryVisitor;
+void VisitStringFields(const BMessage& message, const LanguageEntryVisitor& visit);
 
 #endif // _LANGUAGE_MESSAGE_H
