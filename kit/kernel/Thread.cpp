@@ -26,6 +26,13 @@ const size_t kKeptEndedThreads = 256;
 enum ThreadState { kSuspended, kRunning, kEnded };
 
 struct ThreadRecord {
+	// A thread nobody joined is let go with its record, wherever that goes last.
+	~ThreadRecord()
+	{
+		if (created && !joined)
+			pthread_detach(handle);
+	}
+
 	std::mutex lock;
 	std::condition_variable condition;
 	thread_id id = -1;
@@ -34,6 +41,11 @@ struct ThreadRecord {
 	thread_func function = NULL;
 	void* data = NULL;
 	char name[B_OS_NAME_LENGTH];
+	pthread_t handle;
+	bool created = false;
+	// The first waiter joins the thread; any other waits until it has.
+	bool joined = false;
+	bool reaped = false;
 };
 
 class ThreadTable {
@@ -180,13 +192,12 @@ spawn_thread(thread_func function, const char* name, int32 priority, void* data)
 	strncpy(record->name, name != NULL ? name : "unnamed thread", B_OS_NAME_LENGTH - 1);
 	record->name[B_OS_NAME_LENGTH - 1] = '\0';
 
-	pthread_attr_t attributes;
-	pthread_attr_init(&attributes);
-	pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+	// Joinable, so that a waiter can know the thread is wholly gone: the end of its
+	// function is reported before its thread-local storage is torn down, and libraries
+	// clean up theirs then.
 	pthread_t thread;
 	std::shared_ptr<ThreadRecord>* handOver = new std::shared_ptr<ThreadRecord>(record);
-	int error = pthread_create(&thread, &attributes, thread_entry, handOver);
-	pthread_attr_destroy(&attributes);
+	int error = pthread_create(&thread, NULL, thread_entry, handOver);
 	if (error != 0) {
 		delete handOver;
 		return B_NO_MORE_THREADS;
@@ -194,6 +205,8 @@ spawn_thread(thread_func function, const char* name, int32 priority, void* data)
 
 	// The new thread reports its id and then waits to be resumed.
 	std::unique_lock<std::mutex> guard(record->lock);
+	record->handle = thread;
+	record->created = true;
 	while (record->id < 0)
 		record->condition.wait(guard);
 	thread_id id = record->id;
@@ -239,6 +252,19 @@ wait_for_thread_etc(thread_id thread, uint32 flags, bigtime_t timeout, status_t*
 			return (flags & B_RELATIVE_TIMEOUT) != 0 && timeout <= 0 ? B_WOULD_BLOCK : B_TIMED_OUT;
 		deadline.Wait(record->condition, guard);
 	}
+	// What is left of the thread is its teardown, which is short: the waiter sees it
+	// through, so that nothing of the thread runs once the wait is over.
+	if (!record->joined) {
+		record->joined = true;
+		pthread_t handle = record->handle;
+		guard.unlock();
+		pthread_join(handle, NULL);
+		guard.lock();
+		record->reaped = true;
+		record->condition.notify_all();
+	}
+	while (!record->reaped)
+		record->condition.wait(guard);
 	if (returnValue != NULL)
 		*returnValue = record->exitStatus;
 	guard.unlock();

@@ -128,6 +128,37 @@ TEST(Thread, AThreadOnceWaitedForIsGone)
 }
 
 
+// Libraries tear down what they keep per thread after the thread's function has returned;
+// once the wait is over, none of that may still be running.
+std::atomic<bool> sTornDown{false};
+
+struct SlowTeardown {
+	~SlowTeardown()
+	{
+		snooze(50000);
+		sTornDown = true;
+	}
+};
+
+thread_local SlowTeardown tThreadState;
+
+status_t
+use_thread_state(void*)
+{
+	(void)&tThreadState;
+	return B_OK;
+}
+
+TEST(Thread, WaitingEndsOnlyOnceTheThreadsOwnStorageIsTornDown)
+{
+	sTornDown = false;
+	thread_id thread = spawn_thread(use_thread_state, "teardown", B_NORMAL_PRIORITY, NULL);
+	resume_thread(thread);
+	ASSERT_EQ(wait_for_thread_etc(thread, B_RELATIVE_TIMEOUT, kTimeout, NULL), B_OK);
+	EXPECT_TRUE(sTornDown.load());
+}
+
+
 TEST(Thread, FindThreadNamesTheCaller)
 {
 	EXPECT_EQ(find_thread(NULL), find_thread(NULL));
