@@ -34,7 +34,12 @@ BBufferIO::Read(void* buffer, size_t size)
 {
 	if (fStream != NULL && buffer != NULL && size > 0 && fPosition >= fBufferStart &&
 		fPosition + (off_t)size <= fBufferStart + (off_t)fBufferUsed) {
-		memcpy(buffer, fBuffer + (fPosition - fBufferStart), size);
+		const char* from = fBuffer + (fPosition - fBufferStart);
+		// Readers that take one byte per call are common: no copying call for those.
+		if (size == 1)
+			*static_cast<char*>(buffer) = *from;
+		else
+			memcpy(buffer, from, size);
 		fPosition += size;
 		return size;
 	}
