@@ -6,8 +6,9 @@
 #   dev   that, plus the benchmarks, the fuzzers and the formatter
 set -euo pipefail
 
-# The display puts windows on the screen with Qt and names the DejaVu fonts.
-RUN_PACKAGES=(cmake make g++ pkg-config qt6-base-dev fonts-dejavu-core)
+# The display puts windows on the screen with Qt and names the DejaVu fonts; on X it
+# reads the server's events itself to learn of windows that other programs destroy.
+RUN_PACKAGES=(cmake make g++ pkg-config qt6-base-dev libxcb1-dev fonts-dejavu-core)
 # The end-to-end display test runs a program under its own X server, clicks with
 # xdotool and reads the screen back with xwd and convert.
 TEST_PACKAGES=(googletest libgtest-dev xvfb xauth xdotool x11-apps x11-utils imagemagick)

@@ -104,6 +104,9 @@ public:
 	status_t PressKey(int32 token, char byte, int32 modifiers = 0, int32 key = 0);
 	// The close box: posts B_QUIT_REQUESTED; the window decides.
 	status_t CloseBox(int32 token);
+	// Another program destroyed the window on the screen: it is no longer shown, and the
+	// window is told as a screen tells it (B_QUIT_REQUESTED with kWindowGoneField).
+	status_t WindowGone(int32 token);
 	// The user resized the window: records the new size and posts B_WINDOW_RESIZED.
 	status_t Resize(int32 token, float width, float height);
 

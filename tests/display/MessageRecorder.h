@@ -24,7 +24,9 @@ public:
 	{
 		if (fQuitting)
 			return true;
-		Record(BMessage(B_QUIT_REQUESTED));
+		// The request as it came, with what the display said of it.
+		BMessage* request = CurrentMessage();
+		Record(request != NULL ? *request : BMessage(B_QUIT_REQUESTED));
 		return false;
 	}
 

@@ -204,4 +204,30 @@ TEST_F(AppAboutFlood, ManyRequestsKeepAFewBoxesAndRaiseTheNewest)
 	EXPECT_EQ(content.name, "Corvax Language Manager");
 }
 
+// Another program destroyed the box's window on the screen: the box is gone as if its
+// close box was used, and the editor takes Ctrl+A and Ctrl+Q again.
+TEST_F(AppAboutTest, BoxWhoseScreenWindowWentLeavesTheEditorUsable)
+{
+	Start();
+	ASSERT_EQ(fDisplay.PressKey(fEditorToken, 'a', B_COMMAND_KEY | B_CONTROL_KEY), B_OK);
+	AboutContent content;
+	int32 first = WaitForAbout(&content);
+	ASSERT_GE(first, 0);
+	ASSERT_EQ(fDisplay.WindowGone(first), B_OK);
+	for (int i = 0; i < 500 && AboutWindow::CountOpen() > 0; i++)
+		snooze(10000);
+	EXPECT_EQ(AboutWindow::CountOpen(), 0);
+
+	ASSERT_EQ(fDisplay.PressKey(fEditorToken, 'a', B_COMMAND_KEY | B_CONTROL_KEY), B_OK);
+	int32 second = WaitForAbout(&content);
+	ASSERT_GE(second, 0) << "Ctrl+A reaches the editor again";
+	EXPECT_NE(second, first);
+	ASSERT_EQ(fDisplay.WindowGone(second), B_OK);
+	for (int i = 0; i < 500 && AboutWindow::CountOpen() > 0; i++)
+		snooze(10000);
+
+	ASSERT_EQ(fDisplay.PressKey(fEditorToken, 'q', B_COMMAND_KEY | B_CONTROL_KEY), B_OK);
+	EXPECT_TRUE(WaitForEnd()) << "Ctrl+Q reaches the editor again";
+}
+
 } // namespace
