@@ -40,6 +40,11 @@ const bigtime_t kLinkFrameDeadline = 250000;
 // goes first), so that no number of idle or slow peers can keep a sender out, while the
 // receiver never holds more than this many frames.
 const int32 kLinkMaxPeers = 32;
+// How many messages may wait in the application's queue before the link refuses more,
+// answering B_BUSY: far more than a person or a script sends while the application is
+// busy (showing a box that waits for the user, reading a large file), while a peer that
+// sends faster than the application handles cannot make it hold ever more of them.
+const int32 kLinkMostWaiting = 64;
 const char kLinkPathPrefix[] = "_link_path:";
 
 // The frame for message: references turned into paths. B_ENTRY_NOT_FOUND when a

@@ -21,6 +21,7 @@
 
 #include "LinkAddress.h"
 #include "LinkFrame.h"
+#include "MessageDelivery.h"
 
 namespace BPrivate {
 
@@ -181,7 +182,7 @@ struct LinkServerState {
 
 LinkServerOptions::LinkServerOptions()
 	: allowedUser(getuid()), peerDeadline(kLinkFrameDeadline), maxPeers(kLinkMaxPeers),
-	  errors(stderr)
+	  mostWaiting(kLinkMostWaiting), errors(stderr)
 {
 }
 
@@ -335,10 +336,14 @@ LinkServerState::Read(Peer& peer)
 			continue;
 		BMessage message;
 		status_t status = DecodeLinkPayload(payload.data(), payload.size(), &message, &error);
-		if (status != B_OK)
+		if (status != B_OK) {
 			Report("dropped a message", error);
-		else
+		} else if (MessageDelivery::CountWaiting(target) >= options.mostWaiting) {
+			Report("refused a message", "the application has many waiting to be handled");
+			status = B_BUSY;
+		} else {
 			status = target.SendMessage(&message);
+		}
 		uint8 reply[kLinkReplySize];
 		EncodeLinkReply(status, reply);
 		// The reply is small and the peer waits for it; one that does not take it misses it.

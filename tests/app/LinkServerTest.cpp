@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -491,6 +492,55 @@ TEST_F(LinkServerTest, TricklingPeerIsLetGoAtItsDeadline)
 	EXPECT_NE(NextErrorLine().find("in time"), std::string::npos);
 	EXPECT_TRUE(fTarget->Messages().empty());
 	ExpectServing('EW05');
+}
+
+
+// Handles one message at a time, each only once the test lets it.
+class GatedLooper : public BLooper {
+public:
+	GatedLooper() : BLooper("gated looper") {}
+
+	void MessageReceived(BMessage*) override
+	{
+		entered.Raise();
+		gate.Wait();
+		handled++;
+	}
+
+	Signal entered;
+	Signal gate;
+	std::atomic<int32> handled{0};
+};
+
+
+// While the application is held up, its queue takes so many messages from the link and
+// then the sender hears that it is busy; once it goes on, messages are taken again.
+TEST_F(LinkServerTest, BusyApplicationRefusesMoreThanItsQueueTakes)
+{
+	GatedLooper* gated = new GatedLooper;
+	gated->Run();
+	fOptions.mostWaiting = 4;
+	ASSERT_EQ(fServer.Start(kSignature, BMessenger(gated), fOptions), B_OK);
+
+	ASSERT_EQ(link_send(kSignature, BMessage('EW01'), B_INFINITE_TIMEOUT), B_OK);
+	ASSERT_TRUE(gated->entered.Wait()) << "the first one is being handled";
+	for (int32 i = 0; i < fOptions.mostWaiting; i++)
+		EXPECT_EQ(link_send(kSignature, BMessage('EW02'), B_INFINITE_TIMEOUT), B_OK) << i;
+	EXPECT_EQ(link_send(kSignature, BMessage('EW03'), B_INFINITE_TIMEOUT), B_BUSY);
+	EXPECT_NE(NextErrorLine().find("many waiting"), std::string::npos);
+
+	for (int32 i = 0; i <= fOptions.mostWaiting; i++)
+		gated->gate.Raise();
+	for (int32 i = 0; i < fOptions.mostWaiting; i++)
+		ASSERT_TRUE(gated->entered.Wait());
+	gated->gate.Raise();
+	ASSERT_EQ(link_send(kSignature, BMessage('EW04'), B_INFINITE_TIMEOUT), B_OK);
+	ASSERT_TRUE(gated->entered.Wait());
+	gated->gate.Raise();
+
+	fServer.Stop();
+	if (gated->Lock())
+		gated->Quit();
 }
 
 
