@@ -8,7 +8,8 @@
 //            the label "Open"), and the context keeps them apart, so that every
 //            translation returns to its own item and gettext's tools match entries by it
 //   msgid    the reference label, the text translated from; the item itself when the
-//            reference has none for it
+//            reference has none for it. It begins and ends with a line feed where the
+//            label does, as msgfmt --check demands of a translation; nothing reads it back
 //   msgstr   the label; a label still marked "TRANSLATE:" is a fuzzy entry without the
 //            mark, and reads back with it
 //

@@ -148,6 +148,27 @@ AppendString(std::string* out, const char* keyword, const std::string& value)
 	} while (start < value.size());
 }
 
+// msgfmt --check refuses a translation that begins or ends with a line feed where its
+// msgid does not, or the other way round. The label must stay as it is; the msgid, which
+// nothing reads back, follows it at both ends.
+void
+MatchLineFeeds(const std::string& label, std::string* source)
+{
+	if (label.empty())
+		return;
+	if (label.front() == '\n' && (source->empty() || source->front() != '\n'))
+		source->insert(source->begin(), '\n');
+	else if (label.front() != '\n')
+		source->erase(0, source->find_first_not_of('\n'));
+	if (label.back() == '\n') {
+		if (source->empty() || source->back() != '\n')
+			source->push_back('\n');
+	} else {
+		size_t last = source->find_last_not_of('\n');
+		source->erase(last == std::string::npos ? 0 : last + 1);
+	}
+}
+
 std::string
 HeaderText(const PoCatalogHeader& header)
 {
@@ -223,6 +244,7 @@ WritePoCatalog(const LanguageEntryList& table, const LanguageEntryList* referenc
 
 		bool unfinished = entry.label.compare(0, kUnfinishedMarkLength, kUnfinishedMark) == 0;
 		label.assign(entry.label, unfinished ? kUnfinishedMarkLength : 0, std::string::npos);
+		MatchLineFeeds(label, &source);
 
 		if (!IsValidUTF8(entry.item) || !IsValidUTF8(label) || !IsValidUTF8(source)) {
 			if (error != NULL)

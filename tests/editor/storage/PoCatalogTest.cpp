@@ -91,9 +91,16 @@ INSTANTIATE_TEST_SUITE_P(
 			"\"dog once more.\"\nmsgstr \"\"\n"
 			"\"Le renard brun rapide saute par-dessus le chien paresseux, puis il saute \"\n"
 			"\"encore une fois.\"\n"},
-		LayoutCase{"InnerLineFeeds", "Première ligne\nDeuxième ligne", "First line\nSecond line\n",
+		LayoutCase{"InnerLineFeeds", "Première ligne\nDeuxième ligne\n",
+				   "First line\nSecond line\n",
 				   "msgctxt \"ITEM\"\nmsgid \"\"\n\"First line\\n\"\n\"Second line\\n\"\n"
-				   "msgstr \"\"\n\"Première ligne\\n\"\n\"Deuxième ligne\"\n"},
+				   "msgstr \"\"\n\"Première ligne\\n\"\n\"Deuxième ligne\\n\"\n"},
+		// msgfmt --check wants both to begin and end alike; the label stays as it is.
+		LayoutCase{"MsgidFollowsTheLabelsLineFeeds", "\nOuvrir\n", "Open",
+				   "msgctxt \"ITEM\"\nmsgid \"\"\n\"\\n\"\n\"Open\\n\"\nmsgstr \"\"\n\"\\n\"\n"
+				   "\"Ouvrir\\n\"\n"},
+		LayoutCase{"MsgidLosesLineFeedsTheLabelLacks", "Ouvrir", "\n\nOpen\n",
+				   "msgctxt \"ITEM\"\nmsgid \"Open\"\nmsgstr \"Ouvrir\"\n"},
 		LayoutCase{
 			"FitsExactlyOnOneLine",
 			"1234567890123456789012345678901234567890123456789012345678901234567890 1",
