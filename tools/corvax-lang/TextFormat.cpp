@@ -5,24 +5,30 @@
 void
 AppendEscaped(std::string* out, const std::string& text)
 {
-	for (char c : text) {
-		switch (c) {
+	// Runs without a byte to escape go out whole: nearly every text is one such run.
+	size_t start = 0;
+	for (size_t at = 0; at < text.size(); at++) {
+		const char* escape;
+		switch (text[at]) {
 		case '\t':
-			out->append("\\t");
+			escape = "\\t";
 			break;
 		case '\n':
-			out->append("\\n");
+			escape = "\\n";
 			break;
 		case '\r':
-			out->append("\\r");
+			escape = "\\r";
 			break;
 		case '\\':
-			out->append("\\\\");
+			escape = "\\\\";
 			break;
 		default:
-			out->push_back(c);
+			continue;
 		}
+		out->append(text, start, at - start).append(escape);
+		start = at + 1;
 	}
+	out->append(text, start, std::string::npos);
 }
 
 namespace {
