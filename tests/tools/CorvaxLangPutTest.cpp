@@ -58,7 +58,9 @@ TEST_F(PutIntoProgram, RunsAndShowsTheLanguage)
 	EXPECT_EQ(access(fProgram.c_str(), X_OK), 0);
 }
 
-// The running program keeps the language it opened; the next start finds the new one.
+// The running program keeps running while put replaces its file, and ends well; the
+// language manager follows its file, so what it loads afterwards is the new language, and
+// so does the next start.
 // A running program cannot be written in place (the file is busy): this needs resources
 // written through the storage kit's safe-write path, which replaces the file by a rename.
 TEST_F(PutIntoProgram, DISABLED_WhileItRuns)
@@ -75,7 +77,7 @@ TEST_F(PutIntoProgram, DISABLED_WhileItRuns)
 	WriteWholeFile(go, {});
 	ASSERT_TRUE(running.Wait(30000));
 	EXPECT_EQ(running.ExitStatus(), 0);
-	EXPECT_EQ(running.Stdout(), "touched\nwaited\nok\ncopy:Hello\n");
+	EXPECT_EQ(running.Stdout(), "touched\nwaited\nok\ncopy:Bonjour\n");
 
 	EXPECT_EQ(Ask({"load:" + kSlot0, "L:HELLO"}), "ok\ncopy:Bonjour\n");
 }
