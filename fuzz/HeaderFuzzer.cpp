@@ -1,17 +1,20 @@
 // Feeds arbitrary bytes to the C header import as a header file. The file is read as the
-// editor reads it: through a buffered stream, one byte per call, each line ending at a line
-// feed and handed to the line parser. The first byte chooses the buffer's size, so that
-// lines cross the buffer's edges everywhere, and whether the stream below gives its bytes
-// in short pieces, as a slow file does.
+// editor reads it: through a buffered stream, one byte per call, by the import's own line
+// loop, each line handed to the line parser. The first byte chooses the buffer's size, so
+// that lines cross the buffer's edges everywhere, and whether the stream below gives its
+// bytes in short pieces, as a slow file does.
 //
-// What is checked: the lines read make up the file byte for byte, however the buffer and the
-// stream cut it; every line parses to what the import's rules say of it (an entry exactly
-// when the line is long enough and holds "#define" and a double quote, a stop exactly when
-// it holds the byte 0xFF); an item holds no blank, tab, backspace or double quote; a label
-// holds every double quote of the line but the first and the last.
+// What is checked: the entries are those of the file's lines taken straight from the
+// input, up to a line with the byte 0xFF; the buffered stream gives the file byte for byte
+// however the buffer and the stream cut it; every line parses to what the import's rules
+// say of it (an entry exactly when the line is long enough and holds "#define" and a
+// double quote, a stop exactly when it holds the byte 0xFF); an item holds no blank, tab,
+// backspace or double quote; a label holds every double quote of the line but the first
+// and the last.
 
 #include <BufferIO.h>
 #include <DataIO.h>
+#include <HeaderFile.h>
 #include <HeaderLine.h>
 
 #include <algorithm>
@@ -19,6 +22,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -114,38 +119,45 @@ LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	const size_t bufferSize = 512 + size_t(choice & 0x3f) * 7;
 	const size_t piece = (choice & 0x40) != 0 ? size_t(choice & 0x0f) + 1 : SIZE_MAX;
 
+	// The lines straight from the input, and the entries the import must make of them.
+	const std::string text(reinterpret_cast<const char*>(data), size);
+	std::vector<std::pair<std::string, std::string>> expected;
+	bool stopped = false;
+	for (size_t start = 0; start <= text.size();) {
+		size_t end = text.find('\n', start);
+		std::string line = text.substr(start, end == std::string::npos ? end : end - start);
+		CheckLine(line);
+		LanguageEntry entry;
+		header_line_result result = ParseHeaderLine(line, &entry);
+		stopped = stopped || result == HEADER_LINE_STOP;
+		if (!stopped && result == HEADER_LINE_ENTRY)
+			expected.push_back({entry.item, entry.label});
+		if (end == std::string::npos)
+			break;
+		start = end + 1;
+	}
+
+	// The import, as the editor runs it.
+	{
+		PiecewiseIO file(data, size, piece);
+		file.Seek(0, SEEK_SET);
+		BBufferIO input(&file, bufferSize, false);
+		input.Seek(0, SEEK_SET);
+		std::vector<std::pair<std::string, std::string>> entries;
+		ReadHeaderFile(&input, [&entries](LanguageEntry&& entry) {
+			entries.push_back({std::move(entry.item), std::move(entry.label)});
+		});
+		Check(entries == expected);
+	}
+
+	// The buffered stream, byte by byte to the end and past it.
 	PiecewiseIO file(data, size, piece);
-	file.Seek(0, SEEK_SET);
 	BBufferIO input(&file, bufferSize, false);
 	input.Seek(0, SEEK_SET);
-
-	// The import's own loop, with each line kept to see that they make up the file.
-	std::string again;
-	bool more = true;
-	while (more) {
-		std::string line;
-		bool ended = false;
-		for (;;) {
-			char byte;
-			ssize_t read = input.Read(&byte, 1);
-			Check(read == 0 || read == 1);
-			if (read != 1) {
-				more = false;
-				break;
-			}
-			if (byte == '\n') {
-				ended = true;
-				break;
-			}
-			line += byte;
-		}
-		again += line;
-		if (ended)
-			again += '\n';
-		// The import ends at a stop; the reading goes on, to check the rest of the file.
-		CheckLine(line);
+	for (size_t i = 0; i < size; i++) {
+		char byte;
+		Check(input.Read(&byte, 1) == 1 && byte == text[i]);
 	}
-	Check(again.size() == size && memcmp(again.data(), data, size) == 0);
 	Check(input.Position() == (off_t)size);
 	char byte;
 	Check(input.Read(&byte, 1) == 0);
