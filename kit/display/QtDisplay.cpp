@@ -188,8 +188,7 @@ QtDisplay::QtDisplay()
 QtDisplay::~QtDisplay()
 {
 	Close(std::function<void()>());
-	if (fWatch)
-		QCoreApplication::instance()->removeNativeEventFilter(fWatch.get());
+	// The filter takes itself out of the application as it goes.
 	fWatch.reset();
 	fContext.reset();
 	if (Current() == this)
