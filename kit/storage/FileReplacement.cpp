@@ -113,7 +113,7 @@ ResolveTarget(const char* path, std::string* resolved, struct stat* st, bool* ex
 			return B_LINK_LIMIT;
 		std::string leaf = LeafOf(current);
 		if (leaf.empty() || leaf == "." || leaf == "..")
-			return B_NOT_ALLOWED;
+			return B_IS_A_DIRECTORY;
 		if (lstat(current.c_str(), st) != 0) {
 			if (errno != ENOENT)
 				return StatusForErrno();
@@ -140,6 +140,8 @@ ResolveTarget(const char* path, std::string* resolved, struct stat* st, bool* ex
 				current = FolderOf(current) + "/" + target;
 			continue;
 		}
+		if (S_ISDIR(st->st_mode))
+			return B_IS_A_DIRECTORY;
 		if (!S_ISREG(st->st_mode))
 			return B_NOT_ALLOWED;
 		*exists = true;

@@ -32,7 +32,8 @@
 //   once the file holds the new bytes; when the write in place fails, the old bytes are
 //   put back from it and it is removed; only when that fails too does it stay, and
 //   CopyPath names it. A running program cannot be written in place: B_BUSY.
-// - Anything else at the path (a folder, a device, a pipe): B_NOT_ALLOWED.
+// - A folder at the path: B_IS_A_DIRECTORY; anything else that is not a regular file (a
+//   device, a pipe): B_NOT_ALLOWED.
 //
 // Failures are the kit's status codes: B_DEVICE_FULL (no space left, or over quota),
 // B_PERMISSION_DENIED, B_BUSY, B_READ_ONLY_DEVICE, B_IO_ERROR, B_ENTRY_NOT_FOUND (the
@@ -51,7 +52,8 @@ status_t WriteFileSafely(const char* path, const void* data, size_t size);
 
 // Why replacing the file at path would be refused, without writing anything: B_OK (a
 // missing file in an existing folder is B_OK too), B_PERMISSION_DENIED,
-// B_READ_ONLY_DEVICE, B_ENTRY_NOT_FOUND, B_NOT_ALLOWED or B_LINK_LIMIT.
+// B_READ_ONLY_DEVICE, B_ENTRY_NOT_FOUND, B_IS_A_DIRECTORY, B_NOT_ALLOWED or
+// B_LINK_LIMIT.
 status_t CheckFileReplaceable(const char* path);
 
 class BFileReplacement : public BPositionIO {

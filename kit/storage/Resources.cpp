@@ -63,7 +63,8 @@ KeepsWrapper(status_t identified, const BPrivate::ResourceLocation& location)
 
 BResources::BResources()
 	: fContainer(new ResourceContainer), fSectionStart(0), fStatus(B_OK),
-	  fWriteStatus(B_NOT_ALLOWED), fHasFile(false), fNeedsWrapper(false), fModified(false)
+	  fWriteStatus(B_NOT_ALLOWED), fHasFile(false), fNeedsWrapper(false), fModified(false),
+	  fSyncFailed(false)
 {
 }
 
@@ -342,7 +343,7 @@ BResources::SetToEmpty(const char* path)
 void
 BResources::Unset()
 {
-	if (fModified && _CheckWritable() == B_OK)
+	if (fModified && !fSyncFailed && _CheckWritable() == B_OK)
 		Sync(); // nobody is left to hear the result
 	fContainer->MakeEmpty();
 	_DropRetired();
@@ -355,6 +356,7 @@ BResources::Unset()
 	fHasFile = false;
 	fNeedsWrapper = false;
 	fModified = false;
+	fSyncFailed = false;
 }
 
 
@@ -401,13 +403,14 @@ BResources::Sync()
 
 	BFileReplacement replacement(fPath.c_str());
 	status = replacement.InitCheck();
-	if (status != B_OK)
-		return status;
 	std::vector<uint64> offsets;
-	status = BPrivate::write_resource_file(fFile.InitCheck() == B_OK ? &fFile : NULL, fSectionStart,
-										   fNeedsWrapper, fContainer, &replacement, &offsets);
+	if (status == B_OK)
+		status =
+			BPrivate::write_resource_file(fFile.InitCheck() == B_OK ? &fFile : NULL, fSectionStart,
+										  fNeedsWrapper, fContainer, &replacement, &offsets);
 	if (status == B_OK)
 		status = replacement.Commit();
+	fSyncFailed = status != B_OK;
 	if (status != B_OK)
 		return status;
 
@@ -416,12 +419,13 @@ BResources::Sync()
 		fSectionStart = BPrivate::kPlainResourceSectionStart;
 		fNeedsWrapper = false;
 	}
+	// A new file that cannot be read back leaves the set without the data it had not
+	// loaded yet; the file itself is whole.
 	BFile written;
 	if (replacement.OpenResult(&written) == B_OK)
 		fFile = written;
 	else
-		fFile.Unset(); // the new file is in place but cannot be read back: data not yet loaded is
-					   // lost to the set
+		fFile.Unset();
 	fModified = false;
 	_RememberFileState();
 	return B_OK;

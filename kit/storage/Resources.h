@@ -4,7 +4,7 @@
 // The resources of a file: a plain resource file, or an executable whose resources
 // follow its code. A set works on its own copy of the file (a descriptor of its own), so
 // the caller may delete its BFile at once. Changes stay in memory until Sync; deleting a
-// set with changes syncs it.
+// set with changes syncs it, unless its last Sync failed (whoever called it has heard).
 //
 // Sync writes through the storage kit's safe-write path (FileReplacement.h): a whole new
 // file, put in place of the old one by its name only once it is complete and on disk, so
@@ -123,6 +123,7 @@ private:
 	bool fHasFile;
 	bool fNeedsWrapper; // the first Sync writes the plain magic in front
 	bool fModified;
+	bool fSyncFailed;
 
 	// What the file looked like when the set last read or wrote it.
 	struct FileState {

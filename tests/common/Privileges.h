@@ -13,6 +13,21 @@
 #include <functional>
 #include <thread>
 
+// Gives up the file overrides on the calling thread, for good; false when it could not.
+inline bool
+DropFileOverridesOfThisThread()
+{
+	__user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
+	__user_cap_data_struct data[2] = {};
+	if (syscall(SYS_capget, &header, data) != 0)
+		return false;
+	for (int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+		data[capability / 32].effective &= ~(1u << (capability % 32));
+		data[capability / 32].permitted &= ~(1u << (capability % 32));
+	}
+	return syscall(SYS_capset, &header, data) == 0;
+}
+
 // Runs `work` on a thread without file overrides; false when the thread could not give
 // them up (`work` then did not run).
 inline bool
@@ -20,18 +35,9 @@ RunWithoutFileOverrides(const std::function<void()>& work)
 {
 	bool dropped = false;
 	std::thread thread([&] {
-		__user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
-		__user_cap_data_struct data[2] = {};
-		if (syscall(SYS_capget, &header, data) != 0)
-			return;
-		for (int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
-			data[capability / 32].effective &= ~(1u << (capability % 32));
-			data[capability / 32].permitted &= ~(1u << (capability % 32));
-		}
-		if (syscall(SYS_capset, &header, data) != 0)
-			return;
-		dropped = true;
-		work();
+		dropped = DropFileOverridesOfThisThread();
+		if (dropped)
+			work();
 	});
 	thread.join();
 	return dropped;

@@ -276,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
 		ReplaceCase{"FolderAtThePathIsRefused",
 					[](const Scene& s) { return s.other; },
 					false,
-					B_NOT_ALLOWED,
+					B_IS_A_DIRECTORY,
 					"dir/file",
 					SAME_NODE,
 					{"file"},
@@ -389,7 +389,8 @@ TEST_F(FileReplacementTest, CheckTellsWhatWouldBeRefused)
 	EXPECT_EQ(CheckFileReplaceable(fFile.c_str()), B_OK);
 	EXPECT_EQ(CheckFileReplaceable((fFolder / "missing").c_str()), B_OK);
 	EXPECT_EQ(CheckFileReplaceable((fFolder / "none/missing").c_str()), B_ENTRY_NOT_FOUND);
-	EXPECT_EQ(CheckFileReplaceable(fFolder.Path().c_str()), B_NOT_ALLOWED);
+	EXPECT_EQ(CheckFileReplaceable(fFolder.Path().c_str()), B_IS_A_DIRECTORY);
+	EXPECT_EQ(CheckFileReplaceable("/dev/null"), B_NOT_ALLOWED);
 	EXPECT_EQ(CheckFileReplaceable(""), B_BAD_VALUE);
 	ASSERT_EQ(symlink("loop", (fFolder / "loop").c_str()), 0);
 	EXPECT_EQ(CheckFileReplaceable((fFolder / "loop").c_str()), B_LINK_LIMIT);
