@@ -403,6 +403,9 @@ BResources::Sync()
 
 	BFileReplacement replacement(fPath.c_str());
 	status = replacement.InitCheck();
+	// A file that is gone from its name (deleted, or moved away) is not made anew there.
+	if (status == B_OK && !replacement.Existed() && fFile.InitCheck() == B_OK)
+		status = B_ENTRY_NOT_FOUND;
 	std::vector<uint64> offsets;
 	if (status == B_OK)
 		status =

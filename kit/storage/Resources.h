@@ -13,7 +13,9 @@
 // executable's code, every resource not touched (copied as it lies), the layout of the
 // rest. Afterwards the set reads from the new file. A link is followed, and the file it
 // names is replaced; several hard links or a folder that takes no new file mean the file
-// is written in place after a copy of it is made (see FileReplacement.h).
+// is written in place after a copy of it is made (see FileReplacement.h). A file that is
+// no longer under its name (deleted, moved away) is not made anew: Sync fails with
+// B_ENTRY_NOT_FOUND.
 //
 // A set over a file that holds no resources and is not empty (a text file, a broken
 // container) is unusable: InitCheck tells why, lookups find nothing and changes fail

@@ -281,6 +281,26 @@ TEST_F(AppSafeWriteTest, ReplacedCurrentFileIsFoundByItsPath)
 	EXPECT_EQ(LanguageIn(target, 9), LanguageData({{"OPEN", "Öffnen"}}));
 }
 
+// A current file deleted meanwhile is not made anew by a panel-less save: the box says it
+// is gone.
+TEST_F(AppSafeWriteTest, DeletedCurrentFileIsReportedGone)
+{
+	std::string target = fFolder / "app.rsrc";
+	WriteWholeFile(target, {});
+	AddLanguage(target, 0, "French", LanguageData({{"OPEN", "Ouvrir"}}));
+	Start();
+	Post(MSG_OPEN_RESOURCE);
+	Post(Refs({target}));
+	ASSERT_TRUE(SyncApp());
+	ASSERT_EQ(unlink(target.c_str()), 0);
+	Post(MSG_SAVE_AS_RESOURCE);
+	auto box = AnswerErrorBox("BResource Error");
+	ASSERT_TRUE(SyncApp());
+	EXPECT_EQ(box.second,
+			  std::string(kResourceErrorText) + "\nThe file or its folder does not exist.");
+	EXPECT_TRUE(Listing(fFolder.Path()).empty());
+}
+
 // "Save As Resource..." through the panel onto a link: the file it names becomes the new
 // resource file and the link stays.
 TEST_F(AppSafeWriteTest, SaveOntoALinkReplacesItsTarget)

@@ -638,6 +638,20 @@ TEST_F(ResourcesWriteTest, SyncOfAFileWithTwoNamesKeepsThemOneFile)
 }
 
 
+// A set whose file has gone from its name does not make a new file there: the user's file
+// is wherever it was moved, untouched.
+TEST_F(ResourcesWriteTest, SyncAfterTheFileWasMovedAwayMakesNoNewFile)
+{
+	std::string path = Copy(RealFixture("haiku-test-x86.rsrc"));
+	BResources resources(path.c_str());
+	ASSERT_EQ(resources.AddResource(Code("DATA"), 1, "data", 4), B_OK);
+	ASSERT_EQ(rename(path.c_str(), At("moved").c_str()), 0);
+	EXPECT_EQ(resources.Sync(), B_ENTRY_NOT_FOUND);
+	EXPECT_FALSE(fs::exists(path));
+	EXPECT_EQ(ReadAll(At("moved")), ReadAll(RealFixture("haiku-test-x86.rsrc")));
+}
+
+
 // Removing what was added shrinks the file back.
 TEST_F(ResourcesWriteTest, RewritingSmallerTruncates)
 {
