@@ -672,13 +672,22 @@ BFileReplacement::CopyPath() const
 
 
 // Owner and group first: changing them may clear set-user-ID bits that the mode then
-// sets again. What this process may not set (another owner, attributes of the system's
-// namespaces) is left; a disk that has no room for an attribute fails the save.
+// sets again. Attributes this process may not set (those of the system's namespaces) are
+// left; a disk that has no room for an attribute fails the save.
 status_t
 BFileReplacement::_CarryOver()
 {
 	if (fchown(fFd, fOld.st_uid, fOld.st_gid) != 0)
 		(void)!fchown(fFd, (uid_t)-1, fOld.st_gid);
+	// Someone else's file that this process may write: a new file would be this
+	// process's own, so the old one is written in place and keeps its owner and group.
+	struct stat now;
+	if (fstat(fFd, &now) != 0)
+		return StatusForErrno();
+	if (now.st_uid != fOld.st_uid || now.st_gid != fOld.st_gid) {
+		fInPlace = true;
+		return B_OK;
+	}
 	if (fchmod(fFd, fOld.st_mode & 07777) != 0)
 		return StatusForErrno();
 

@@ -23,9 +23,10 @@
 // - A file this process may not write (a read-only file, a read-only volume): refused
 //   before anything is written, with B_PERMISSION_DENIED or B_READ_ONLY_DEVICE.
 // - A file with several hard links, a folder this process may not write while the file
-//   itself is writable, or a rename the file system refuses (a sticky folder, a bind
-//   mount): a rename would break the links or cannot be done, so the file is rewritten in
-//   place, but only after a complete copy of its old bytes is on disk: beside the file
+//   itself is writable, someone else's file whose owner or group this process cannot give
+//   a new file, or a rename the file system refuses (a sticky folder, a bind mount): a
+//   rename would break the links, change the owner or cannot be done, so the file is
+//   rewritten in place, but only after a complete copy of its old bytes is on disk: beside the file
 //   (".<name>.old-XXXXXX") when the folder is writable, otherwise in the user's folder for
 //   such copies ($XDG_STATE_HOME/corvax-saved-copies, by default
 //   ~/.local/state/corvax-saved-copies, else the temporary folder). The copy is removed

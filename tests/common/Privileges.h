@@ -2,9 +2,9 @@
 #define _PRIVILEGES_H
 
 // Running a piece of a test as an ordinary user would, whatever user runs the tests: on a
-// thread of its own that gives up the capabilities that let a process read and write
-// files regardless of their permissions (Linux keeps capabilities per thread, so the rest
-// of the test keeps them).
+// thread of its own that gives up the capabilities that let a process read, write and
+// give away files regardless of their permissions and owners (Linux keeps capabilities per thread,
+// so the rest of the test keeps them).
 
 #include <linux/capability.h>
 #include <sys/syscall.h>
@@ -21,7 +21,8 @@ DropFileOverridesOfThisThread()
 	__user_cap_data_struct data[2] = {};
 	if (syscall(SYS_capget, &header, data) != 0)
 		return false;
-	for (int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+	for (int capability :
+		 {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER, CAP_CHOWN, CAP_FSETID}) {
 		data[capability / 32].effective &= ~(1u << (capability % 32));
 		data[capability / 32].permitted &= ~(1u << (capability % 32));
 	}

@@ -80,7 +80,8 @@ enum expected_node { NEW_NODE, SAME_NODE, NO_NODE };
 
 struct ReplaceCase {
 	const char* name;
-	// Changes the scene and returns the path to save to.
+	// Changes the scene and returns the path to save to ("" when the case cannot be set up
+	// here).
 	std::function<std::string(const Scene&)> prepare;
 	// Whether the save runs as an ordinary user (permissions count).
 	bool ordinaryUser;
@@ -131,6 +132,8 @@ TEST_P(FileReplacementCaseTest, SavesAsTheCaseSays)
 {
 	const ReplaceCase& c = GetParam();
 	std::string target = c.prepare(fScene);
+	if (target.empty())
+		GTEST_SKIP() << "this case cannot be set up by this user";
 	std::string holder = fScene.root + "/" + c.holder;
 	ino_t before = NodeOf(holder);
 	mode_t modeBefore = ModeOf(holder);
@@ -228,6 +231,25 @@ INSTANTIATE_TEST_SUITE_P(
 					SAME_NODE,
 					{"file"},
 					{}},
+		ReplaceCase{"SomeoneElsesFileKeepsItsOwnerInPlace",
+					[](const Scene& s) {
+						// Writable through the group, owned by another user (only root
+						// can make such a file here).
+						if (chown(s.file.c_str(), 65534, getegid()) != 0)
+							return std::string();
+						EXPECT_EQ(chmod(s.file.c_str(), 0664), 0);
+						return s.file;
+					},
+					true,
+					B_OK,
+					"dir/file",
+					SAME_NODE,
+					{"file"},
+					[](const Scene& s) {
+						struct stat st;
+						ASSERT_EQ(stat(s.file.c_str(), &st), 0);
+						EXPECT_EQ(st.st_uid, 65534u);
+					}},
 		ReplaceCase{"TwoHardLinksKeepOneFile",
 					[](const Scene& s) {
 						EXPECT_EQ(link(s.file.c_str(), (s.dir + "/second").c_str()), 0);
