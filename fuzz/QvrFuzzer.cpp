@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -185,17 +186,43 @@ CheckLabel(QVR& manager, const BMessage* language, const char* item)
 }
 
 
+// What the kit's own resource set holds under the language type, read once: by ID, the
+// name and data of the first resource of that ID (lookups find the first of two).
+struct HeldLanguage {
+	std::string name;
+	std::string data;
+};
+
+std::map<long, HeldLanguage>
+HeldLanguages(const char* path)
+{
+	std::map<long, HeldLanguage> held;
+	BResources resources(path, false);
+	type_code type;
+	int32 id;
+	const char* name;
+	size_t size;
+	for (int32 i = 0; resources.GetResourceInfo(i, &type, &id, &name, &size); i++) {
+		if (type != LANGUAGE_RESOURCE_TYPE || held.count(id) != 0)
+			continue;
+		size_t loadedSize = 0;
+		const void* data = resources.LoadResource(type, id, &loadedSize);
+		held[id] = HeldLanguage{name, data != NULL ? std::string((const char*)data, loadedSize)
+												   : std::string()};
+	}
+	return held;
+}
+
+
 void
-CheckLoading(QVR& manager, BResources& resources, long id, const std::vector<std::string>& items)
+CheckLoading(QVR& manager, const std::map<long, HeldLanguage>& held, long id,
+			 const std::vector<std::string>& items)
 {
 	status_t status = manager.LoadLanguage(id);
 	BMessage language;
-	bool loads = false;
-	if (id >= INT32_MIN && id <= INT32_MAX) {
-		size_t size = 0;
-		const void* data = resources.LoadResource(LANGUAGE_RESOURCE_TYPE, int32(id), &size);
-		loads = data != NULL && language.Unflatten((const char*)data, size) == B_OK;
-	}
+	auto found = held.find(id);
+	bool loads = found != held.end() &&
+				 language.Unflatten(found->second.data.data(), found->second.data.size()) == B_OK;
 	Check((status == B_OK) == loads);
 	const BMessage* current = loads ? &language : NULL;
 
@@ -230,45 +257,36 @@ LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		items.push_back(input.Text(input.Byte() % 32 + 1));
 
 	QVR manager;
-	BResources resources(file.Path(), false);
+	const std::map<long, HeldLanguage> held = HeldLanguages(file.Path());
 
 	// Before any language is loaded, no item has a label.
 	for (const std::string& item : items)
 		CheckLabel(manager, NULL, item.c_str());
 
-	std::vector<long> ids;
+	// Which IDs hold a language: the 50 slots, just outside them, and IDs no resource
+	// can have.
+	std::vector<long> asked = {0, -1, long(INT32_MAX) + LANGUAGE_ID_BASE, LONG_MIN};
 	for (long id = LANGUAGE_ID_BASE - 1; id <= LANGUAGE_ID_BASE + LANGUAGE_SLOT_COUNT; id++)
-		ids.push_back(id);
-	int32 other;
-	for (int32 i = 0; resources.GetResourceInfo(LANGUAGE_RESOURCE_TYPE, i, &other, NULL, NULL); i++)
-		ids.push_back(other);
-	ids.push_back(0);
-	ids.push_back(-1);
-	ids.push_back(long(INT32_MAX) + LANGUAGE_ID_BASE);
-	ids.push_back(LONG_MIN);
-
-	for (long id : ids) {
-		bool held = id >= INT32_MIN && id <= INT32_MAX &&
-					resources.HasResource(LANGUAGE_RESOURCE_TYPE, int32(id));
-		Check(manager.LanguageAt(id) == held);
-	}
+		asked.push_back(id);
+	for (const auto& language : held)
+		asked.push_back(language.first);
+	for (long id : asked)
+		Check(manager.LanguageAt(id) == (held.count(id) != 0));
 
 	// The names recorded, and the lowest slot of each.
 	std::string names[LANGUAGE_SLOT_COUNT];
 	for (int32 slot = 0; slot < LANGUAGE_SLOT_COUNT; slot++) {
-		long id = LANGUAGE_ID_BASE + slot;
-		const char* name = NULL;
-		if (resources.HasResource(LANGUAGE_RESOURCE_TYPE, int32(id)) &&
-			resources.GetResourceInfo(LANGUAGE_RESOURCE_TYPE, int32(id), &name, NULL))
-			names[slot] = name;
-		const char* recorded = manager.LanguageName(id);
+		auto found = held.find(LANGUAGE_ID_BASE + slot);
+		if (found != held.end())
+			names[slot] = found->second.name;
+		const char* recorded = manager.LanguageName(LANGUAGE_ID_BASE + slot);
 		Check(recorded != NULL && names[slot] == recorded);
 	}
-	std::vector<std::string> asked(items);
+	std::vector<std::string> named(items);
 	for (const std::string& name : names)
-		asked.push_back(name);
-	asked.push_back("");
-	for (const std::string& name : asked) {
+		named.push_back(name);
+	named.push_back("");
+	for (const std::string& name : named) {
 		long expected = -1;
 		for (int32 slot = 0; slot < LANGUAGE_SLOT_COUNT && expected < 0; slot++) {
 			if (names[slot] == name.c_str()) // up to a NUL, as the manager compares
@@ -278,8 +296,23 @@ LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	}
 	Check(manager.GetLIDByName(NULL) == -1);
 
-	// Every language in turn, each load replacing the one before, failed loads included.
-	for (long id : ids)
-		CheckLoading(manager, resources, id, items);
+	// Every language in turn, each load replacing the one before, with a failed load of an
+	// ID that no resource can have between them, and the first one once more at the end.
+	const long kNoResource = long(INT32_MAX) + LANGUAGE_ID_BASE;
+	std::vector<long> loaded = {0, -1, kNoResource, LONG_MIN};
+	for (int32 slot = 0; slot < LANGUAGE_SLOT_COUNT; slot++) {
+		if (held.count(LANGUAGE_ID_BASE + slot) == 0) {
+			loaded.push_back(LANGUAGE_ID_BASE + slot);
+			break;
+		}
+	}
+	for (const auto& language : held) {
+		loaded.push_back(language.first);
+		loaded.push_back(kNoResource);
+	}
+	if (!held.empty())
+		loaded.push_back(held.begin()->first);
+	for (long id : loaded)
+		CheckLoading(manager, held, id, items);
 	return 0;
 }
