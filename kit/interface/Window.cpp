@@ -278,11 +278,13 @@ BWindow::~BWindow()
 	if (fPrivate->pulseThread.joinable())
 		fPrivate->pulseThread.join();
 
+	// A modal window stops blocking the others before its screen window goes: whoever sees
+	// it gone may use the others at once.
+	WindowTable::Default().Unregister(fPrivate->token);
 	if (fPrivate->displayWindow) {
 		if (Display* display = Display::Current())
 			display->DestroyWindow(fPrivate->token);
 	}
-	WindowTable::Default().Unregister(fPrivate->token);
 	RemoveFromWindowList();
 
 	for (BPrivate::Shortcut& shortcut : fPrivate->shortcuts)
