@@ -21,8 +21,9 @@ const float kVersionStart = 65;
 const float kVersionRightMargin = 5;
 const float kLabelHeight = 26;
 const float kSmallFontSize = 10;
-// Bringing a box to the front waits no longer than this for the box's lock.
-const bigtime_t kActivateTimeout = 100000;
+// Bringing a box to the front waits no longer than this for the box's lock; the box
+// never waits for the application, so only a box busy drawing keeps it that long.
+const bigtime_t kActivateTimeout = 1000000;
 
 // The boxes that exist, oldest first. Each is made on one thread and destroyed on its own.
 struct OpenBox {
