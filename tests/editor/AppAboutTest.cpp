@@ -81,6 +81,16 @@ protected:
 		about->Unlock();
 		return token;
 	}
+
+	// Waits, with a bound, until the display has no window of that token any more: the
+	// window has been destroyed, and what it held is released.
+	bool WaitUntilDestroyed(int32 token)
+	{
+		BPrivate::TestDisplay::WindowInfo info;
+		for (int i = 0; i < 500 && fDisplay.GetWindow(token, &info); i++)
+			snooze(10000);
+		return !fDisplay.GetWindow(token, &info);
+	}
 };
 
 struct Sender {
@@ -214,8 +224,7 @@ TEST_F(AppAboutTest, BoxWhoseScreenWindowWentLeavesTheEditorUsable)
 	int32 first = WaitForAbout(&content);
 	ASSERT_GE(first, 0);
 	ASSERT_EQ(fDisplay.WindowGone(first), B_OK);
-	for (int i = 0; i < 500 && AboutWindow::CountOpen() > 0; i++)
-		snooze(10000);
+	ASSERT_TRUE(WaitUntilDestroyed(first));
 	EXPECT_EQ(AboutWindow::CountOpen(), 0);
 
 	ASSERT_EQ(fDisplay.PressKey(fEditorToken, 'a', B_COMMAND_KEY | B_CONTROL_KEY), B_OK);
@@ -223,8 +232,7 @@ TEST_F(AppAboutTest, BoxWhoseScreenWindowWentLeavesTheEditorUsable)
 	ASSERT_GE(second, 0) << "Ctrl+A reaches the editor again";
 	EXPECT_NE(second, first);
 	ASSERT_EQ(fDisplay.WindowGone(second), B_OK);
-	for (int i = 0; i < 500 && AboutWindow::CountOpen() > 0; i++)
-		snooze(10000);
+	ASSERT_TRUE(WaitUntilDestroyed(second));
 
 	ASSERT_EQ(fDisplay.PressKey(fEditorToken, 'q', B_COMMAND_KEY | B_CONTROL_KEY), B_OK);
 	EXPECT_TRUE(WaitForEnd()) << "Ctrl+Q reaches the editor again";

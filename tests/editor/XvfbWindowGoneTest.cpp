@@ -5,6 +5,8 @@
 
 #include "XvfbProgramTest.h"
 
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,15 +36,38 @@ protected:
 	}
 
 	// Waits, with a bound, until exactly `count` windows of that title are shown; their ids.
-	std::vector<std::string> WaitForShown(const std::string& title, size_t count)
+	std::vector<std::string> WaitForShown(const std::string& title, size_t count,
+										  long milliseconds = 15000, bool expect = true)
 	{
-		long deadline = subprocess::NowMilliseconds() + 15000;
+		long deadline = subprocess::NowMilliseconds() + milliseconds;
 		std::vector<std::string> found = ShownWindows(title);
 		while (found.size() != count && subprocess::NowMilliseconds() < deadline) {
 			usleep(100000);
 			found = ShownWindows(title);
 		}
-		EXPECT_EQ(found.size(), count) << "windows titled " << title << "; " << fProgram.Stderr();
+		if (expect) {
+			EXPECT_EQ(found.size(), count)
+				<< "windows titled " << title << "; " << fProgram.Stderr();
+		}
+		return found;
+	}
+
+	// The program hears of a destroyed window from the X server on its own time; until it
+	// has, the box still holds the editor (and the panel still counts its dialog as up),
+	// so what the user does at once is refused, as it would be while the box is open.
+	// `act` is done again, every two seconds at most and within a bound, until one window
+	// of that title shows; its id, or none.
+	std::vector<std::string> ActUntilShown(const std::function<bool()>& act,
+										   const std::string& title)
+	{
+		long deadline = subprocess::NowMilliseconds() + 20000;
+		std::vector<std::string> found;
+		while (found.size() != 1 && subprocess::NowMilliseconds() < deadline) {
+			if (!act())
+				break;
+			found = WaitForShown(title, 1, 2000, false);
+		}
+		EXPECT_EQ(found.size(), 1u) << "windows titled " << title << "; " << fProgram.Stderr();
 		return found;
 	}
 
@@ -66,6 +91,17 @@ protected:
 		return sent;
 	}
 
+	// Whether the process has ended (and waits to be reaped), without reaping it.
+	static bool HasEnded(pid_t pid)
+	{
+		std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+		std::string line;
+		if (!std::getline(stat, line))
+			return true;
+		size_t name = line.rfind(')');
+		return name == std::string::npos || line.compare(name + 1, 2, " Z") == 0;
+	}
+
 	bool fPointerOnEditor = false;
 };
 
@@ -82,14 +118,23 @@ TEST_F(XvfbWindowGone, AboutBoxDestroyedByAnotherClientLeavesTheEditorUsable)
 	ASSERT_TRUE(Xdotool({"windowclose", first[0]}));
 	WaitForShown("About", 0);
 
-	ASSERT_TRUE(TypeIntoEditor("ctrl+a"));
-	std::vector<std::string> second = WaitForShown("About", 1);
+	std::vector<std::string> second =
+		ActUntilShown([this] { return TypeIntoEditor("ctrl+a"); }, "About");
 	ASSERT_EQ(second.size(), 1u) << "Ctrl+A reaches the editor again";
 	ASSERT_TRUE(Xdotool({"windowclose", second[0]}));
 	WaitForShown("About", 0);
 
-	ASSERT_TRUE(TypeIntoEditor("ctrl+q"));
-	ASSERT_TRUE(fProgram.Wait(30000)) << "Ctrl+Q reaches the editor again: " << fProgram.Stderr();
+	// Likewise Ctrl+Q, until the program has ended.
+	long deadline = subprocess::NowMilliseconds() + 20000;
+	bool ended = false;
+	while (!ended && subprocess::NowMilliseconds() < deadline) {
+		ASSERT_TRUE(TypeIntoEditor("ctrl+q"));
+		for (long next = subprocess::NowMilliseconds() + 2000;
+			 !ended && subprocess::NowMilliseconds() < next; usleep(50000))
+			ended = HasEnded(fProgram.Pid());
+	}
+	ASSERT_TRUE(ended) << "Ctrl+Q reaches the editor again: " << fProgram.Stderr();
+	ASSERT_TRUE(fProgram.Wait(30000));
 	EXPECT_TRUE(fProgram.Exited());
 	EXPECT_EQ(fProgram.ExitStatus(), 0) << fProgram.Stderr();
 }
@@ -108,8 +153,7 @@ TEST_F(XvfbWindowGone, FileDialogDestroyedByAnotherClientShowsAgainAtTheNextComm
 	ASSERT_TRUE(Xdotool({"windowclose", dialog[0]}));
 	WaitForShown(kTitle, 0);
 
-	ASSERT_TRUE(Send("EW06"));
-	std::vector<std::string> again = WaitForShown(kTitle, 1);
+	std::vector<std::string> again = ActUntilShown([this] { return Send("EW06"); }, kTitle);
 	ASSERT_EQ(again.size(), 1u) << "the panel shows again";
 	EXPECT_NE(again[0], dialog[0]);
 
