@@ -7,6 +7,7 @@
 
 #include <AboutWindow.h>
 
+#include <LanguageResource.h>
 #include <SaveTarget.h>
 
 #include <Entry.h>
@@ -22,7 +23,8 @@ app::app()
 	: BApplication(APP_SIGNATURE), editorWindow(new EditorWindow()),
 	  openPanel(new BFilePanel(B_OPEN_PANEL, NULL, NULL, 0, false)),
 	  savePanel(new BFilePanel(B_SAVE_PANEL, NULL, NULL, 0, false)), saveState(SAVE_MESSAGE_FILE),
-	  openType(OPEN_MESSAGE_FILE), currentFile(new BFile())
+	  openType(OPEN_MESSAGE_FILE), currentFile(new BFile()), currentKind(OPEN_MESSAGE_FILE),
+	  fChooserPurpose(LANGUAGE_TO_OPEN), fReferenceAutomatic(false)
 {
 }
 
@@ -123,6 +125,25 @@ app::MessageReceived(BMessage* message)
 		openType = OPEN_SYNCHRONIZE;
 		_ShowPanel(openPanel, SYNCHRONIZE_PANEL_TITLE);
 		break;
+	// Several languages side by side.
+	case MSG_OPEN_LANGUAGE:
+		_EndEditMode();
+		openType = OPEN_LANGUAGE;
+		_ShowPanel(openPanel, OPEN_LANGUAGE_PANEL_TITLE);
+		break;
+	case MSG_REFERENCE_LANGUAGE:
+		_EndEditMode();
+		_ChooseReference();
+		break;
+	case MSG_REFERENCE_FROM_FILE:
+		_EndEditMode();
+		openType = OPEN_REFERENCE;
+		_ShowPanel(openPanel, REFERENCE_PANEL_TITLE);
+		break;
+	case MSG_LANGUAGE_CHOSEN:
+		_LanguageChosen(message);
+		break;
+
 	case B_SAVE_REQUESTED:
 		_SaveRequested(message);
 		break;
@@ -158,10 +179,17 @@ app::_ShowPanel(BFilePanel* panel, const char* title)
 }
 
 // "Save As Resource..." with a current file writes the language into that file without
-// asking: only the language's own resource changes.
+// asking: only the language's own resource changes. A current file that was opened as a
+// message file is written back as one, as "Save Message File..." would write it.
 void
 app::_SaveAsResource()
 {
+	if (currentKind == OPEN_MESSAGE_FILE && !currentPath.empty()) {
+		printf("dir=%s\n", currentPath.c_str());
+		fflush(stdout);
+		_WriteMessageFile(currentPath.c_str());
+		return;
+	}
 	BResources* resources = new BResources(currentFile, false);
 	SaveToResource(resources);
 	resources->Sync();
@@ -196,14 +224,14 @@ app::_SaveRequested(BMessage* message)
 	printf("dir=%s\n", target.c_str());
 	fflush(stdout);
 
+	if (saveState == SAVE_MESSAGE_FILE || saveState == SAVE_FILE) {
+		_WriteMessageFile(target.c_str());
+		return;
+	}
 	uint32 mode = saveState == SAVE_INTO_APP ? B_READ_WRITE | B_CREATE_FILE
 											 : B_READ_WRITE | B_CREATE_FILE | B_ERASE_FILE;
 	BFile* file = new BFile(target.c_str(), mode);
 	switch (saveState) {
-	case SAVE_MESSAGE_FILE:
-	case SAVE_FILE:
-		SaveTo(file);
-		break;
 	case SAVE_RESOURCE_FILE:
 	case SAVE_INTO_APP: {
 		// A new resource file starts empty; an application keeps its other resources.
@@ -214,6 +242,15 @@ app::_SaveRequested(BMessage* message)
 		break;
 	}
 	}
+	delete file;
+}
+
+// The one writer of message files, for the save reply and the panel-less save alike.
+void
+app::_WriteMessageFile(const char* target)
+{
+	BFile* file = new BFile(target, B_READ_WRITE | B_CREATE_FILE | B_ERASE_FILE);
+	SaveTo(file);
 	delete file;
 }
 
@@ -240,22 +277,26 @@ app::RefsReceived(BMessage* message)
 
 	switch (openType) {
 	case OPEN_MESSAGE_FILE:
-		delete currentFile;
-		currentFile = new BFile(*file);
+		_RememberCurrentFile(file, ref, OPEN_MESSAGE_FILE);
 		LoadFrom(file);
 		break;
 	case OPEN_RESOURCE: {
-		delete currentFile;
-		currentFile = new BFile(*file);
+		_RememberCurrentFile(file, ref, OPEN_RESOURCE);
 		BResources* resources = new BResources(file, false);
 		LoadFromResource(resources);
+		_ReferenceFromOpenedFile(resources, LowestLanguageSlot(resources));
 		delete resources;
 		break;
 	}
 	case OPEN_HEADER:
-		delete currentFile;
-		currentFile = new BFile(*file);
+		_RememberCurrentFile(file, ref, OPEN_HEADER);
 		ImportHeaderFile(file);
+		break;
+	case OPEN_LANGUAGE:
+		_OpenLanguage(file, ref);
+		break;
+	case OPEN_REFERENCE:
+		_OpenReference(file, ref);
 		break;
 	case OPEN_SYNCHRONIZE: {
 		BResources* resources = new BResources(file, false);
