@@ -68,4 +68,10 @@ Display::RemoveDefault()
 	sDefaultDisplay = NULL;
 }
 
+void
+Display::ActivateLaunchedWindow(int32 token, const BString&, const BString&)
+{
+	ActivateWindow(token);
+}
+
 } // namespace BPrivate
