@@ -71,9 +71,8 @@ StartupTime(const QByteArray& startupId)
 bool
 ActivateLaunchedOnX11(QWindow* window, const QByteArray& startupId)
 {
-	auto* x11 = qGuiApp != nullptr
-					? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-					: nullptr;
+	auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
+								   : nullptr;
 	if (x11 == nullptr || x11->connection() == nullptr || window == nullptr)
 		return false;
 	xcb_connection_t* connection = x11->connection();

@@ -157,8 +157,7 @@ TEST_F(XvfbLaunch, SecondLaunchOpensItsFileInTheFirstAndASentSaveReplyWritesIt)
 
 // The window's X id that xdotool finds by a title (a regular expression), or "".
 std::string
-FindWindow(const std::vector<std::string>& environment, const std::string& title,
-		   long milliseconds)
+FindWindow(const std::vector<std::string>& environment, const std::string& title, long milliseconds)
 {
 	long deadline = subprocess::NowMilliseconds() + milliseconds;
 	while (true) {
