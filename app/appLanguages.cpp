@@ -119,7 +119,7 @@ void
 app::_OpenLanguage(BFile* file, const entry_ref& ref)
 {
 	BResources* resources = new BResources(file, false);
-	std::vector<LanguageSummary> languages = SummarizeLanguages(resources);
+	std::vector<LanguageSlotInfo> languages = ListLanguageSlots(resources);
 	if (languages.size() > 1) {
 		_ShowChooser(resources, PathOf(ref).c_str(), LANGUAGE_TO_OPEN, -1);
 	} else {
@@ -190,7 +190,7 @@ app::_LanguageChosen(BMessage* message)
 void
 app::_ReferenceFromOpenedFile(BResources* resources, int32 openedSlot)
 {
-	int32 other = LowestOtherSlot(SummarizeLanguages(resources), openedSlot);
+	int32 other = LowestOtherSlot(resources, openedSlot);
 	if (openedSlot >= 0 && other >= 0) {
 		_SetReferenceFrom(resources, other, true);
 		return;
@@ -234,7 +234,7 @@ app::_ChooseReference()
 			shown = (int32)editorWindow->GetLanguageIndex();
 			editorWindow->Unlock();
 		}
-		if (LowestOtherSlot(SummarizeLanguages(resources), shown) >= 0) {
+		if (LowestOtherSlot(resources, shown) >= 0) {
 			_ShowChooser(resources, currentPath.c_str(), LANGUAGE_AS_REFERENCE, shown);
 			delete resources;
 			return;
@@ -252,7 +252,7 @@ void
 app::_OpenReference(BFile* file, const entry_ref& ref)
 {
 	BResources* resources = new BResources(file, false);
-	std::vector<LanguageSummary> languages = SummarizeLanguages(resources);
+	std::vector<LanguageSlotInfo> languages = ListLanguageSlots(resources);
 	if (languages.size() > 1)
 		_ShowChooser(resources, PathOf(ref).c_str(), LANGUAGE_AS_REFERENCE, -1);
 	else if (languages.size() == 1)

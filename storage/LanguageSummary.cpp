@@ -38,3 +38,13 @@ LowestOtherSlot(const std::vector<LanguageSummary>& languages, int32 slot)
 	}
 	return -1;
 }
+
+int32
+LowestOtherSlot(BResources* resources, int32 slot)
+{
+	for (const LanguageSlotInfo& info : ListLanguageSlots(resources)) {
+		if (info.slot != slot)
+			return info.slot;
+	}
+	return -1;
+}

@@ -24,5 +24,7 @@ std::vector<LanguageSummary> SummarizeLanguages(BResources* resources);
 // The lowest slot of `languages` other than `slot`, or -1 when there is none: the language
 // that becomes the reference by itself when a file holding several is opened.
 int32 LowestOtherSlot(const std::vector<LanguageSummary>& languages, int32 slot);
+// The same for the languages of a set, without reading them.
+int32 LowestOtherSlot(BResources* resources, int32 slot);
 
 #endif // _LANGUAGE_SUMMARY_H

@@ -283,7 +283,9 @@ Events(const std::string& output)
 } // namespace
 
 
-TEST(CommandLine, FilesNamedAtLaunchArriveAsOneRefsMessageBeforeReadyToRun)
+// Every file is offered: one open reply each, in their order, as a second start hands
+// them over too.
+TEST(CommandLine, FilesNamedAtLaunchArriveAsOneRefsMessageEachBeforeReadyToRun)
 {
 	if (getenv(kChildVariable) != NULL) {
 		LaunchedApplication application;
@@ -302,7 +304,7 @@ TEST(CommandLine, FilesNamedAtLaunchArriveAsOneRefsMessageBeforeReadyToRun)
 
 	std::string inode = std::to_string((unsigned long long)directory.Inode());
 	EXPECT_EQ(Events(child.output),
-			  (std::vector<std::string>{"QUED", "refs 2", "ref first file " + inode,
+			  (std::vector<std::string>{"QUED", "refs 1", "ref first file " + inode, "refs 1",
 										"ref second " + inode, "ready"}));
 	EXPECT_NE(child.errors.find(missing + ": No such file or directory"), std::string::npos)
 		<< child.errors;
