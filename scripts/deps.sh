@@ -6,11 +6,15 @@
 #   dev   that, plus the benchmarks, the fuzzers and the formatter
 set -euo pipefail
 
-# The display puts windows on the screen with Qt and names the DejaVu fonts.
-RUN_PACKAGES=(cmake make g++ pkg-config qt6-base-dev fonts-dejavu-core)
+# The display puts windows on the screen with Qt and names the DejaVu fonts; the build
+# renders the program's icon from its SVG with rsvg-convert.
+RUN_PACKAGES=(cmake make g++ pkg-config qt6-base-dev fonts-dejavu-core librsvg2-bin)
 # The end-to-end display test runs a program under its own X server, clicks with
-# xdotool and reads the screen back with xwd and convert.
-TEST_PACKAGES=(googletest libgtest-dev xvfb xauth xdotool x11-apps x11-utils imagemagick)
+# xdotool and reads the screen back with xwd and convert. The desktop tests check the
+# metainfo with appstreamcli, the file types with update-mime-database and xdg-mime, and
+# build the Debian package with CPack, which asks dpkg-shlibdeps for its dependencies.
+TEST_PACKAGES=(googletest libgtest-dev xvfb xauth xdotool x11-apps x11-utils imagemagick
+	appstream shared-mime-info xdg-utils dpkg-dev)
 DEV_PACKAGES=(libbenchmark-dev clang libclang-rt-14-dev clang-format gettext qt6-l10n-tools)
 
 want=("${RUN_PACKAGES[@]}")

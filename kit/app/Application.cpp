@@ -139,6 +139,16 @@ BApplication::InitData(const char* signature, status_t* error)
 }
 
 
+void
+BApplication::SetCommandLine(int argc, const char* const* argv)
+{
+	std::vector<std::string> arguments;
+	for (int i = 0; i < argc && argv != NULL && argv[i] != NULL; i++)
+		arguments.push_back(argv[i]);
+	BPrivate::set_command_line(arguments);
+}
+
+
 status_t
 BApplication::InitCheck() const
 {

@@ -33,6 +33,12 @@ public:
 
 	status_t InitCheck() const;
 
+	// What counts as the command line: the program's name, then the files it was started
+	// with. A program that reads options of its own hands on the rest (getopt's operands)
+	// before it makes its application object, so that no option is taken for a file;
+	// without it, every argument of the process is a file name.
+	static void SetCommandLine(int argc, const char* const* argv);
+
 	virtual void MessageReceived(BMessage* message);
 	virtual void DispatchMessage(BMessage* message, BHandler* handler);
 

@@ -326,3 +326,35 @@ TEST(CommandLine, ArgumentsAreLeftAloneWhenTheLoopNeverRuns)
 	EXPECT_EQ(Events(child.output), (std::vector<std::string>{"constructed 0"}));
 	EXPECT_EQ(child.errors.find("MENU_FILE"), std::string::npos) << child.errors;
 }
+
+
+// A program that read its own options hands on only its operands: an option that names
+// an existing file ("--verbose" here) is not taken for that file.
+TEST(CommandLine, OnlyTheArgumentsHandedOnCountAsFiles)
+{
+	if (getenv(kChildVariable) != NULL) {
+		const char* operands[] = {"prog", getenv("CORVAX_COMMAND_LINE_FILE"), NULL};
+		BApplication::SetCommandLine(2, operands);
+		LaunchedApplication application;
+		application.Run();
+		fflush(stdout);
+		return;
+	}
+
+	TemporaryDirectory directory;
+	std::string file = directory.Add("operand");
+	directory.Add("--verbose");
+	ASSERT_EQ(setenv("CORVAX_COMMAND_LINE_FILE", file.c_str(), 1), 0);
+	char previous[PATH_MAX];
+	ASSERT_NE(getcwd(previous, sizeof(previous)), nullptr);
+	ASSERT_EQ(chdir(directory.Path().c_str()), 0);
+	ChildResult child = RunThisTestAgain({"--verbose", file}, directory);
+	ASSERT_EQ(chdir(previous), 0);
+	unsetenv("CORVAX_COMMAND_LINE_FILE");
+	EXPECT_EQ(child.exitStatus, 0) << child.output << child.errors;
+
+	std::string inode = std::to_string((unsigned long long)directory.Inode());
+	EXPECT_EQ(Events(child.output),
+			  (std::vector<std::string>{"refs 1", "ref operand " + inode, "ready"}));
+	EXPECT_EQ(child.errors, "");
+}
