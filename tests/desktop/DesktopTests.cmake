@@ -30,5 +30,14 @@ if(TARGET corvax-lang)
 	list(APPEND program_definitions CORVAX_LANG_PROGRAM="$<TARGET_FILE:corvax-lang>")
 	list(APPEND program_dependencies corvax-lang)
 endif()
+# A client built against an installed copy from a sanitizer build links that build's
+# sanitizer too.
+set(client_flags "")
+if(CORVAX_SANITIZE)
+	set(client_flags "-fsanitize=address,undefined")
+elseif(CORVAX_TSAN)
+	set(client_flags "-fsanitize=thread")
+endif()
+list(APPEND program_definitions CORVAX_CLIENT_FLAGS="${client_flags}")
 corvax_add_tests(desktop LIBS kit_storage DEPENDS ${program_dependencies}
 	DEFINITIONS ${program_definitions})
