@@ -11,10 +11,12 @@ set -euo pipefail
 RUN_PACKAGES=(cmake make g++ pkg-config qt6-base-dev fonts-dejavu-core librsvg2-bin)
 # The end-to-end display test runs a program under its own X server, clicks with
 # xdotool and reads the screen back with xwd and convert. The desktop tests check the
-# metainfo with appstreamcli, the file types with update-mime-database and xdg-mime, and
-# build the Debian package with CPack, which asks dpkg-shlibdeps for its dependencies.
+# desktop entry with desktop-file-validate, the metainfo with appstreamcli, the file
+# types with update-mime-database and xdg-mime (which asks mimetype, from
+# libfile-mimeinfo-perl, outside a desktop session), and build the Debian package with
+# CPack, which asks dpkg-shlibdeps for its dependencies.
 TEST_PACKAGES=(googletest libgtest-dev xvfb xauth xdotool x11-apps x11-utils imagemagick
-	appstream shared-mime-info xdg-utils dpkg-dev)
+	appstream desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl dpkg-dev)
 DEV_PACKAGES=(libbenchmark-dev clang libclang-rt-14-dev clang-format gettext qt6-l10n-tools)
 
 want=("${RUN_PACKAGES[@]}")

@@ -54,9 +54,9 @@ Runs(const std::vector<std::string>& arguments, const std::vector<std::string>& 
 		std::string command;
 		for (const std::string& argument : arguments)
 			command += argument + " ";
-		return ::testing::AssertionFailure() << command << "ended with " << process.ExitStatus()
-											 << ":\n"
-											 << process.Stdout() << process.Stderr();
+		return ::testing::AssertionFailure()
+			   << command << "ended with " << process.ExitStatus() << ":\n"
+			   << process.Stdout() << process.Stderr();
 	}
 	return ::testing::AssertionSuccess();
 }
@@ -118,15 +118,16 @@ TEST_F(InstallTest, TreeHoldsWhatUsersAndClientDevelopersNeed)
 		expected.push_back("share/doc/corvax-language-manager/LICENSE");
 #ifdef CORVAX_EDITOR_PROGRAM
 	const std::string id = CORVAX_APP_ID;
-	for (const char* entry : {"bin/CorvaxLanguageManager", "share/man/man1/CorvaxLanguageManager.1"})
+	for (const char* entry :
+		 {"bin/CorvaxLanguageManager", "share/man/man1/CorvaxLanguageManager.1"})
 		expected.push_back(entry);
 	expected.push_back("share/applications/" + id + ".desktop");
 	expected.push_back("share/metainfo/" + id + ".metainfo.xml");
 	expected.push_back("share/mime/packages/" + id + ".xml");
 	expected.push_back("share/icons/hicolor/scalable/apps/" + id + ".svg");
 	for (const char* size : {"16", "24", "32", "48", "64", "128", "256"})
-		expected.push_back(std::string("share/icons/hicolor/") + size + "x" + size + "/apps/" +
-						   id + ".png");
+		expected.push_back(std::string("share/icons/hicolor/") + size + "x" + size + "/apps/" + id +
+						   ".png");
 #endif
 #ifdef CORVAX_LANG_PROGRAM
 	expected.push_back("bin/corvax-lang");
@@ -198,19 +199,18 @@ TEST_F(InstallTest, ClientBuildsWithFindPackageAndRuns)
 {
 	TemporaryFolder project;
 	WriteText(project / "client.cpp", kClientSource);
-	WriteText(project / "CMakeLists.txt",
-			  "cmake_minimum_required(VERSION 3.21)\n"
-			  "project(client LANGUAGES CXX)\n"
-			  "find_package(CorvaxQVR 1.1 REQUIRED)\n"
-			  "add_executable(client client.cpp)\n"
-			  "target_link_libraries(client PRIVATE CorvaxQVR::qvr)\n");
+	WriteText(project / "CMakeLists.txt", "cmake_minimum_required(VERSION 3.21)\n"
+										  "project(client LANGUAGES CXX)\n"
+										  "find_package(CorvaxQVR 1.1 REQUIRED)\n"
+										  "add_executable(client client.cpp)\n"
+										  "target_link_libraries(client PRIVATE CorvaxQVR::qvr)\n");
 	std::vector<std::string> environment = Environment(project.Path());
 	std::string build = project / "build";
-	ASSERT_TRUE(Runs({CORVAX_CMAKE, "-S", project.Path(), "-B", build,
-					  "-DCMAKE_PREFIX_PATH=" + sPrefix, "-DCMAKE_CXX_COMPILER=" CORVAX_CXX_COMPILER,
-					  "-DCMAKE_CXX_FLAGS=" CORVAX_CLIENT_FLAGS,
-					  "-DCMAKE_EXE_LINKER_FLAGS=" CORVAX_CLIENT_FLAGS},
-					 environment));
+	ASSERT_TRUE(
+		Runs({CORVAX_CMAKE, "-S", project.Path(), "-B", build, "-DCMAKE_PREFIX_PATH=" + sPrefix,
+			  "-DCMAKE_CXX_COMPILER=" CORVAX_CXX_COMPILER, "-DCMAKE_CXX_FLAGS=" CORVAX_CLIENT_FLAGS,
+			  "-DCMAKE_EXE_LINKER_FLAGS=" CORVAX_CLIENT_FLAGS},
+			 environment));
 	ASSERT_TRUE(Runs({CORVAX_CMAKE, "--build", build}, environment));
 	GiveALanguageAndRun(sPrefix, build + "/client", environment);
 }
@@ -255,7 +255,7 @@ struct StandardResource {
 };
 
 const StandardResource kStandardResources[] = {
-	{B_MIME_STRING_TYPE, 1, "BEOS:APP_SIG"},   {B_APP_FLAGS_TYPE, 1, "BEOS:APP_FLAGS"},
+	{B_MIME_STRING_TYPE, 1, "BEOS:APP_SIG"},     {B_APP_FLAGS_TYPE, 1, "BEOS:APP_FLAGS"},
 	{B_APP_VERSION_TYPE, 1, "BEOS:APP_VERSION"}, {B_LARGE_ICON_TYPE, 101, "BEOS:L:STD_ICON"},
 	{B_MINI_ICON_TYPE, 101, "BEOS:M:STD_ICON"},
 };
@@ -328,8 +328,9 @@ TEST(StrippedInstall, EditorKeepsItsResourcesAndLaunchesOnce)
 	TemporaryFolder folder;
 	std::string prefix = folder / "prefix";
 	std::vector<std::string> environment = Environment(folder.Path());
-	ASSERT_TRUE(Runs({CORVAX_CMAKE, "--install", CORVAX_BUILD_FOLDER, "--prefix", prefix, "--strip"},
-					 environment));
+	ASSERT_TRUE(
+		Runs({CORVAX_CMAKE, "--install", CORVAX_BUILD_FOLDER, "--prefix", prefix, "--strip"},
+			 environment));
 	std::string editor = prefix + "/bin/CorvaxLanguageManager";
 	ExpectStripped(editor, environment);
 	ExpectTheEditorsResources(editor);
@@ -356,8 +357,8 @@ TEST(DebianPackage, BuildsWithItsDependenciesAndKeepsTheEditorsResources)
 	ASSERT_FALSE(deb.empty()) << "no package in " << packages;
 
 	std::string fields;
-	ASSERT_TRUE(Runs({dpkgDeb, "--field", deb, "Package", "Version", "Depends"}, environment,
-					 &fields));
+	ASSERT_TRUE(
+		Runs({dpkgDeb, "--field", deb, "Package", "Version", "Depends"}, environment, &fields));
 	EXPECT_NE(fields.find("Package: corvax-language-manager"), std::string::npos) << fields;
 	EXPECT_NE(fields.find("Version: 1.1"), std::string::npos) << fields;
 	EXPECT_NE(fields.find("libqt6gui6"), std::string::npos) << fields;

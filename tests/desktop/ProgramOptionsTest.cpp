@@ -120,8 +120,7 @@ TEST_P(ProgramOptions, AnswersAndEndsWithoutTouchingAFile)
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramOptions, ::testing::ValuesIn(AllCases()),
 						 [](const ::testing::TestParamInfo<Case>& info) {
-							 return std::string(info.param.program.name) +
-									info.param.question.name;
+							 return std::string(info.param.program.name) + info.param.question.name;
 						 });
 
 } // namespace
