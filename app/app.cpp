@@ -7,6 +7,7 @@
 
 #include <AboutWindow.h>
 
+#include <FileKind.h>
 #include <SaveTarget.h>
 
 #include <Entry.h>
@@ -217,6 +218,29 @@ app::_SaveRequested(BMessage* message)
 	delete file;
 }
 
+// A file dropped on the window, or named when the editor starts, opens as the File menu
+// would open a file of its kind when the kind is plain: a C header is imported, a
+// resource file or application has its language opened (or is synchronized against,
+// when that was the last open command). Any other file, and every other open reply,
+// goes as the last open command said.
+int8
+app::_OpenTypeFor(BMessage* message, BEntry* entry)
+{
+	if (!message->WasDropped() && !IsLaunching())
+		return openType;
+	BPath path;
+	if (entry->GetPath(&path) != B_OK)
+		return openType;
+	switch (FileKindOf(path.Path())) {
+	case FILE_KIND_HEADER:
+		return OPEN_HEADER;
+	case FILE_KIND_RESOURCES:
+		return openType == OPEN_SYNCHRONIZE ? OPEN_SYNCHRONIZE : OPEN_RESOURCE;
+	default:
+		return openType;
+	}
+}
+
 void
 app::RefsReceived(BMessage* message)
 {
@@ -238,7 +262,7 @@ app::RefsReceived(BMessage* message)
 	if (file->InitCheck() != B_OK)
 		file->SetTo(&ref, B_READ_ONLY);
 
-	switch (openType) {
+	switch (_OpenTypeFor(message, entry)) {
 	case OPEN_MESSAGE_FILE:
 		delete currentFile;
 		currentFile = new BFile(*file);

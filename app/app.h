@@ -10,6 +10,7 @@
 
 #include <Application.h>
 
+class BEntry;
 class BFile;
 class BFilePanel;
 class BResources;
@@ -49,6 +50,7 @@ private:
 	void _EndEditMode();
 	void _SaveAsResource();
 	void _SaveRequested(BMessage* message);
+	int8 _OpenTypeFor(BMessage* message, BEntry* entry);
 };
 
 #endif // _APP_H

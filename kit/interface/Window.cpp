@@ -416,6 +416,17 @@ BWindow::MessageReceived(BMessage* message)
 	case B_MOUSE_WHEEL_CHANGED:
 		// Input that no view took ends here.
 		break;
+	case B_SIMPLE_DATA:
+		// Files dropped on a window that does not take them itself are the application's
+		// to open, as if dropped on its icon: its RefsReceived sees the drop's fields.
+		if (message->WasDropped() && message->HasRef("refs") && be_app != NULL) {
+			BMessage refs(*message);
+			refs.what = B_REFS_RECEIVED;
+			be_app->PostMessage(&refs);
+			break;
+		}
+		BLooper::MessageReceived(message);
+		break;
 	default:
 		BLooper::MessageReceived(message);
 		break;
