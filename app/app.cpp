@@ -83,17 +83,17 @@ app::MessageReceived(BMessage* message)
 	case MSG_SAVE_FILE:
 		_EndEditMode();
 		saveState = SAVE_FILE;
-		_ShowPanel(savePanel, SAVE_FILE_PANEL_TITLE);
+		_ShowPanel(savePanel, SAVE_FILE_PANEL_TITLE, PANEL_MESSAGE_FILES);
 		break;
 	case MSG_SAVE_MESSAGE_FILE:
 		_EndEditMode();
 		saveState = SAVE_MESSAGE_FILE;
-		_ShowPanel(savePanel, SAVE_MESSAGE_FILE_PANEL_TITLE);
+		_ShowPanel(savePanel, SAVE_MESSAGE_FILE_PANEL_TITLE, PANEL_MESSAGE_FILES);
 		break;
 	case MSG_OPEN_MESSAGE_FILE:
 		_EndEditMode();
 		openType = OPEN_MESSAGE_FILE;
-		_ShowPanel(openPanel, OPEN_MESSAGE_FILE_PANEL_TITLE);
+		_ShowPanel(openPanel, OPEN_MESSAGE_FILE_PANEL_TITLE, PANEL_MESSAGE_FILES);
 		break;
 	case MSG_SAVE_AS_RESOURCE:
 		_EndEditMode();
@@ -102,27 +102,27 @@ app::MessageReceived(BMessage* message)
 			break;
 		}
 		saveState = SAVE_RESOURCE_FILE;
-		_ShowPanel(savePanel, SAVE_AS_RESOURCE_PANEL_TITLE);
+		_ShowPanel(savePanel, SAVE_AS_RESOURCE_PANEL_TITLE, PANEL_RESOURCES);
 		break;
 	case MSG_OPEN_RESOURCE:
 		_EndEditMode();
 		openType = OPEN_RESOURCE;
-		_ShowPanel(openPanel, OPEN_RESOURCE_PANEL_TITLE);
+		_ShowPanel(openPanel, OPEN_RESOURCE_PANEL_TITLE, PANEL_RESOURCES);
 		break;
 	case MSG_IMPORT_HEADER:
 		_EndEditMode();
 		openType = OPEN_HEADER;
-		_ShowPanel(openPanel, IMPORT_HEADER_PANEL_TITLE);
+		_ShowPanel(openPanel, IMPORT_HEADER_PANEL_TITLE, PANEL_HEADERS);
 		break;
 	case MSG_SAVE_INTO_APP:
 		_EndEditMode();
 		saveState = SAVE_INTO_APP;
-		_ShowPanel(savePanel, SAVE_INTO_APP_PANEL_TITLE);
+		_ShowPanel(savePanel, SAVE_INTO_APP_PANEL_TITLE, PANEL_RESOURCES);
 		break;
 	case MSG_SYNCHRONIZE:
 		_EndEditMode();
 		openType = OPEN_SYNCHRONIZE;
-		_ShowPanel(openPanel, SYNCHRONIZE_PANEL_TITLE);
+		_ShowPanel(openPanel, SYNCHRONIZE_PANEL_TITLE, PANEL_RESOURCES);
 		break;
 	case B_SAVE_REQUESTED:
 		_SaveRequested(message);
@@ -147,15 +147,46 @@ app::_EndEditMode()
 	}
 }
 
+// The panel lists the kind of file the command reads or writes first, all files second,
+// and starts in the folder of the current file when there is one.
 void
-app::_ShowPanel(BFilePanel* panel, const char* title)
+app::_ShowPanel(BFilePanel* panel, const char* title, int32 kind)
 {
 	BWindow* window = panel->Window();
 	if (window != NULL && window->Lock()) {
 		window->SetTitle(title);
 		window->Unlock();
 	}
+	panel->ClearNameFilters();
+	switch (kind) {
+	case PANEL_MESSAGE_FILES:
+		panel->AddNameFilter(PANEL_MESSAGE_FILES_LABEL, PANEL_MESSAGE_FILES_PATTERNS);
+		break;
+	case PANEL_RESOURCES:
+		panel->AddNameFilter(PANEL_RESOURCES_LABEL, PANEL_RESOURCES_PATTERNS,
+							 B_NAME_FILTER_EXECUTABLES);
+		break;
+	case PANEL_HEADERS:
+		panel->AddNameFilter(PANEL_HEADERS_LABEL, PANEL_HEADERS_PATTERNS);
+		break;
+	}
+	panel->AddNameFilter(PANEL_ALL_FILES_LABEL, PANEL_ALL_FILES_PATTERNS);
+	if (fCurrentFolder.Length() > 0)
+		panel->SetPanelDirectory(fCurrentFolder.String());
 	panel->Show();
+}
+
+// Replaces the current file by a copy of `file`, which `ref` names.
+void
+app::_SetCurrentFile(BFile* file, const entry_ref& ref)
+{
+	delete currentFile;
+	currentFile = new BFile(*file);
+	BEntry entry(&ref);
+	BEntry folder;
+	BPath path;
+	if (entry.GetParent(&folder) == B_OK && folder.GetPath(&path) == B_OK)
+		fCurrentFolder = path.Path();
 }
 
 // "Save As Resource..." with a current file writes the language into that file without
@@ -264,21 +295,18 @@ app::RefsReceived(BMessage* message)
 
 	switch (_OpenTypeFor(message, entry)) {
 	case OPEN_MESSAGE_FILE:
-		delete currentFile;
-		currentFile = new BFile(*file);
+		_SetCurrentFile(file, ref);
 		LoadFrom(file);
 		break;
 	case OPEN_RESOURCE: {
-		delete currentFile;
-		currentFile = new BFile(*file);
+		_SetCurrentFile(file, ref);
 		BResources* resources = new BResources(file, false);
 		LoadFromResource(resources);
 		delete resources;
 		break;
 	}
 	case OPEN_HEADER:
-		delete currentFile;
-		currentFile = new BFile(*file);
+		_SetCurrentFile(file, ref);
 		ImportHeaderFile(file);
 		break;
 	case OPEN_SYNCHRONIZE: {

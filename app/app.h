@@ -9,6 +9,7 @@
 // entry operations, under the window's lock.
 
 #include <Application.h>
+#include <String.h>
 
 class BEntry;
 class BFile;
@@ -46,11 +47,14 @@ public:
 	BFile* currentFile;
 
 private:
-	void _ShowPanel(BFilePanel* panel, const char* title);
+	void _ShowPanel(BFilePanel* panel, const char* title, int32 kind);
+	void _SetCurrentFile(BFile* file, const entry_ref& ref);
 	void _EndEditMode();
 	void _SaveAsResource();
 	void _SaveRequested(BMessage* message);
 	int8 _OpenTypeFor(BMessage* message, BEntry* entry);
+
+	BString fCurrentFolder; // where the current file is; the panels start there
 };
 
 #endif // _APP_H
