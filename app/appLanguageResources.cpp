@@ -6,7 +6,7 @@
 #include "EditorWindow.h"
 
 #include <ErrorBox.h>
-#include <HeaderLine.h>
+#include <HeaderFile.h>
 #include <LanguageDefs.h>
 #include <LanguageMessage.h>
 #include <LanguageResource.h>
@@ -74,18 +74,7 @@ app::SaveToResource(BResources* resources)
 		editorWindow->Unlock();
 	}
 
-	ssize_t size = message.FlattenedSize();
-	status_t status = B_NO_MEMORY;
-	if (size > 0) {
-		std::string buffer((size_t)size, '\0');
-		status = message.Flatten(&buffer[0], size);
-		if (status == B_OK && resources != NULL)
-			status = resources->AddResource(LANGUAGE_RESOURCE_TYPE, LanguageResourceID(slot),
-											buffer.data(), buffer.size(), name.c_str());
-		else if (resources == NULL)
-			status = B_BAD_VALUE;
-	}
-	if (status != B_OK)
+	if (AddLanguageResource(resources, slot, name.c_str(), message) != B_OK)
 		ShowError(kResourceErrorTitle, kResourceErrorText);
 }
 
@@ -170,11 +159,7 @@ app::SynchronizeFrom(BResources* resources)
 {
 	int32 slot = LowestLanguageSlot(resources);
 	BMessage message;
-	size_t size = 0;
-	const void* data =
-		slot >= 0 ? resources->LoadResource(LANGUAGE_RESOURCE_TYPE, LanguageResourceID(slot), &size)
-				  : NULL;
-	if (data == NULL || message.Unflatten(static_cast<const char*>(data), (ssize_t)size) != B_OK) {
+	if (slot < 0 || ReadLanguageResource(resources, slot, &message) != B_OK) {
 		ShowError(kMessageErrorTitle, kMessageErrorText);
 		return;
 	}
@@ -204,10 +189,10 @@ app::SynchronizeFrom(BResources* resources)
 // showing the import's progress.
 namespace {
 
-class HeaderEntrySink {
+class WindowEntrySink {
 public:
-	explicit HeaderEntrySink(EditorWindow* window) : fWindow(window), fLastFlush(system_time()) {}
-	~HeaderEntrySink() { Flush(); }
+	explicit WindowEntrySink(EditorWindow* window) : fWindow(window), fLastFlush(system_time()) {}
+	~WindowEntrySink() { Flush(); }
 
 	void Add(LanguageEntry&& entry)
 	{
@@ -254,26 +239,6 @@ app::ImportHeaderFile(BFile* file)
 	BBufferIO input(file, 65536, false);
 	input.Seek(0, SEEK_SET);
 
-	HeaderEntrySink sink(editorWindow);
-	std::string line;
-	bool more = true;
-	while (more) {
-		line.clear();
-		for (;;) {
-			char byte;
-			if (input.Read(&byte, 1) != 1) {
-				more = false;
-				break;
-			}
-			if (byte == '\n')
-				break;
-			line += byte;
-		}
-		LanguageEntry entry;
-		header_line_result result = ParseHeaderLine(line, &entry);
-		if (result == HEADER_LINE_STOP)
-			break;
-		if (result == HEADER_LINE_ENTRY)
-			sink.Add(std::move(entry));
-	}
+	WindowEntrySink sink(editorWindow);
+	ReadHeaderFile(&input, [&sink](LanguageEntry&& entry) { sink.Add(std::move(entry)); });
 }
