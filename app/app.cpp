@@ -9,6 +9,10 @@
 
 #include <FileKind.h>
 #include <SaveTarget.h>
+#include <WindowSettings.h>
+
+#include <ColumnListView.h>
+#include <Screen.h>
 
 #include <Entry.h>
 #include <File.h>
@@ -40,12 +44,14 @@ app::~app()
 void
 app::ReadyToRun()
 {
+	_RestoreWindowSettings();
 	editorWindow->Show();
 }
 
 bool
 app::QuitRequested()
 {
+	_SaveWindowSettings();
 	while (CountWindows() > 0) {
 		BWindow* window = WindowAt(0);
 		if (window != NULL && window->Lock())
@@ -54,6 +60,79 @@ app::QuitRequested()
 			snooze(1000); // a window on its way out leaves the list in a moment
 	}
 	return true;
+}
+
+// The item column and the label column of the editor's list, wherever the user moved
+// them.
+static void
+FindColumns(BWindow* window, BColumn** item, BColumn** label)
+{
+	*item = *label = NULL;
+	BColumnListView* list = dynamic_cast<BColumnListView*>(window->FindView("stringsCLV"));
+	for (int32 i = 0; list != NULL && i < list->CountColumns(); i++) {
+		BColumn* column = list->ColumnAt(i);
+		if (column->LogicalFieldNum() == 0)
+			*item = column;
+		else if (column->LogicalFieldNum() == 1)
+			*label = column;
+	}
+}
+
+// The window as the user left it the last time, before it shows: its frame, where the
+// screen still shows its top left, and its columns' widths. The first start keeps the
+// window's own frame.
+void
+app::_RestoreWindowSettings()
+{
+	WindowSettings settings;
+	if (ReadWindowSettings(WindowSettingsPath().String(), &settings) != B_OK)
+		return;
+	if (!editorWindow->Lock())
+		return;
+	BRect screen = BScreen(editorWindow).Frame();
+	BRect corner(settings.frame.left, settings.frame.top, settings.frame.left + 49,
+				 settings.frame.top + 19);
+	if (screen.Contains(corner)) {
+		editorWindow->MoveTo(settings.frame.LeftTop());
+		editorWindow->ResizeTo(settings.frame.Width(), settings.frame.Height());
+	}
+	BColumn* item;
+	BColumn* label;
+	FindColumns(editorWindow, &item, &label);
+	if (item != NULL)
+		item->SetWidth(settings.itemWidth);
+	if (label != NULL)
+		label->SetWidth(settings.labelWidth);
+	editorWindow->Unlock();
+}
+
+// Remembers the window for the next start. The file is the program's own: a failure is
+// said on standard error and changes nothing else.
+void
+app::_SaveWindowSettings()
+{
+	WindowSettings settings;
+	bool known = false;
+	if (editorWindow->Lock()) {
+		BColumn* item;
+		BColumn* label;
+		FindColumns(editorWindow, &item, &label);
+		if (item != NULL && label != NULL) {
+			settings.frame = editorWindow->Frame();
+			settings.itemWidth = item->Width();
+			settings.labelWidth = label->Width();
+			known = true;
+		}
+		editorWindow->Unlock();
+	}
+	BString path = WindowSettingsPath();
+	if (!known || path.Length() == 0)
+		return;
+	status_t status = WriteWindowSettings(path.String(), settings);
+	if (status != B_OK)
+		fprintf(stderr,
+				"CorvaxLanguageManager: the window's settings were not kept in %s (error %d)\n",
+				path.String(), (int)status);
 }
 
 // A new box each time; it is modal to the application and destroys itself when its close

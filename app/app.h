@@ -53,6 +53,8 @@ private:
 	void _SaveAsResource();
 	void _SaveRequested(BMessage* message);
 	int8 _OpenTypeFor(BMessage* message, BEntry* entry);
+	void _RestoreWindowSettings();
+	void _SaveWindowSettings();
 
 	BString fCurrentFolder; // where the current file is; the panels start there
 };
