@@ -30,8 +30,10 @@ ReadOptions(int argc, char** argv, int* exitStatus)
 		switch (option) {
 		case 'h':
 			printf("Usage: %s [OPTION]... [FILE]...\n"
-				   "Edit the language tables of applications. The first FILE opens as a message\n"
-				   "file; when the editor already runs for this user, it opens there.\n"
+				   "Edit the language tables of applications. The first FILE opens by its kind:\n"
+				   "a C header is imported, a resource file or application has its language\n"
+				   "opened, any other file is read as a message file. When the editor already\n"
+				   "runs for this user, the files go to it.\n"
 				   "\n"
 				   "  -h, --help     show this help and exit\n"
 				   "  -V, --version  show the version and exit\n",
