@@ -219,7 +219,7 @@ QtDisplayWindow::event(QEvent* event)
 	case QEvent::DragMove: {
 		// Files are taken, as a copy: the window gets references, nothing moves.
 		QDropEvent* drag = static_cast<QDropEvent*>(event);
-		if (DroppedFiles(drag->mimeData()).empty()) {
+		if (drag->mimeData() == NULL || !drag->mimeData()->hasUrls()) {
 			drag->ignore();
 		} else {
 			drag->setDropAction(Qt::CopyAction);

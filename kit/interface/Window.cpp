@@ -327,6 +327,21 @@ BWindow::_InputBlocked(BMessage* message)
 void
 BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 {
+	// A drop goes to the view under the point where it was dropped, wherever the focus
+	// is; what that view does not take goes on to its parents and the window. A window
+	// that a modal one blocks takes none.
+	if (message->WasDropped() && (handler == this || handler == PreferredHandler())) {
+		if (_InputBlocked(message))
+			return;
+		BPoint where = message->DropPoint();
+		ConvertFromScreen(&where);
+		BView* view = fTopView->_ViewAt(where);
+		if (view != NULL && view != fTopView)
+			view->MessageReceived(message);
+		else
+			MessageReceived(message);
+		return;
+	}
 	if (IsInputMessage(message->what)) {
 		int32 modifiers;
 		if (message->FindInt32("modifiers", &modifiers) == B_OK)

@@ -41,3 +41,4 @@ endif()
 list(APPEND program_definitions CORVAX_CLIENT_FLAGS="${client_flags}")
 corvax_add_tests(desktop LIBS kit_storage DEPENDS ${program_dependencies}
 	DEFINITIONS ${program_definitions})
+
