@@ -182,8 +182,8 @@ TEST_F(FileTypes, OtherFilesAreNotClaimed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FileTypes, ::testing::ValuesIn(kKinds),
-						 [](const ::testing::TestParamInfo<FileKind>& info) {
-							 return std::string(info.param.name);
+						 [](const ::testing::TestParamInfo<FileKind>& testInfo) {
+							 return std::string(testInfo.param.name);
 						 });
 
 } // namespace

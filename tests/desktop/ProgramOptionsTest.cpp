@@ -119,8 +119,9 @@ TEST_P(ProgramOptions, AnswersAndEndsWithoutTouchingAFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramOptions, ::testing::ValuesIn(AllCases()),
-						 [](const ::testing::TestParamInfo<Case>& info) {
-							 return std::string(info.param.program.name) + info.param.question.name;
+						 [](const ::testing::TestParamInfo<Case>& testInfo) {
+							 return std::string(testInfo.param.program.name) +
+									testInfo.param.question.name;
 						 });
 
 } // namespace

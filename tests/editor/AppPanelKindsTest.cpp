@@ -63,8 +63,8 @@ TEST_P(AppPanelKinds, ListsTheCommandsKindThenAllFiles)
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, AppPanelKinds, ::testing::ValuesIn(kPanelCases),
-						 [](const ::testing::TestParamInfo<PanelCase>& info) {
-							 return std::string(info.param.name);
+						 [](const ::testing::TestParamInfo<PanelCase>& testInfo) {
+							 return std::string(testInfo.param.name);
 						 });
 
 class AppPanelFolder : public AppTest {};

@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
 						   "BEOS:M:STD_ICON",
 						   B_MINI_ICON,
 						   {{0, 0, 0xff}, {2, 1, 220}, {3, 2, 140}, {6, 3, 63}}}),
-	[](const ::testing::TestParamInfo<Icon>& info) { return info.param.name; });
+	[](const ::testing::TestParamInfo<Icon>& testInfo) { return testInfo.param.name; });
 
 // The icon resources are the desktop's 32 and 16 pixel icons, the renderings of the one
 // SVG picture, in the palette: transparent where a rendering is less than half opaque,
@@ -178,8 +178,8 @@ TEST_P(IconRendering, ResourceIsTheDesktopsIconInThePalette)
 INSTANTIATE_TEST_SUITE_P(Sizes, IconRendering,
 						 ::testing::Values(Rendering{"Large", B_LARGE_ICON_TYPE, 32},
 										   Rendering{"Mini", B_MINI_ICON_TYPE, 16}),
-						 [](const ::testing::TestParamInfo<Rendering>& info) {
-							 return info.param.name;
+						 [](const ::testing::TestParamInfo<Rendering>& testInfo) {
+							 return testInfo.param.name;
 						 });
 
 } // namespace

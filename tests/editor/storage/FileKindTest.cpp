@@ -44,6 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
 		KindCase{"MessageNamedLikeAHeader", "lang.h", "1BOF", FILE_KIND_MESSAGE},
 		KindCase{"ShortFile", "x", "FO", FILE_KIND_OTHER},
 		KindCase{"Empty", "x", "", FILE_KIND_OTHER}),
-	[](const ::testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
+	[](const ::testing::TestParamInfo<KindCase>& testInfo) {
+		return std::string(testInfo.param.name);
+	});
 
 } // namespace

@@ -137,7 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
 				[](const std::string& path) {
 					WriteWholeFile(path, std::vector<char>(1 << 20, 'x'));
 				}}),
-	[](const ::testing::TestParamInfo<Hostile>& info) { return std::string(info.param.name); });
+	[](const ::testing::TestParamInfo<Hostile>& testInfo) {
+		return std::string(testInfo.param.name);
+	});
 
 class SettingsPath : public ::testing::Test {
 protected:
