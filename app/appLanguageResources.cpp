@@ -61,11 +61,10 @@ app::SaveToResource(BResources* resources)
 	}
 	{
 		for (long i = 0; i < editorWindow->CountItems(); i++) {
-			char* item = editorWindow->GetItemAt(i);
-			char* label = editorWindow->GetLabelAt(i);
+			const char* item;
+			const char* label;
+			editorWindow->GetEntryAt(i, &item, &label);
 			message.AddString(item, label);
-			free(item);
-			free(label);
 		}
 		char* language = editorWindow->GetLanguageName();
 		name = language != NULL ? language : "";
@@ -169,10 +168,12 @@ app::SynchronizeFrom(BResources* resources)
 	if (!editorWindow->Lock())
 		return;
 	LanguageEntryList table;
+	table.reserve((size_t)editorWindow->CountItems());
 	for (long i = 0; i < editorWindow->CountItems(); i++) {
-		char* item = editorWindow->GetItemAt(i);
-		table.push_back(LanguageEntry{item != NULL ? item : "", ""});
-		free(item);
+		const char* item;
+		const char* label;
+		editorWindow->GetEntryAt(i, &item, &label);
+		table.push_back(LanguageEntry{item, ""});
 	}
 	std::string missing;
 	LanguageEntryList added = MissingEntries(table, source, &missing);
