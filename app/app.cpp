@@ -328,15 +328,17 @@ app::_SaveRequested(BMessage* message)
 	delete file;
 }
 
-// A file dropped on the window, or named when the editor starts, opens as the File menu
-// would open a file of its kind when the kind is plain: a C header is imported, a
-// resource file or application has its language opened (or is synchronized against,
-// when that was the last open command). Any other file, and every other open reply,
-// goes as the last open command said.
+// A file dropped on the window, or named on the command line (this start's, or a later
+// one's that hands its files over), opens as the File menu would open a file of its kind
+// when the kind is plain: a C header is imported, a resource file or application has its
+// language opened (or is synchronized against, when that was the last open command). Any
+// other file, and every other open reply, goes as the last open command said.
 int8
 app::_OpenTypeFor(BMessage* message, BEntry* entry)
 {
-	if (!message->WasDropped() && !IsLaunching())
+	bool commandLine = false;
+	message->FindBool(B_COMMAND_LINE_REFS_FIELD, &commandLine);
+	if (!message->WasDropped() && !commandLine)
 		return openType;
 	BPath path;
 	if (entry->GetPath(&path) != B_OK)

@@ -174,6 +174,9 @@ public:
 		int32 count = 0;
 		message->GetInfo("refs", &type, &count);
 		printf("EVENT refs %d\n", (int)count);
+		bool commandLine = false;
+		if (message->FindBool(B_COMMAND_LINE_REFS_FIELD, &commandLine) == B_OK && commandLine)
+			printf("EVENT from the command line\n");
 		entry_ref ref;
 		for (int32 i = 0; message->FindRef("refs", i, &ref) == B_OK; i++)
 			printf("EVENT ref %s %llu\n", ref.name, (unsigned long long)ref.directory);
@@ -301,9 +304,10 @@ TEST(CommandLine, FilesNamedAtLaunchArriveAsOneRefsMessageBeforeReadyToRun)
 	EXPECT_EQ(child.exitStatus, 0) << child.output << child.errors;
 
 	std::string inode = std::to_string((unsigned long long)directory.Inode());
-	EXPECT_EQ(Events(child.output),
-			  (std::vector<std::string>{"QUED", "refs 2", "ref first file " + inode,
-										"ref second " + inode, "ready"}));
+	EXPECT_EQ(
+		Events(child.output),
+		(std::vector<std::string>{"QUED", "refs 2", "from the command line",
+								  "ref first file " + inode, "ref second " + inode, "ready"}));
 	EXPECT_NE(child.errors.find(missing + ": No such file or directory"), std::string::npos)
 		<< child.errors;
 }
@@ -354,7 +358,7 @@ TEST(CommandLine, OnlyTheArgumentsHandedOnCountAsFiles)
 	EXPECT_EQ(child.exitStatus, 0) << child.output << child.errors;
 
 	std::string inode = std::to_string((unsigned long long)directory.Inode());
-	EXPECT_EQ(Events(child.output),
-			  (std::vector<std::string>{"refs 1", "ref operand " + inode, "ready"}));
+	EXPECT_EQ(Events(child.output), (std::vector<std::string>{"refs 1", "from the command line",
+															  "ref operand " + inode, "ready"}));
 	EXPECT_EQ(child.errors, "");
 }

@@ -2,7 +2,9 @@
 // "refs" to the window, which hands it on to the application as an open reply. A C header
 // is imported and a resource file or application has its language opened, as the File
 // menu's commands for those kinds would; any other file goes as the last open command
-// said. The remembered open type stays as it was.
+// said. The remembered open type stays as it was. Files named on a command line (the
+// kit marks their open reply) open by the same rule; any other open reply goes as the
+// last open command said.
 
 #include "AppTestSupport.h"
 
@@ -42,6 +44,14 @@ protected:
 		ASSERT_EQ(resources.AddResource('MSGG', 'QVRg' + slot, data.data(), data.size(), name),
 				  B_OK);
 		ASSERT_EQ(resources.Sync(), B_OK);
+	}
+
+	// An open reply as the kit makes one of the files named on a command line.
+	static BMessage CommandLineRefs(const std::vector<std::string>& paths)
+	{
+		BMessage refs = Refs(paths);
+		refs.AddBool(B_COMMAND_LINE_REFS_FIELD, true);
+		return refs;
 	}
 
 	TemporaryFolder fFolder;
@@ -114,6 +124,39 @@ TEST_F(AppDropTest, OnlyTheFirstDroppedFileOpens)
 	std::ofstream(second) << "#define TWO \"2\"\n";
 	Drop({first, second});
 	EXPECT_EQ(Current(), (Entries{{"ONE", "1"}}));
+}
+
+TEST_F(AppDropTest, ResourceFileNamedAtLaunchHasItsLanguageOpened)
+{
+	std::string resources = fFolder / "App.rsrc";
+	WriteLanguageResource(resources, "Deutsch", 0, {{"MENU_FILE", "Datei"}});
+	Start({CommandLineRefs({resources})});
+	ASSERT_TRUE(SyncApp());
+	EXPECT_EQ(Current(), (Entries{{"MENU_FILE", "Datei"}}));
+	EXPECT_EQ(OpenType(), OPEN_MESSAGE_FILE);
+}
+
+TEST_F(AppDropTest, HeaderHandedOverByALaterStartIsImported)
+{
+	Start();
+	std::string header = fFolder / "strings.h";
+	std::ofstream(header) << "#define TITLE \"Untitled\"\n";
+	ASSERT_EQ(Post(CommandLineRefs({header})), B_OK);
+	ASSERT_TRUE(SyncApp());
+	EXPECT_EQ(Current(), (Entries{{"TITLE", "Untitled"}}));
+}
+
+// An open reply of any other sender (a panel, corvax-send) goes as the last open command
+// said, whatever the file is: here, as a message file, which a header is not.
+TEST_F(AppDropTest, OtherOpenRepliesFollowTheLastOpenCommand)
+{
+	Start();
+	Fill({{"OLD", "old"}});
+	std::string header = fFolder / "strings.h";
+	std::ofstream(header) << "#define TITLE \"Untitled\"\n";
+	ASSERT_EQ(Post(Refs({header})), B_OK);
+	ASSERT_TRUE(SyncApp());
+	EXPECT_EQ(Current(), Entries()) << "read as a message file, it holds no entries";
 }
 
 // A drop that names nothing (text, a link to another machine) gives the window nothing.
