@@ -1,6 +1,7 @@
 #include "WindowSettings.h"
 
 #include <Errors.h>
+#include <FileReplacement.h>
 #include <Message.h>
 
 #include <cerrno>
@@ -61,41 +62,6 @@ MakeFolders(const std::string& folder)
 	if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
 		return status_for_errno(errno);
 	return B_OK;
-}
-
-// The new bytes go to a new file beside the old, which a rename replaces only once they
-// are all on the disk: the settings are whole or as they were.
-status_t
-ReplaceFile(const std::string& path, const std::vector<char>& bytes)
-{
-	size_t slash = path.rfind('/');
-	std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-	std::string pattern = folder + "/.settings.XXXXXX";
-	std::vector<char> name(pattern.begin(), pattern.end());
-	name.push_back('\0');
-	int fd = mkostemp(name.data(), O_CLOEXEC);
-	if (fd < 0)
-		return status_for_errno(errno);
-	status_t status = B_OK;
-	size_t written = 0;
-	while (status == B_OK && written < bytes.size()) {
-		ssize_t result = write(fd, bytes.data() + written, bytes.size() - written);
-		if (result < 0 && errno == EINTR)
-			continue;
-		if (result < 0)
-			status = status_for_errno(errno);
-		else
-			written += result;
-	}
-	if (status == B_OK && fsync(fd) != 0)
-		status = status_for_errno(errno);
-	if (close(fd) != 0 && status == B_OK)
-		status = status_for_errno(errno);
-	if (status == B_OK && rename(name.data(), path.c_str()) != 0)
-		status = status_for_errno(errno);
-	if (status != B_OK)
-		unlink(name.data());
-	return status;
 }
 
 } // namespace
@@ -178,5 +144,6 @@ WriteWindowSettings(const char* path, const WindowSettings& settings)
 	status = message.Flatten(bytes.data(), bytes.size());
 	if (status != B_OK)
 		return status;
-	return ReplaceFile(target, bytes);
+	// The program's own file, but written as any file is: whole or not at all.
+	return WriteFileSafely(target.c_str(), bytes.data(), bytes.size());
 }

@@ -5,9 +5,10 @@
 // frame and the widths of its two columns. The file is the program's own, a flattened
 // message in the user's configuration folder
 // ($XDG_CONFIG_HOME/corvax-language-manager/settings, ~/.config when the variable is not
-// set), written whole or not at all. What is read back is checked: a file of another
-// kind, a frame too small, too large or not finite, or widths out of the columns' limits
-// count as no settings, and the window keeps its first frame.
+// set), written whole or not at all through the storage kit's safe-write path. What is
+// read back is checked: a file of another kind, a frame too small, too large or not
+// finite, or widths out of the columns' limits count as no settings, and the window keeps
+// its first frame.
 
 #include <Rect.h>
 #include <String.h>
