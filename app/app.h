@@ -7,14 +7,21 @@
 // message from any other sender) is routed by that remembered purpose to one reader or
 // writer, each a member function that reaches the entries only through the window's
 // entry operations, under the window's lock.
+//
+// No file is held open between commands. The current file is remembered by its path
+// (and the node it was), and a save opens what it writes only inside the save, through
+// the storage kit's safe-write path: an application opened with "Open Resource..." can be
+// started while the editor runs, and "Save Into App..." works on a running application.
 
 #include <Application.h>
+#include <String.h>
 
-#include <string>
+#include <RememberedFile.h>
 
+class BEntry;
 class BFile;
+class BPath;
 class BFilePanel;
-struct entry_ref;
 class BResources;
 class EditorWindow;
 
@@ -29,19 +36,20 @@ public:
 	virtual void RefsReceived(BMessage* message);
 	virtual void AboutRequested();
 
-	// Message files.
-	void SaveTo(BFile* file);
+	// Message files. SaveTo writes the file at path whole, or reports why it could not.
+	void SaveTo(const char* path);
 	void LoadFrom(BFile* file);
 
-	// Language resources, synchronization and header import.
-	void SaveToResource(BResources* resources);
+	// Language resources, synchronization and header import. SaveToResource returns
+	// B_OK when the language was added to the set (otherwise it has shown why not).
+	status_t SaveToResource(BResources* resources);
 	void LoadFromResource(BResources* resources);
 	bool HasItem(const char* item);
 	void SynchronizeFrom(BResources* resources);
 	void ImportHeaderFile(BFile* file);
 
 	// Several languages side by side: one chosen language of a resource set into the
-	// window (its slot and name into the header), and a language as the reference.
+	// window (its slot and name into the header).
 	void LoadLanguage(BResources* resources, int32 slot);
 
 	EditorWindow* editorWindow; // destroys itself when it quits
@@ -49,30 +57,35 @@ public:
 	BFilePanel* savePanel;
 	int8 saveState; // a save_state: what the next save reply is for
 	int8 openType;  // an open_type: what the next open reply is for
-	BFile* currentFile;
+	RememberedFile currentFile;
 	// What the current file was read as, an open_type (OPEN_MESSAGE_FILE, OPEN_RESOURCE
-	// or OPEN_HEADER), so that the panel-less save writes it back as what it is; and its
-	// path. Both mean something only while the current file is set.
+	// or OPEN_HEADER), so that the panel-less save writes it back as what it is. It means
+	// something only while the current file is set.
 	int8 currentKind;
-	std::string currentPath;
 
 private:
-	void _ShowPanel(BFilePanel* panel, const char* title);
+	void _ShowPanel(BFilePanel* panel, const char* title, int32 kind);
 	void _EndEditMode();
 	void _SaveAsResource();
 	void _SaveRequested(BMessage* message);
+	// SaveToResource, then Sync; a Sync that fails is reported with its cause.
+	void _SaveResources(BResources* resources);
+	void _RememberCurrentFile(const BFile* file, const BPath& path, int8 kind);
+	int8 _OpenTypeFor(BMessage* message, BEntry* entry);
+	void _RestoreWindowSettings();
+	void _SaveWindowSettings();
+
+	BString fCurrentFolder; // where the current file is; the panels start there
 
 	// Several languages side by side.
-	void _RememberCurrentFile(BFile* file, const entry_ref& ref, int8 kind);
-	void _WriteMessageFile(const char* target);
-	void _OpenLanguage(BFile* file, const entry_ref& ref);
-	void _OpenReference(BFile* file, const entry_ref& ref);
+	void _OpenLanguage(BFile* file, const BPath& path);
+	void _OpenReference(BFile* file, const BPath& path);
 	void _ChooseReference();
 	void _LanguageChosen(BMessage* message);
 	void _ShowChooser(BResources* resources, const char* path, int8 purpose, int32 leaveOut);
 	void _SetReferenceFrom(BResources* resources, int32 slot, bool automatic);
 	void _ReferenceFromOpenedFile(BResources* resources, int32 openedSlot);
-	std::string fChooserPath; // the file the chooser shown last lists; "" for none
+	BString fChooserPath;     // the file the chooser shown last lists; "" for none
 	int8 fChooserPurpose;     // a language_purpose
 	bool fReferenceAutomatic; // the reference came with the file opened, not from the user
 };

@@ -38,13 +38,6 @@ ShowError(const char* title, const char* text)
 	box->Go();
 }
 
-std::string
-PathOf(const entry_ref& ref)
-{
-	BPath path(&ref);
-	return path.InitCheck() == B_OK ? path.Path() : "";
-}
-
 std::vector<LanguageChoice>
 ChoicesOf(const std::vector<LanguageSummary>& languages, int32 leaveOut)
 {
@@ -58,22 +51,6 @@ ChoicesOf(const std::vector<LanguageSummary>& languages, int32 leaveOut)
 }
 
 } // namespace
-
-// The current file is replaced whether or not it could be opened, as the original open
-// replies do; it is named in the window's title only when it is set.
-void
-app::_RememberCurrentFile(BFile* file, const entry_ref& ref, int8 kind)
-{
-	delete currentFile;
-	currentFile = new BFile(*file);
-	currentKind = kind;
-	currentPath = currentFile->InitCheck() == B_OK ? PathOf(ref) : "";
-	if (editorWindow->Lock()) {
-		editorWindow->SetCurrentFile(currentPath.c_str());
-		editorWindow->SetStatusNote(NULL);
-		editorWindow->Unlock();
-	}
-}
 
 // Like LoadFromResource, for a slot the user chose: the list is emptied first, then the
 // slot and the resource's name go into the header and the entries into the list.
@@ -116,14 +93,14 @@ app::LoadLanguage(BResources* resources, int32 slot)
 // until the user picks one; a file of one opens it at once; a file of none is reported as
 // "Open Resource..." reports it.
 void
-app::_OpenLanguage(BFile* file, const entry_ref& ref)
+app::_OpenLanguage(BFile* file, const BPath& path)
 {
 	BResources* resources = new BResources(file, false);
 	std::vector<LanguageSlotInfo> languages = ListLanguageSlots(resources);
 	if (languages.size() > 1) {
-		_ShowChooser(resources, PathOf(ref).c_str(), LANGUAGE_TO_OPEN, -1);
+		_ShowChooser(resources, path.Path() != NULL ? path.Path() : "", LANGUAGE_TO_OPEN, -1);
 	} else {
-		_RememberCurrentFile(file, ref, OPEN_RESOURCE);
+		_RememberCurrentFile(file, path, OPEN_RESOURCE);
 		if (languages.empty())
 			LoadFromResource(resources);
 		else
@@ -139,6 +116,8 @@ app::_ShowChooser(BResources* resources, const char* path, int8 purpose, int32 l
 	std::vector<LanguageChoice> choices = ChoicesOf(SummarizeLanguages(resources), leaveOut);
 	fChooserPath = path;
 	fChooserPurpose = purpose;
+	if (fChooserPath.Length() == 0)
+		return;
 	BMessage* pick = new BMessage(MSG_LANGUAGE_CHOSEN);
 	pick->AddString("path", path);
 	pick->AddInt8("purpose", purpose);
@@ -161,20 +140,16 @@ app::_LanguageChosen(BMessage* message)
 	if (message->FindString("path", &path) != B_OK || path == NULL ||
 		message->FindInt32("slot", &slot) != B_OK || message->FindInt8("purpose", &purpose) != B_OK)
 		return;
-	if (fChooserPath.empty() || fChooserPath != path || purpose != fChooserPurpose)
+	if (fChooserPath.Length() == 0 || fChooserPath != path || purpose != fChooserPurpose)
 		return;
-	fChooserPath.clear();
+	fChooserPath = "";
 
-	entry_ref ref;
-	BEntry entry(path, true);
-	if (entry.GetRef(&ref) != B_OK)
-		return;
-	BFile* file = new BFile(&ref, B_READ_WRITE);
-	if (file->InitCheck() != B_OK)
-		file->SetTo(&ref, B_READ_ONLY);
+	// Read only, as every open reads: the file is not held open for writing.
+	BPath chosen(path);
+	BFile* file = new BFile(path, B_READ_ONLY);
 	BResources* resources = new BResources(file, false);
 	if (purpose == LANGUAGE_TO_OPEN) {
-		_RememberCurrentFile(file, ref, OPEN_RESOURCE);
+		_RememberCurrentFile(file, chosen, OPEN_RESOURCE);
 		LoadLanguage(resources, slot);
 		_ReferenceFromOpenedFile(resources, slot);
 	} else {
@@ -227,34 +202,34 @@ app::_SetReferenceFrom(BResources* resources, int32 slot, bool automatic)
 void
 app::_ChooseReference()
 {
-	if (currentFile->InitCheck() == B_OK && currentKind == OPEN_RESOURCE && !currentPath.empty()) {
-		BResources* resources = new BResources(currentFile, false);
+	if (currentFile.InitCheck() == B_OK && currentKind == OPEN_RESOURCE) {
+		BResources* resources = new BResources(currentFile.Path(), false);
 		int32 shown = 0;
 		if (editorWindow->Lock()) {
 			shown = (int32)editorWindow->GetLanguageIndex();
 			editorWindow->Unlock();
 		}
 		if (LowestOtherSlot(resources, shown) >= 0) {
-			_ShowChooser(resources, currentPath.c_str(), LANGUAGE_AS_REFERENCE, shown);
+			_ShowChooser(resources, currentFile.Path(), LANGUAGE_AS_REFERENCE, shown);
 			delete resources;
 			return;
 		}
 		delete resources;
 	}
 	openType = OPEN_REFERENCE;
-	_ShowPanel(openPanel, REFERENCE_PANEL_TITLE);
+	_ShowPanel(openPanel, REFERENCE_PANEL_TITLE, PANEL_RESOURCES);
 }
 
 // A file picked as the reference: a resource file or application with several languages
 // shows the chooser, one with a single language gives it; any other file is read as a
 // message file. The current file and the table stay as they are.
 void
-app::_OpenReference(BFile* file, const entry_ref& ref)
+app::_OpenReference(BFile* file, const BPath& path)
 {
 	BResources* resources = new BResources(file, false);
 	std::vector<LanguageSlotInfo> languages = ListLanguageSlots(resources);
 	if (languages.size() > 1)
-		_ShowChooser(resources, PathOf(ref).c_str(), LANGUAGE_AS_REFERENCE, -1);
+		_ShowChooser(resources, path.Path() != NULL ? path.Path() : "", LANGUAGE_AS_REFERENCE, -1);
 	else if (languages.size() == 1)
 		_SetReferenceFrom(resources, languages[0].slot, false);
 	delete resources;
@@ -267,8 +242,8 @@ app::_OpenReference(BFile* file, const entry_ref& ref)
 		ShowError(kNoLanguageTitle, kNoLanguageText);
 		return;
 	}
-	ReferenceLanguage* reference = ReferenceLanguage::FromMessageFile(
-		message, BPath(&ref).Leaf() != NULL ? BPath(&ref).Leaf() : "");
+	ReferenceLanguage* reference =
+		ReferenceLanguage::FromMessageFile(message, path.Leaf() != NULL ? path.Leaf() : "");
 	if (editorWindow->Lock()) {
 		editorWindow->SetReference(reference);
 		editorWindow->Unlock();

@@ -61,8 +61,9 @@ is_application_signature(const char* signature)
 static status_t running_image_path(std::string* path);
 
 
-// The files named on the command line, one B_REFS_RECEIVED each, in their order: every
-// file is offered, and each is read as the application reads an open reply.
+// The files named on the command line, one B_REFS_RECEIVED each, in their order and
+// marked as such: every file is offered, and each is read as the application reads an
+// open reply.
 static std::vector<BMessage>
 command_line_refs()
 {
@@ -77,8 +78,10 @@ command_line_refs()
 	arguments.erase(arguments.begin());
 	for (const std::string& argument : arguments) {
 		BMessage refs(B_REFS_RECEIVED);
-		if (BPrivate::add_refs_for_names({argument}, &refs, stderr, program.c_str()) > 0)
+		if (BPrivate::add_refs_for_names({argument}, &refs, stderr, program.c_str()) > 0) {
+			refs.AddBool(B_COMMAND_LINE_REFS_FIELD, true);
 			replies.push_back(refs);
+		}
 	}
 	return replies;
 }
@@ -160,6 +163,16 @@ BApplication::InitData(const char* signature, status_t* error)
 	// Before the display starts: a second launch ends here without showing anything.
 	StartLaunchLink();
 	BPrivate::MainThreadLoop::ApplicationCreated();
+}
+
+
+void
+BApplication::SetCommandLine(int argc, const char* const* argv)
+{
+	std::vector<std::string> arguments;
+	for (int i = 0; i < argc && argv != NULL && argv[i] != NULL; i++)
+		arguments.push_back(argv[i]);
+	BPrivate::set_command_line(arguments);
 }
 
 
