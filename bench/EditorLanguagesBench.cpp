@@ -36,6 +36,18 @@ namespace {
 
 const int kEntries = 100000;
 
+double
+ResidentMegabytes()
+{
+	long pages = 0, resident = 0;
+	if (FILE* statm = fopen("/proc/self/statm", "r")) {
+		if (fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+			resident = 0;
+		fclose(statm);
+	}
+	return resident * (double)sysconf(_SC_PAGESIZE) / (1024.0 * 1024.0);
+}
+
 struct Editor {
 	BPrivate::TestDisplay display;
 	app* application = NULL;
@@ -148,6 +160,17 @@ BM_OpenLanguageWithReference(benchmark::State& state)
 	}
 	if (count != kEntries || !referenced)
 		state.SkipWithError("the rows or their references did not all arrive");
+	// What the reference costs: the resident memory with it and once it is taken away
+	// again (the rows staying), each after the allocator handed back what was freed.
+	malloc_trim(0);
+	double with = ResidentMegabytes();
+	if (editor->application->editorWindow->Lock()) {
+		editor->application->editorWindow->SetReference(NULL);
+		editor->application->editorWindow->Unlock();
+	}
+	malloc_trim(0);
+	double without = ResidentMegabytes();
+	state.counters["reference_bytes_per_row"] = (with - without) * 1024 * 1024 / kEntries;
 }
 BENCHMARK(BM_OpenLanguageWithReference)->Unit(benchmark::kMillisecond)->Iterations(10);
 
