@@ -92,6 +92,9 @@ CorvaxEditorRow::SetReference(char* label)
 			SetField(NULL, kReferenceField);
 		return;
 	}
+	const char* shown = GetReference();
+	if (shown != NULL && strcmp(shown, label) == 0)
+		return;
 	BStringField* field = new BStringField(label, B_STRING_FIELD_TEXT_IN_PLACE);
 	field->SetEditable(false);
 	SetField(field, kReferenceField);

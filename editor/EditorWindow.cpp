@@ -2,6 +2,7 @@
 
 #include "Commands.h"
 #include "CorvaxEditorRow.h"
+#include "EditorList.h"
 #include "ReferenceLanguage.h"
 #include "WindowTitle.h"
 
@@ -130,9 +131,17 @@ EditorWindow::EditorWindow()
 	// The list reaches one pixel past the right and bottom edges, so that it has no
 	// border of its own there.
 	BRect bounds = Bounds();
-	fList = new BColumnListView(
+	EditorList* list = new EditorList(
 		BRect(kListLeft, menuHeight + 1, bounds.right + 1, bounds.bottom + 1), "stringsCLV",
 		B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP_BOTTOM, B_WILL_DRAW, B_NO_BORDER, true);
+	// An item changed in place shows the reference label of its new item.
+	list->SetEditedHook([this](BRow* row, int32 field) {
+		if (field == 0 && fReference != NULL) {
+			CorvaxEditorRow* entry = static_cast<CorvaxEditorRow*>(row);
+			entry->SetReference(fReference->LabelFor(entry->GetItem()));
+		}
+	});
+	fList = list;
 	fList->SetLatchStyle(0);
 	fList->SetSelectionMode(B_SINGLE_SELECTION_LIST);
 	fList->SetColor(B_COLOR_BACKGROUND, make_color(255, 255, 255, 0));
