@@ -416,6 +416,7 @@ app::RefsReceived(BMessage* message)
 	case OPEN_MESSAGE_FILE:
 		_RememberCurrentFile(file, path, OPEN_MESSAGE_FILE);
 		LoadFrom(file);
+		_ReferenceFromOpenedFile(NULL, -1);
 		break;
 	case OPEN_RESOURCE: {
 		_RememberCurrentFile(file, path, OPEN_RESOURCE);
@@ -428,6 +429,7 @@ app::RefsReceived(BMessage* message)
 	case OPEN_HEADER:
 		_RememberCurrentFile(file, path, OPEN_HEADER);
 		ImportHeaderFile(file);
+		_ReferenceFromOpenedFile(NULL, -1);
 		break;
 	case OPEN_LANGUAGE:
 		_OpenLanguage(file, path);

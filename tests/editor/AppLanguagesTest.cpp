@@ -423,6 +423,23 @@ TEST_F(AppLanguagesTest, ReferenceFromTheCurrentFileOrFromAnyFile)
 	EXPECT_EQ(References(), (std::vector<std::string>{"Hello", "Goodbye"}));
 }
 
+// A reference that came with a file goes when a file without other languages is opened.
+TEST_F(AppLanguagesTest, AReferenceThatCameWithAFileGoesWithIt)
+{
+	std::string path =
+		WriteResourceFile("Two.rsrc", {{0, "French", kFrench}, {1, "German", kGerman}});
+	std::string english = fFolder / "English.msg";
+	WriteLanguage(english, {{"HELLO", "Hello"}});
+	Start();
+	Open(MSG_OPEN_RESOURCE, path);
+	ASSERT_TRUE(SyncApp());
+	EXPECT_EQ(ColumnTitles(), (std::vector<std::string>{"Item", "Reference", "Label"}));
+	Open(MSG_OPEN_MESSAGE_FILE, english);
+	ASSERT_TRUE(SyncApp());
+	EXPECT_EQ(ColumnTitles(), (std::vector<std::string>{"Item", "Label"}));
+	EXPECT_EQ(References(), (std::vector<std::string>{"(none)"}));
+}
+
 // With a current file opened as a message file, the panel-less "Save As Resource..."
 // writes that message file back, byte for byte what "Save Message File..." writes, with
 // its "dir=" line; before, it tried to add a resource to it and said the file was
