@@ -44,7 +44,7 @@ LanguageChooser::LanguageChooser(const char* title, const std::vector<LanguageCh
 	fList->SetSelectionMode(B_SINGLE_SELECTION_LIST);
 	fList->SetSortingEnabled(false);
 	fList->AddColumn(MakeColumn("Slot", 40, B_ALIGN_RIGHT), 0);
-	fList->AddColumn(MakeColumn("Name", 150, B_ALIGN_LEFT), 1);
+	fList->AddColumn(MakeColumn("Name", 130, B_ALIGN_LEFT), 1);
 	fList->AddColumn(MakeColumn("Entries", 70, B_ALIGN_RIGHT), 2);
 	fList->AddColumn(MakeColumn("To translate", 90, B_ALIGN_RIGHT), 3);
 	fList->SetMessage(new BMessage(MSG_CHOOSER_PICK));
