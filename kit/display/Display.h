@@ -20,6 +20,8 @@
 
 #include <QImage>
 
+#include <vector>
+
 namespace BPrivate {
 
 // What a display needs to know of a window; look, feel and flags take the values of
@@ -30,6 +32,14 @@ struct DisplayWindowAttributes {
 	uint32 look = 0;
 	uint32 feel = 0;
 	uint32 flags = 0;
+};
+
+// A kind of file a dialog offers to show: its label, its name patterns separated by
+// spaces ("*.rsrc *.r"), and whether programs show too whatever their names.
+struct FileNameFilter {
+	BString label;
+	BString patterns;
+	bool executables = false;
 };
 
 // B_QUIT_REQUESTED with this field true: the screen's window of a kit window went away
@@ -51,6 +61,7 @@ struct FilePanelRequest {
 	BString buttonLabel;
 	BString startDirectory;
 	BString saveName;
+	std::vector<FileNameFilter> nameFilters; // the first is chosen; none: every file
 	BMessenger target;
 	BMessage* replyTemplate = NULL; // borrowed; copied before the call returns
 };
@@ -85,6 +96,12 @@ public:
 	virtual void SetWindowFrame(int32 token, BRect frame) = 0;
 	virtual void SetWindowAttributes(int32 token, uint32 look, uint32 feel, uint32 flags) = 0;
 	virtual void ActivateWindow(int32 token) = 0;
+	// Brings the window forward and activates it because a later start of the program
+	// asked, with the token the desktop gave that start: a startup-notification ID on X11,
+	// an activation token on Wayland (empty when it had none). By default as
+	// ActivateWindow.
+	virtual void ActivateLaunchedWindow(int32 token, const BString& startupId,
+										const BString& activationToken);
 
 	// Hands over the window's finished frame; `dirty` is the part that changed, in window
 	// coordinates. The display keeps only the latest frame of each window.

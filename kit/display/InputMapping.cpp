@@ -2,6 +2,7 @@
 
 #include "Display.h"
 
+#include <EntryRef.h>
 #include <InterfaceDefs.h>
 
 #include <QKeyEvent>
@@ -256,6 +257,26 @@ MakeWindowGoneMessage(bigtime_t when)
 	BMessage* message = new BMessage(B_QUIT_REQUESTED);
 	message->AddInt64("when", when);
 	message->AddBool(kWindowGoneField, true);
+	return message;
+}
+
+
+BMessage*
+MakeDropMessage(const std::vector<BString>& paths, BPoint screenWhere)
+{
+	BMessage* message = new BMessage(B_SIMPLE_DATA);
+	int32 count = 0;
+	for (const BString& path : paths) {
+		entry_ref ref;
+		if (ref_for_path(path.String(), &ref) == B_OK && message->AddRef("refs", &ref) == B_OK)
+			count++;
+	}
+	if (count == 0) {
+		delete message;
+		return NULL;
+	}
+	message->AddPoint("_drop_point_", screenWhere);
+	message->AddPoint("_drop_offset_", BPoint(0, 0));
 	return message;
 }
 

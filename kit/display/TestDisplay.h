@@ -52,6 +52,8 @@ public:
 	// Waiting, at most `timeout` microseconds each. A window "appears" when it is shown
 	// with that title; the token of the first such window, or -1.
 	int32 WaitForWindow(const char* title, bigtime_t timeout);
+	// The same for a window whose title begins with `prefix`.
+	int32 WaitForWindowTitleStarting(const char* prefix, bigtime_t timeout);
 	// Until the window has presented more than `count` frames in all; false on timeout.
 	bool WaitForFrames(int32 token, uint64 count, bigtime_t timeout);
 	// Until the window is gone (destroyed) or hidden.
@@ -107,6 +109,9 @@ public:
 	// Another program destroyed the window on the screen: it is no longer shown, and the
 	// window is told as a screen tells it (B_QUIT_REQUESTED with kWindowGoneField).
 	status_t WindowGone(int32 token);
+	// The user dropped files on the window at `where` (window coordinates): posts what a
+	// screen posts, B_SIMPLE_DATA with "refs". B_BAD_VALUE when no path names an entry.
+	status_t DropFiles(int32 token, const std::vector<BString>& paths, BPoint where);
 	// The user resized the window: records the new size and posts B_WINDOW_RESIZED.
 	status_t Resize(int32 token, float width, float height);
 
