@@ -5,10 +5,10 @@
 // bytes in short pieces, as a slow file does.
 //
 // What is checked: the entries are those of the file's lines taken straight from the
-// input, up to a line with the byte 0xFF; the buffered stream gives the file byte for byte
-// however the buffer and the stream cut it; every line parses to what the import's rules
-// say of it (an entry exactly when the line is long enough and holds "#define" and a
-// double quote, a stop exactly when it holds the byte 0xFF); an item holds no blank, tab,
+// input, up to a line with the byte 0xFF, whose number the import gives back; the buffered stream
+// gives the file byte for byte however the buffer and the stream cut it; every line parses to what
+// the import's rules say of it (an entry exactly when the line is long enough and holds "#define"
+// and a double quote, a stop exactly when it holds the byte 0xFF); an item holds no blank, tab,
 // backspace or double quote; a label holds every double quote of the line but the first
 // and the last.
 
@@ -122,15 +122,18 @@ LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	// The lines straight from the input, and the entries the import must make of them.
 	const std::string text(reinterpret_cast<const char*>(data), size);
 	std::vector<std::pair<std::string, std::string>> expected;
-	bool stopped = false;
+	size_t stopLine = 0; // counted from 1; 0 while the import goes on
+	size_t number = 0;
 	for (size_t start = 0; start <= text.size();) {
 		size_t end = text.find('\n', start);
 		std::string line = text.substr(start, end == std::string::npos ? end : end - start);
+		number++;
 		CheckLine(line);
 		LanguageEntry entry;
 		header_line_result result = ParseHeaderLine(line, &entry);
-		stopped = stopped || result == HEADER_LINE_STOP;
-		if (!stopped && result == HEADER_LINE_ENTRY)
+		if (stopLine == 0 && result == HEADER_LINE_STOP)
+			stopLine = number;
+		if (stopLine == 0 && result == HEADER_LINE_ENTRY)
 			expected.push_back({entry.item, entry.label});
 		if (end == std::string::npos)
 			break;
@@ -144,10 +147,11 @@ LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		BBufferIO input(&file, bufferSize, false);
 		input.Seek(0, SEEK_SET);
 		std::vector<std::pair<std::string, std::string>> entries;
-		ReadHeaderFile(&input, [&entries](LanguageEntry&& entry) {
+		size_t stoppedAt = ReadHeaderFile(&input, [&entries](LanguageEntry&& entry) {
 			entries.push_back({std::move(entry.item), std::move(entry.label)});
 		});
 		Check(entries == expected);
+		Check(stoppedAt == stopLine);
 	}
 
 	// The buffered stream, byte by byte to the end and past it.
