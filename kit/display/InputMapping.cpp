@@ -1,6 +1,6 @@
 #include "InputMapping.h"
 
-#include <InterfaceDefs.h>
+#include <DisplayDefs.h>
 
 #include <QKeyEvent>
 #include <QMouseEvent>
