@@ -1,3 +1,13 @@
+# The kit's layers, lowest first. A kit library links and includes only the layers below
+# its own. The floor headers (the support folder's basic definitions, without code) may be
+# included from every layer: the kernel, at the bottom, needs them too. The layers without
+# windows include no Qt: the language manager links them into programs that have none.
+# The layering check in the test run (cmake/LayeringCheck.cmake) holds every target and
+# file to this.
+set(CORVAX_KIT_LAYERS kernel support storage app display interface columnlistview)
+set(CORVAX_FLOOR_HEADERS SupportDefs.h Errors.h)
+set(CORVAX_WINDOWLESS_LAYERS kernel support storage app)
+
 # corvax_kit_library(<target> [DEPENDS <targets>...] [PRIVATE_DEPENDS <targets>...])
 #
 # One static library per kit folder, built from every source in that folder. The folder
