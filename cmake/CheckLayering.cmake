@@ -10,7 +10,8 @@
 # - a file of a WINDOWLESS layer includes Qt;
 # - a kit file includes a program's header;
 # - a file of a PROGRAM_DIR includes a kit-private header (kit/<layer>/private/), unless
-#   EXCEPTIONS names that file and header;
+#   EXCEPTIONS names that file and header, or a header of a program folder named after
+#   its own in PROGRAM_DIRS (which lists them lowest first, as LAYERS lists the kit's);
 # - a kit library links a kit library of its own or a higher layer, or a program's target
 #   links a kit's private part, unless LINK_EXCEPTIONS names the pair.
 # LINKS lists the targets, one a line: "kit <layer> <target> <libraries>" or
@@ -47,12 +48,19 @@ endforeach()
 
 set(program_files "")
 set(program_headers "")
+set(rank 0)
 foreach(folder ${PROGRAM_DIRS})
+	set(program_rank_${folder} ${rank})
+	math(EXPR rank "${rank} + 1")
 	file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.cpp)
 	list(APPEND program_files ${files})
 	foreach(file ${files})
 		if(file MATCHES "\\.h$")
 			get_filename_component(name ${file} NAME)
+			if(DEFINED program_owner_${name})
+				breach("${name} is a header of both ${program_owner_${name}}/ and ${folder}/")
+			endif()
+			set(program_owner_${name} ${folder})
 			list(APPEND program_headers ${name})
 		endif()
 	endforeach()
@@ -108,12 +116,17 @@ foreach(layer ${LAYERS})
 endforeach()
 
 foreach(file ${program_files})
+	string(REGEX REPLACE "/.*$" "" folder ${file})
 	read_includes(${ROOT}/${file} includes)
 	foreach(name ${includes})
 		list(FIND private_headers ${name} private)
-		list(FIND program_headers ${name} own)
 		list(FIND EXCEPTIONS "${file}:${name}" excepted)
-		if(private GREATER -1 AND own EQUAL -1 AND excepted EQUAL -1)
+		if(DEFINED program_owner_${name})
+			set(owner ${program_owner_${name}})
+			if(program_rank_${owner} GREATER program_rank_${folder})
+				breach("${file} includes ${name} of ${owner}/, a program folder above ${folder}/")
+			endif()
+		elseif(private GREATER -1 AND excepted EQUAL -1)
 			breach("${file} includes ${name}, private to kit/${owner_${name}}")
 		endif()
 	endforeach()

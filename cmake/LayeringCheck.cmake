@@ -3,9 +3,12 @@
 # and every source file to the layers (CheckLayering.cmake says what it checks). The
 # checker's own tests run it on small trees that each break one rule.
 
-# The folders of the programs above the kit; tests, benchmarks and fuzz targets may see
+# The folders of the programs above the kit, lowest first: each may include the headers of
+# the ones before it. The language manager and the command table stand on the kit alone;
+# the editor window sees the command table, the readers' functions and the dialogs, never
+# the application object; the tools come last. Tests, benchmarks and fuzz targets may see
 # the kit's private parts.
-set(CORVAX_PROGRAM_DIRS app commands editor storage dialogs runtime tools examples demo)
+set(CORVAX_PROGRAM_DIRS runtime commands storage dialogs editor app tools examples demo)
 # TEMPORARY: the language manager reads a message's fields through the application kit's
 # private accessor until it reads languages through the kit's public reader.
 set(CORVAX_LAYERING_EXCEPTIONS runtime/QVR.cpp:MessageAccess.h runtime/QVR.cpp:MessageBody.h)
@@ -70,7 +73,8 @@ set(corvax_layering_cases
 	PublicIncludesPrivate "kit/low/Low.h is a public header and includes the private LowState.h"
 	QtInWindowless "kit/low/Low.cpp includes the Qt header <QImage>, in a layer without windows"
 	QtInPublicHeader "kit/high/High.h is a public header and includes the Qt header <QImage>"
-	KitIncludesProgram "kit/high/High.cpp includes Tool.h, a header of the programs above the kit")
+	KitIncludesProgram "kit/high/High.cpp includes Tool.h, a header of the programs above the kit"
+	ProgramIncludesHigherProgram "app/Main.cpp includes Tool.h of tools/, a program folder above app/")
 set(corvax_layering_fixtures ${PROJECT_SOURCE_DIR}/tests/layering)
 while(corvax_layering_cases)
 	list(POP_FRONT corvax_layering_cases case expected)
