@@ -18,6 +18,42 @@
 
 #include <cstdio>
 
+namespace {
+
+// The file commands. Each ends any in-place edit, remembers what the pick is for and
+// shows the open or the save panel with its title; the panel's reply is then routed by
+// that purpose (RefsReceived, _SaveRequested). "Save As Resource..." with a current file
+// writes into that file without asking.
+struct FileCommand {
+	uint32 what;
+	bool save;    // the save panel, else the open panel
+	int8 purpose; // a save_state for the save panel, an open_type for the open panel
+	const char* panelTitle;
+};
+
+const FileCommand kFileCommands[] = {
+	{MSG_SAVE_FILE, true, SAVE_FILE, SAVE_FILE_PANEL_TITLE},
+	{MSG_SAVE_MESSAGE_FILE, true, SAVE_MESSAGE_FILE, SAVE_MESSAGE_FILE_PANEL_TITLE},
+	{MSG_OPEN_MESSAGE_FILE, false, OPEN_MESSAGE_FILE, OPEN_MESSAGE_FILE_PANEL_TITLE},
+	{MSG_SAVE_AS_RESOURCE, true, SAVE_RESOURCE_FILE, SAVE_AS_RESOURCE_PANEL_TITLE},
+	{MSG_OPEN_RESOURCE, false, OPEN_RESOURCE, OPEN_RESOURCE_PANEL_TITLE},
+	{MSG_IMPORT_HEADER, false, OPEN_HEADER, IMPORT_HEADER_PANEL_TITLE},
+	{MSG_SAVE_INTO_APP, true, SAVE_INTO_APP, SAVE_INTO_APP_PANEL_TITLE},
+	{MSG_SYNCHRONIZE, false, OPEN_SYNCHRONIZE, SYNCHRONIZE_PANEL_TITLE},
+};
+
+const FileCommand*
+FindFileCommand(uint32 what)
+{
+	for (const FileCommand& command : kFileCommands) {
+		if (command.what == what)
+			return &command;
+	}
+	return NULL;
+}
+
+} // namespace
+
 app::app()
 	: BApplication(APP_SIGNATURE), editorWindow(new EditorWindow()),
 	  openPanel(new BFilePanel(B_OPEN_PANEL, NULL, NULL, 0, false)),
@@ -78,51 +114,24 @@ app::AboutRequested()
 void
 app::MessageReceived(BMessage* message)
 {
-	switch (message->what) {
-	case MSG_SAVE_FILE:
+	const FileCommand* command = FindFileCommand(message->what);
+	if (command != NULL) {
 		_EndEditMode();
-		saveState = SAVE_FILE;
-		_ShowPanel(savePanel, SAVE_FILE_PANEL_TITLE);
-		break;
-	case MSG_SAVE_MESSAGE_FILE:
-		_EndEditMode();
-		saveState = SAVE_MESSAGE_FILE;
-		_ShowPanel(savePanel, SAVE_MESSAGE_FILE_PANEL_TITLE);
-		break;
-	case MSG_OPEN_MESSAGE_FILE:
-		_EndEditMode();
-		openType = OPEN_MESSAGE_FILE;
-		_ShowPanel(openPanel, OPEN_MESSAGE_FILE_PANEL_TITLE);
-		break;
-	case MSG_SAVE_AS_RESOURCE:
-		_EndEditMode();
-		if (currentFile->InitCheck() == B_OK) {
+		if (command->what == MSG_SAVE_AS_RESOURCE && currentFile->InitCheck() == B_OK) {
 			_SaveAsResource();
-			break;
+			return;
 		}
-		saveState = SAVE_RESOURCE_FILE;
-		_ShowPanel(savePanel, SAVE_AS_RESOURCE_PANEL_TITLE);
-		break;
-	case MSG_OPEN_RESOURCE:
-		_EndEditMode();
-		openType = OPEN_RESOURCE;
-		_ShowPanel(openPanel, OPEN_RESOURCE_PANEL_TITLE);
-		break;
-	case MSG_IMPORT_HEADER:
-		_EndEditMode();
-		openType = OPEN_HEADER;
-		_ShowPanel(openPanel, IMPORT_HEADER_PANEL_TITLE);
-		break;
-	case MSG_SAVE_INTO_APP:
-		_EndEditMode();
-		saveState = SAVE_INTO_APP;
-		_ShowPanel(savePanel, SAVE_INTO_APP_PANEL_TITLE);
-		break;
-	case MSG_SYNCHRONIZE:
-		_EndEditMode();
-		openType = OPEN_SYNCHRONIZE;
-		_ShowPanel(openPanel, SYNCHRONIZE_PANEL_TITLE);
-		break;
+		if (command->save) {
+			saveState = command->purpose;
+			_ShowPanel(savePanel, command->panelTitle);
+		} else {
+			openType = command->purpose;
+			_ShowPanel(openPanel, command->panelTitle);
+		}
+		return;
+	}
+
+	switch (message->what) {
 	case B_SAVE_REQUESTED:
 		_SaveRequested(message);
 		break;

@@ -15,6 +15,22 @@ class BFilePanel;
 class BResources;
 class EditorWindow;
 
+// What the next save reply is for, as the last save command left it.
+enum save_state {
+	SAVE_MESSAGE_FILE = 0,
+	SAVE_RESOURCE_FILE = 1,
+	SAVE_FILE = 2,
+	SAVE_INTO_APP = 3,
+};
+
+// What the next open reply is for, as the last open command left it.
+enum open_type {
+	OPEN_MESSAGE_FILE = 0,
+	OPEN_RESOURCE = 1,
+	OPEN_HEADER = 2,
+	OPEN_SYNCHRONIZE = 3,
+};
+
 class app : public BApplication {
 public:
 	app();

@@ -62,22 +62,6 @@ enum {
 #define SAVE_AS_RESOURCE_PANEL_TITLE "Select Resource File"
 #define SAVE_INTO_APP_PANEL_TITLE "Select Application"
 
-// What the next save reply is for, as the last save command left it.
-enum save_state {
-	SAVE_MESSAGE_FILE = 0,
-	SAVE_RESOURCE_FILE = 1,
-	SAVE_FILE = 2,
-	SAVE_INTO_APP = 3,
-};
-
-// What the next open reply is for, as the last open command left it.
-enum open_type {
-	OPEN_MESSAGE_FILE = 0,
-	OPEN_RESOURCE = 1,
-	OPEN_HEADER = 2,
-	OPEN_SYNCHRONIZE = 3,
-};
-
 // The box of the message-file writer, in the style of the resource writer's boxes.
 #define MESSAGE_FILE_WRITE_ERROR_TITLE "Message File Error"
 #define MESSAGE_FILE_WRITE_ERROR_TEXT                                                              \
