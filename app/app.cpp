@@ -9,6 +9,7 @@
 
 #include <SaveTarget.h>
 
+#include <Autolock.h>
 #include <Entry.h>
 #include <File.h>
 #include <FilePanel.h>
@@ -149,19 +150,19 @@ app::MessageReceived(BMessage* message)
 void
 app::_EndEditMode()
 {
-	if (editorWindow->Lock()) {
+	BAutolock lock(editorWindow);
+	if (lock.IsLocked())
 		editorWindow->EndEditMode();
-		editorWindow->Unlock();
-	}
 }
 
 void
 app::_ShowPanel(BFilePanel* panel, const char* title)
 {
 	BWindow* window = panel->Window();
-	if (window != NULL && window->Lock()) {
-		window->SetTitle(title);
-		window->Unlock();
+	if (window != NULL) {
+		BAutolock lock(window);
+		if (lock.IsLocked())
+			window->SetTitle(title);
 	}
 	panel->Show();
 }
