@@ -7,6 +7,14 @@
 // message from any other sender) is routed by that remembered purpose to one reader or
 // writer, each a member function that reaches the entries only through the window's
 // entry operations, under the window's lock.
+//
+// The program keeps the platform's idioms on purpose, and they are not faults to tidy: the
+// application object's state is public fields (tests and the platform's own programs
+// reach them so), the readers and writers take a BFile or a BResources set that the
+// caller makes with new and deletes after the call, the class name is lower case, and
+// results are status codes and NULL, never exceptions. Safety belongs in the kit
+// underneath (its parsers check every size and count, its storage kit does the writing),
+// not in reshaping this code into another style.
 
 #include <Application.h>
 
