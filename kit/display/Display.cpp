@@ -12,8 +12,8 @@ static Display* sDefaultDisplay = NULL;
 // A program that makes windows links this file (every window reaches its display through
 // it), and so gets the Qt display with its application object.
 static const bool sApplicationHooksSet = [] {
-	MainThreadLoop::SetApplicationHooks(
-		[] { Display::InstallDefault(); }, [] { Display::RemoveDefault(); });
+	MainThreadLoop::SetApplicationHooks([] { Display::InstallDefault(); },
+										[] { Display::RemoveDefault(); });
 	return true;
 }();
 

@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
 						   "BEOS:M:STD_ICON",
 						   B_MINI_ICON,
 						   {{0, 0, 0xff}, {1, 1, 220}, {2, 2, 140}, {7, 2, 63}}}),
-	[](const ::testing::TestParamInfo<Icon>& info) { return info.param.name; });
+	[](const ::testing::TestParamInfo<Icon>& caseInfo) { return caseInfo.param.name; });
 
 // The PNG shows the large icon in the palette's colours, transparent where it is.
 TEST_F(ProgramResourcesTest, PngIconHasTheLargeIconsPixels)
