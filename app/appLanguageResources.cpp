@@ -6,7 +6,7 @@
 #include "EditorWindow.h"
 
 #include <ErrorBox.h>
-#include <HeaderLine.h>
+#include <HeaderFile.h>
 #include <LanguageDefs.h>
 #include <LanguageMessage.h>
 #include <LanguageResource.h>
@@ -61,11 +61,10 @@ app::SaveToResource(BResources* resources)
 	}
 	{
 		for (long i = 0; i < editorWindow->CountItems(); i++) {
-			char* item = editorWindow->GetItemAt(i);
-			char* label = editorWindow->GetLabelAt(i);
+			const char* item;
+			const char* label;
+			editorWindow->GetEntryAt(i, &item, &label);
 			message.AddString(item, label);
-			free(item);
-			free(label);
 		}
 		char* language = editorWindow->GetLanguageName();
 		name = language != NULL ? language : "";
@@ -74,18 +73,7 @@ app::SaveToResource(BResources* resources)
 		editorWindow->Unlock();
 	}
 
-	ssize_t size = message.FlattenedSize();
-	status_t status = B_NO_MEMORY;
-	if (size > 0) {
-		std::string buffer((size_t)size, '\0');
-		status = message.Flatten(&buffer[0], size);
-		if (status == B_OK && resources != NULL)
-			status = resources->AddResource(LANGUAGE_RESOURCE_TYPE, LanguageResourceID(slot),
-											buffer.data(), buffer.size(), name.c_str());
-		else if (resources == NULL)
-			status = B_BAD_VALUE;
-	}
-	if (status != B_OK)
+	if (AddLanguageResource(resources, slot, name.c_str(), message) != B_OK)
 		ShowError(kResourceErrorTitle, kResourceErrorText);
 }
 
@@ -170,11 +158,7 @@ app::SynchronizeFrom(BResources* resources)
 {
 	int32 slot = LowestLanguageSlot(resources);
 	BMessage message;
-	size_t size = 0;
-	const void* data =
-		slot >= 0 ? resources->LoadResource(LANGUAGE_RESOURCE_TYPE, LanguageResourceID(slot), &size)
-				  : NULL;
-	if (data == NULL || message.Unflatten(static_cast<const char*>(data), (ssize_t)size) != B_OK) {
+	if (slot < 0 || ReadLanguageResource(resources, slot, &message) != B_OK) {
 		ShowError(kMessageErrorTitle, kMessageErrorText);
 		return;
 	}
@@ -184,10 +168,12 @@ app::SynchronizeFrom(BResources* resources)
 	if (!editorWindow->Lock())
 		return;
 	LanguageEntryList table;
+	table.reserve((size_t)editorWindow->CountItems());
 	for (long i = 0; i < editorWindow->CountItems(); i++) {
-		char* item = editorWindow->GetItemAt(i);
-		table.push_back(LanguageEntry{item != NULL ? item : "", ""});
-		free(item);
+		const char* item;
+		const char* label;
+		editorWindow->GetEntryAt(i, &item, &label);
+		table.push_back(LanguageEntry{item, ""});
 	}
 	std::string missing;
 	LanguageEntryList added = MissingEntries(table, source, &missing);
@@ -204,10 +190,10 @@ app::SynchronizeFrom(BResources* resources)
 // showing the import's progress.
 namespace {
 
-class HeaderEntrySink {
+class WindowEntrySink {
 public:
-	explicit HeaderEntrySink(EditorWindow* window) : fWindow(window), fLastFlush(system_time()) {}
-	~HeaderEntrySink() { Flush(); }
+	explicit WindowEntrySink(EditorWindow* window) : fWindow(window), fLastFlush(system_time()) {}
+	~WindowEntrySink() { Flush(); }
 
 	void Add(LanguageEntry&& entry)
 	{
@@ -254,26 +240,6 @@ app::ImportHeaderFile(BFile* file)
 	BBufferIO input(file, 65536, false);
 	input.Seek(0, SEEK_SET);
 
-	HeaderEntrySink sink(editorWindow);
-	std::string line;
-	bool more = true;
-	while (more) {
-		line.clear();
-		for (;;) {
-			char byte;
-			if (input.Read(&byte, 1) != 1) {
-				more = false;
-				break;
-			}
-			if (byte == '\n')
-				break;
-			line += byte;
-		}
-		LanguageEntry entry;
-		header_line_result result = ParseHeaderLine(line, &entry);
-		if (result == HEADER_LINE_STOP)
-			break;
-		if (result == HEADER_LINE_ENTRY)
-			sink.Add(std::move(entry));
-	}
+	WindowEntrySink sink(editorWindow);
+	ReadHeaderFile(&input, [&sink](LanguageEntry&& entry) { sink.Add(std::move(entry)); });
 }

@@ -9,6 +9,7 @@
 #include <MessageFile.h>
 
 #include <File.h>
+#include <Message.h>
 
 #include <cstdlib>
 
@@ -20,12 +21,12 @@ app::SaveTo(BFile* file)
 {
 	LanguageEntryList entries;
 	if (editorWindow->Lock()) {
+		entries.reserve((size_t)editorWindow->CountItems());
 		for (long i = 0; i < editorWindow->CountItems(); i++) {
-			char* item = editorWindow->GetItemAt(i);
-			char* label = editorWindow->GetLabelAt(i);
+			const char* item;
+			const char* label;
+			editorWindow->GetEntryAt(i, &item, &label);
 			entries.push_back(LanguageEntry{item, label});
-			free(item);
-			free(label);
 		}
 		editorWindow->Unlock();
 	}
@@ -38,8 +39,8 @@ app::SaveTo(BFile* file)
 }
 
 // Empties the list, reads the file without the lock, then fills the list in one hold of
-// it. A file that holds no message leaves the list empty; the language's name and slot
-// stay as they are.
+// it, each row made straight from the message's texts. A file that holds no message
+// leaves the list empty; the language's name and slot stay as they are.
 void
 app::LoadFrom(BFile* file)
 {
@@ -48,13 +49,15 @@ app::LoadFrom(BFile* file)
 		editorWindow->Unlock();
 	}
 
-	LanguageEntryList entries;
-	// A file of another kind simply reads as no entries.
-	ReadMessageFile(file, &entries);
+	// A file of another kind simply reads as no entries: the message stays empty.
+	BMessage message;
+	message.Unflatten(file);
 
 	if (editorWindow->Lock()) {
-		for (const LanguageEntry& entry : entries)
-			editorWindow->AddToList(entry.item.c_str(), entry.label.c_str());
+		EditorWindow* window = editorWindow;
+		VisitMessageFields(message, [window](const char* item, const char* label) {
+			window->AddToList(item, label);
+		});
 		editorWindow->Unlock();
 	}
 }
