@@ -22,9 +22,11 @@
 // not in reshaping this code into another style.
 
 #include <Application.h>
+#include <String.h>
 
 #include <RememberedFile.h>
 
+class BEntry;
 class BFile;
 class BPath;
 class BFilePanel;
@@ -78,13 +80,18 @@ public:
 	RememberedFile currentFile;
 
 private:
-	void _ShowPanel(BFilePanel* panel, const char* title);
+	void _ShowPanel(BFilePanel* panel, const char* title, int32 kind);
 	void _EndEditMode();
 	void _SaveAsResource();
 	void _SaveRequested(BMessage* message);
 	// SaveToResource, then Sync; a Sync that fails is reported with its cause.
 	void _SaveResources(BResources* resources);
 	void _RememberCurrentFile(const BFile* file, const BPath& path);
+	int8 _OpenTypeFor(BMessage* message, BEntry* entry);
+	void _RestoreWindowSettings();
+	void _SaveWindowSettings();
+
+	BString fCurrentFolder; // where the current file is; the panels start there
 };
 
 #endif // _APP_H
