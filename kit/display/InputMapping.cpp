@@ -2,8 +2,8 @@
 
 #include "Display.h"
 
+#include <DisplayDefs.h>
 #include <EntryRef.h>
-#include <InterfaceDefs.h>
 
 #include <QKeyEvent>
 #include <QMouseEvent>
