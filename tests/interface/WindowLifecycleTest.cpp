@@ -200,8 +200,8 @@ INSTANTIATE_TEST_SUITE_P(Answers, WindowGoneFromTheScreen,
 						 ::testing::Values(GoneCase{"Agrees", true, false, 1, false},
 										   GoneCase{"Refuses", false, false, 1, true},
 										   GoneCase{"HiddenIsNotAsked", true, true, 0, true}),
-						 [](const ::testing::TestParamInfo<GoneCase>& info) {
-							 return std::string(info.param.name);
+						 [](const ::testing::TestParamInfo<GoneCase>& caseInfo) {
+							 return std::string(caseInfo.param.name);
 						 });
 
 TEST_F(WindowLifecycleTest, WindowsJoinTheApplicationsWindowList)
