@@ -7,8 +7,10 @@
 set -euo pipefail
 
 # The display puts windows on the screen with Qt and names the DejaVu fonts; the command
-# tool's catalog writer breaks lines with libunistring, as gettext's own tools do.
-RUN_PACKAGES=(cmake make g++ pkg-config qt6-base-dev fonts-dejavu-core libunistring-dev)
+# tool's catalog writer breaks lines with libunistring, as gettext's own tools do; the
+# editor's find folds case with ICU.
+RUN_PACKAGES=(cmake make g++ pkg-config qt6-base-dev fonts-dejavu-core libunistring-dev
+	libicu-dev)
 # The end-to-end display test runs a program under its own X server, clicks with
 # xdotool and reads the screen back with xwd and convert. The command tool's catalogs are
 # checked with gettext's msgfmt, msgcat and msgmerge; its put test strips a program.
