@@ -77,6 +77,12 @@ CorvaxEditorRow::GetLabel() const
 	return fLabelField.String();
 }
 
+const char*
+CorvaxEditorRow::GetReference() const
+{
+	return NULL;
+}
+
 void*
 CorvaxEditorRow::operator new(size_t size)
 {

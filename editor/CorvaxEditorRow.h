@@ -30,6 +30,9 @@ public:
 	// Pointers into the fields, valid until their text changes or the row goes.
 	const char* GetItem() const;
 	const char* GetLabel() const;
+	// The label of the same item in the reference language, which the label is checked
+	// against; NULL while the row has none.
+	const char* GetReference() const;
 
 	// Rows made with Create are larger than the class: each is freed as one block.
 	static void* operator new(size_t size);

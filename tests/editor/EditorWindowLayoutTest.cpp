@@ -62,6 +62,8 @@ struct ExpectedItem {
 	char shortcut;
 };
 
+// The menu's own items, exactly, first and in their order. Commands added later come only
+// after them, below a separator, with codes and shortcuts of their own.
 void
 ExpectMenu(BMenuBar* bar, int32 index, const char* title, const std::vector<ExpectedItem>& items)
 {
@@ -70,8 +72,25 @@ ExpectMenu(BMenuBar* bar, int32 index, const char* title, const std::vector<Expe
 	EXPECT_STREQ(menu->Name(), title);
 	EXPECT_STREQ(bar->ItemAt(index)->Label(), title);
 	EXPECT_EQ(menu->Layout(), B_ITEMS_IN_COLUMN) << title;
-	ASSERT_EQ(menu->CountItems(), (int32)items.size()) << title;
-	for (int32 i = 0; i < menu->CountItems(); i++) {
+	ASSERT_GE(menu->CountItems(), (int32)items.size()) << title;
+	if (menu->CountItems() > (int32)items.size()) {
+		EXPECT_NE(dynamic_cast<BSeparatorItem*>(menu->ItemAt((int32)items.size())), nullptr)
+			<< title << ": added commands come after a separator";
+	}
+	for (int32 i = (int32)items.size() + 1; i < menu->CountItems(); i++) {
+		BMenuItem* item = menu->ItemAt(i);
+		if (item->Message() == NULL)
+			continue;
+		for (const ExpectedItem& own : items) {
+			EXPECT_NE(item->Message()->what, own.command) << item->Label();
+			uint32 modifiers = 0;
+			char shortcut = item->Shortcut(&modifiers);
+			if (own.shortcut != 0 && modifiers == (uint32)B_COMMAND_KEY) {
+				EXPECT_NE(toupper(shortcut), own.shortcut) << item->Label();
+			}
+		}
+	}
+	for (int32 i = 0; i < (int32)items.size(); i++) {
 		BMenuItem* item = menu->ItemAt(i);
 		const ExpectedItem& expected = items[i];
 		if (expected.label == NULL) {
