@@ -8,6 +8,12 @@
 
 namespace {
 
+char
+AsciiFolded(unsigned char c)
+{
+	return (char)(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+}
+
 bool
 IsAscii(std::string_view text)
 {
@@ -20,7 +26,7 @@ IsAscii(std::string_view text)
 
 } // namespace
 
-EntryFilter::EntryFilter() : fCaseMap(NULL), fUnfinishedOnly(false)
+EntryFilter::EntryFilter() : fCaseMap(NULL), fFoldedIsAscii(false), fUnfinishedOnly(false)
 {
 	UErrorCode error = U_ZERO_ERROR;
 	fCaseMap = ucasemap_open(NULL, U_FOLD_CASE_DEFAULT, &error);
@@ -39,6 +45,7 @@ void
 EntryFilter::SetText(std::string_view text)
 {
 	_Fold(text, &fFolded);
+	fFoldedIsAscii = !fFolded.empty() && IsAscii(fFolded);
 }
 
 void
@@ -91,11 +98,33 @@ EntryFilter::Fold(std::string_view text) const
 	return folded;
 }
 
+// An ASCII text (or an ASCII start of a text) is searched where it lies, comparing its
+// bytes folded one by one: ASCII folds to ASCII of the same length. Only a text that has
+// something else before a match is found is folded as a whole, since some of its other
+// characters fold to ASCII (the Kelvin sign to "k").
 bool
 EntryFilter::_Contains(std::string_view text) const
 {
-	if (text.size() < fFolded.size() && IsAscii(text))
-		return false; // folding ASCII keeps its length
+	if (fFoldedIsAscii) {
+		const char* folded = fFolded.data();
+		size_t length = fFolded.size();
+		size_t at = 0;
+		for (; at < text.size(); at++) {
+			unsigned char c = (unsigned char)text[at];
+			if (c >= 0x80)
+				break;
+			if (AsciiFolded(c) != folded[0] || text.size() - at < length)
+				continue;
+			size_t matched = 1;
+			while (matched < length && (unsigned char)text[at + matched] < 0x80 &&
+				   AsciiFolded((unsigned char)text[at + matched]) == folded[matched])
+				matched++;
+			if (matched == length)
+				return true;
+		}
+		if (at == text.size())
+			return false;
+	}
 	_Fold(text, &fScratch);
 	return fScratch.find(fFolded) != std::string::npos;
 }

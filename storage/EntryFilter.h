@@ -46,6 +46,7 @@ private:
 
 	UCaseMap* fCaseMap; // NULL if ICU could not make one: then only ASCII folds
 	std::string fFolded;
+	bool fFoldedIsAscii;
 	bool fUnfinishedOnly;
 	mutable std::string fScratch;
 };

@@ -71,12 +71,12 @@ BColumnListView::BColumnListView(BRect frame, const char* name, uint32 resizingM
 	  fOutlineView(NULL), fVerticalScrollBar(NULL), fHorizontalScrollBar(NULL), fEditor(NULL),
 	  fBorderStyle(border), fRows(new RowList(RowList::kSiblings)),
 	  fShownRows(new RowList(RowList::kShown)), fShown(new ShownRows), fShownRowsStale(true),
-	  fParentCount(0), fHiddenCount(0), fScrollBarsStale(false), fSortOrder(new SortOrder(this)),
-	  fSorter(new RowSorter(this)), fSortingEnabled(true), fSelectionAnchor(NULL),
-	  fSelectionMode(B_MULTIPLE_SELECTION_LIST), fSelectionMessage(NULL), fCurrentRow(NULL),
-	  fCurrentColumn(NULL), fCurrentField(NULL), fEditRow(NULL), fEditColumn(NULL), fEditSession(0),
-	  fEnterColumn(NULL), fShiftEnterColumn(NULL), fLatchWidth(kDefaultLatchWidth),
-	  fLatchStyle(B_TRIANGLE_LATCH)
+	  fParentCount(0), fHiddenCount(0), fRowsInvalid(false), fScrollBarsStale(false),
+	  fSortOrder(new SortOrder(this)), fSorter(new RowSorter(this)), fSortingEnabled(true),
+	  fSelectionAnchor(NULL), fSelectionMode(B_MULTIPLE_SELECTION_LIST), fSelectionMessage(NULL),
+	  fCurrentRow(NULL), fCurrentColumn(NULL), fCurrentField(NULL), fEditRow(NULL),
+	  fEditColumn(NULL), fEditSession(0), fEnterColumn(NULL), fShiftEnterColumn(NULL),
+	  fLatchWidth(kDefaultLatchWidth), fLatchStyle(B_TRIANGLE_LATCH)
 {
 	fColors[B_COLOR_BACKGROUND] = make_color(236, 236, 236);
 	fColors[B_COLOR_TEXT] = make_color(0, 0, 0);
@@ -234,7 +234,7 @@ BColumnListView::AddRow(BRow* row, int32 index, BRow* parent)
 	if (fParentCount == 0 && fHiddenCount == 0 && !sorted)
 		_InvalidateFrom(fRows->TopOf(index));
 	else
-		fOutlineView->Invalidate();
+		_InvalidateRows();
 	_FixScrollBars();
 }
 
@@ -248,7 +248,7 @@ BColumnListView::RemoveRow(BRow* row)
 		_CommitEdit();
 
 	// Taking many rows out one by one, as emptying does, makes the rows shown once.
-	float top = 0;
+	float top = -2;
 	if (_ShownCurrent()) {
 		ShownRows* shown = _Shown();
 		int32 shownIndex = shown->IndexOf(row);
@@ -291,6 +291,8 @@ BColumnListView::RemoveRow(BRow* row)
 	_ShownChanged();
 	if (top >= 0)
 		_InvalidateFrom(top);
+	else if (top == -2)
+		_InvalidateRows();
 	_FixScrollBars();
 }
 
@@ -301,7 +303,7 @@ BColumnListView::UpdateRow(BRow* row)
 		return;
 	// A loop that changes many rows does not make the rows shown again for each.
 	if (!_ShownCurrent()) {
-		fOutlineView->Invalidate();
+		_InvalidateRows();
 		return;
 	}
 	ShownRows* shown = _Shown();
@@ -519,7 +521,7 @@ BColumnListView::SetRowHidden(BRow* row, bool hidden)
 	row->_SetHidden(hidden);
 	fHiddenCount += hidden ? 1 : -1;
 	_ShownChanged();
-	fOutlineView->Invalidate();
+	_InvalidateRows();
 	_FixScrollBars();
 }
 
@@ -626,6 +628,17 @@ void
 BColumnListView::_ShownChanged()
 {
 	fShownRowsStale = true;
+}
+
+// The whole of the rows, once until they are drawn: a loop that hides or changes every
+// row of a large list asks the window once.
+void
+BColumnListView::_InvalidateRows()
+{
+	if (fRowsInvalid)
+		return;
+	fRowsInvalid = true;
+	fOutlineView->Invalidate();
 }
 
 void
@@ -1612,6 +1625,7 @@ BColumnListView::BorderStyle() const
 void
 BColumnListView::AttachedToWindow()
 {
+	fRowsInvalid = false;
 	fOutlineView->SetFont(&fFonts[B_FONT_ROW]);
 	fTitleView->SetFont(&fFonts[B_FONT_HEADER]);
 	_FixScrollBarsNow();

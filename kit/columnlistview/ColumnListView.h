@@ -245,6 +245,7 @@ private:
 	int32 _CountParents(const BRow* row) const; // rows with children in row's tree
 	bool _IsInTree(const BRow* row, const BRow* top) const;
 	void _ShownChanged();
+	void _InvalidateRows();
 	void _InvalidateFrom(float top);
 	void _SortChildren(BRow* row);
 
@@ -304,6 +305,7 @@ private:
 	mutable bool fShownRowsStale;
 	int32 fParentCount; // rows with children
 	int32 fHiddenCount; // rows hidden, at any level
+	bool fRowsInvalid;  // all of the rows wait to be drawn
 	bool fScrollBarsStale;
 
 	std::vector<SortKey> fSortKeys;

@@ -30,6 +30,7 @@ OutlineView::OutlineView(BColumnListView* list, BRect frame)
 void
 OutlineView::Draw(BRect updateRect)
 {
+	fList->fRowsInvalid = false;
 	ShownRows* shown = fList->_Shown();
 	int32 count = shown->CountRows();
 	if (count == 0 || updateRect.top >= shown->TotalHeight())
