@@ -32,9 +32,10 @@ QueueStatus::RowAdded(CorvaxEditorRow* row)
 	if (IsUnfinishedLabel(row->GetLabel()))
 		fUnfinished++;
 	void* other = NULL;
-	if (fItems.Add(row->GetItem(), row, &other) == 2)
+	int32 count = fItems.Add(row->GetItem(), row, &other);
+	if (count == 2)
 		_UpdateOther(row->GetItem(), other, row);
-	_Update(row);
+	_Update(row, count);
 	_Changed();
 }
 
@@ -59,9 +60,10 @@ QueueStatus::ItemChanged(CorvaxEditorRow* row, const char* previousItem)
 	void* other = NULL;
 	if (fItems.Remove(previousItem, row, &other) == 1)
 		_UpdateOther(previousItem, other, row);
-	if (fItems.Add(row->GetItem(), row, &other) == 2)
+	int32 count = fItems.Add(row->GetItem(), row, &other);
+	if (count == 2)
 		_UpdateOther(row->GetItem(), other, row);
-	_Update(row);
+	_Update(row, count);
 	_Changed();
 }
 
@@ -121,11 +123,14 @@ QueueStatus::Acknowledge()
 	fPosted = false;
 }
 
-// Marks the row, or takes its mark away, as its label and its item's count say.
+// Marks the row, or takes its mark away, as its label and its item's count (when not
+// given, asked of the tally) say.
 void
-QueueStatus::_Update(CorvaxEditorRow* row)
+QueueStatus::_Update(CorvaxEditorRow* row, int32 itemCount)
 {
-	bool problem = (KindsOf(row) & kEditorProblemKinds) != 0 || fItems.Count(row->GetItem()) > 1;
+	if (itemCount < 0)
+		itemCount = fItems.Count(row->GetItem());
+	bool problem = (KindsOf(row) & kEditorProblemKinds) != 0 || itemCount > 1;
 	if (problem == row->IsMarked())
 		return;
 	row->SetMarked(problem);

@@ -53,7 +53,7 @@ public:
 	void Acknowledge();
 
 private:
-	void _Update(CorvaxEditorRow* row);
+	void _Update(CorvaxEditorRow* row, int32 itemCount = -1);
 	void _UpdateOther(const char* item, void* known, CorvaxEditorRow* except);
 	CorvaxEditorRow* _FindOther(const char* item, CorvaxEditorRow* except) const;
 	void _Changed();

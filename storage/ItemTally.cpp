@@ -37,7 +37,8 @@ ItemTally::Add(std::string_view item, void* entry, void** other)
 {
 	*other = NULL;
 	uint64 hash = _Hash(item);
-	size_t slot = _Find(hash);
+	size_t freeSlot;
+	size_t slot = _Find(hash, &freeSlot);
 	if (slot != BHashIndex<Item>::kNoSlot) {
 		Item& found = fIndex.ValueAt(slot);
 		found.count++;
@@ -47,12 +48,16 @@ ItemTally::Add(std::string_view item, void* entry, void** other)
 			found.entry = entry;
 		return found.count;
 	}
+	Item added{hash, 1, entry};
+	if (fIndex.HasRoomFor(fIndex.CountValues() + 1) && freeSlot != BHashIndex<Item>::kNoSlot) {
+		fIndex.PutValue(freeSlot, SlotHash(hash), added);
+		return 1;
+	}
 	// Out of memory, as a new row would be: the caller sees it as a failing new.
-	if (!fIndex.HasRoomFor(fIndex.CountValues() + 1) &&
-		fIndex.Grow(fIndex.CountValues() * 2 + 16,
+	if (fIndex.Grow(fIndex.CountValues() * 2 + 16,
 					[](const Item& value) { return SlotHash(value.hash); }) != B_OK)
 		throw std::bad_alloc();
-	fIndex.AddValue(SlotHash(hash), Item{hash, 1, entry});
+	fIndex.AddValue(SlotHash(hash), added);
 	return 1;
 }
 
