@@ -11,6 +11,7 @@
 #include <LanguageMessage.h>
 #include <LanguageResource.h>
 #include <LanguageSlot.h>
+#include <WriteError.h>
 
 #include <BufferIO.h>
 #include <File.h>
@@ -35,6 +36,9 @@ const char kNotFoundTextEnd[] = " has not been found in the specified resource f
 const char kMessageErrorTitle[] = "BMessage Error";
 const char kMessageErrorText[] =
 	"The BMessage could not be Unflattened(). The file seems to be corrupted.";
+// A Sync that fails: the program's own text, in the style of the ones above.
+const char kResourceWriteErrorText[] =
+	"The resources could not be written to the file, which is as it was before.";
 
 // Shown while no window lock is held; the box goes away by itself once answered.
 void
@@ -48,8 +52,9 @@ ShowError(const char* title, const char* text)
 
 // Copies the entries, name and slot out under the window's lock and writes the language
 // without it. Without the lock nothing is known of the language: writing an empty one
-// would replace whatever slot 0 of the file holds, so the save fails instead.
-void
+// would replace whatever slot 0 of the file holds, so the save fails instead. The box
+// names the cause under the text of its case.
+status_t
 app::SaveToResource(BResources* resources)
 {
 	BMessage message;
@@ -57,7 +62,7 @@ app::SaveToResource(BResources* resources)
 	int32 slot = 0;
 	if (!editorWindow->Lock()) {
 		ShowError(kResourceErrorTitle, kResourceErrorText);
-		return;
+		return B_ERROR;
 	}
 	{
 		for (long i = 0; i < editorWindow->CountItems(); i++) {
@@ -73,8 +78,29 @@ app::SaveToResource(BResources* resources)
 		editorWindow->Unlock();
 	}
 
-	if (AddLanguageResource(resources, slot, name.c_str(), message) != B_OK)
-		ShowError(kResourceErrorTitle, kResourceErrorText);
+	status_t status = AddLanguageResource(resources, slot, name.c_str(), message);
+	if (status != B_OK) {
+		// A set that could not be made says why in its InitCheck; "not resources" is the
+		// set's own B_FILE_ERROR.
+		status_t cause = status;
+		if (status == B_FILE_ERROR && resources != NULL && resources->InitCheck() != B_OK &&
+			resources->InitCheck() != B_IO_ERROR)
+			cause = resources->InitCheck();
+		ShowError(kResourceErrorTitle, WithWriteError(kResourceErrorText, cause).c_str());
+	}
+	return status;
+}
+
+// The set's changes reach the file here; whatever stops them is the user's to know, and
+// the file then is as it was.
+void
+app::_SaveResources(BResources* resources)
+{
+	if (SaveToResource(resources) != B_OK)
+		return;
+	status_t status = resources->Sync();
+	if (status != B_OK)
+		ShowError(kResourceErrorTitle, WithWriteError(kResourceWriteErrorText, status).c_str());
 }
 
 // Empties the list first, so that it stays empty when no language can be read.

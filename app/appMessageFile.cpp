@@ -7,17 +7,19 @@
 
 #include <ErrorBox.h>
 #include <MessageFile.h>
+#include <WriteError.h>
 
 #include <File.h>
 #include <Message.h>
 
 #include <cstdlib>
 
-// Copies the entries out under the window's lock, then writes them without it. A file
-// that cannot be written (not created, read-only, a full disk) is reported once the
-// lock is given back.
+// Copies the entries out under the window's lock, then writes them without it, as the
+// whole new contents of the file (the storage kit's safe-write path). A file that cannot
+// be written (not created, read-only, a full disk) is reported, with the cause, once the
+// lock is given back; the file is then as it was.
 void
-app::SaveTo(BFile* file)
+app::SaveTo(const char* path)
 {
 	LanguageEntryList entries;
 	if (editorWindow->Lock()) {
@@ -31,9 +33,11 @@ app::SaveTo(BFile* file)
 		editorWindow->Unlock();
 	}
 
-	if (WriteMessageFile(entries, file) != B_OK) {
-		ErrorBox* box = new ErrorBox(SIGNAL_RED, MESSAGE_FILE_WRITE_ERROR_TITLE,
-									 MESSAGE_FILE_WRITE_ERROR_TEXT, ERROR_BOX_OK_LABEL, "", "");
+	status_t status = WriteMessageFile(entries, path);
+	if (status != B_OK) {
+		std::string text = WithWriteError(MESSAGE_FILE_WRITE_ERROR_TEXT, status);
+		ErrorBox* box = new ErrorBox(SIGNAL_RED, MESSAGE_FILE_WRITE_ERROR_TITLE, text.c_str(),
+									 ERROR_BOX_OK_LABEL, "", "");
 		box->Go();
 	}
 }

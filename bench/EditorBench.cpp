@@ -219,10 +219,8 @@ BM_SaveToMessageFile(benchmark::State& state)
 	int entries = (int)state.range(0);
 	editor->Refill(entries);
 	std::string target = editor->folder + "/saved";
-	for (auto _ : state) {
-		BFile file(target.c_str(), B_READ_WRITE | B_CREATE_FILE | B_ERASE_FILE);
-		editor->application->SaveTo(&file);
-	}
+	for (auto _ : state)
+		editor->application->SaveTo(target.c_str());
 	BFile saved(target.c_str(), B_READ_ONLY);
 	off_t size = 0;
 	saved.GetSize(&size);

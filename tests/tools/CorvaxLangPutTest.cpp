@@ -60,10 +60,9 @@ TEST_F(PutIntoProgram, RunsAndShowsTheLanguage)
 
 // The running program keeps running while put replaces its file, and ends well; the
 // language manager follows its file, so what it loads afterwards is the new language, and
-// so does the next start.
-// A running program cannot be written in place (the file is busy): this needs resources
-// written through the storage kit's safe-write path, which replaces the file by a rename.
-TEST_F(PutIntoProgram, DISABLED_WhileItRuns)
+// so does the next start. (A running program cannot be written in place; the safe-write
+// path replaces the file by a rename.)
+TEST_F(PutIntoProgram, WhileItRuns)
 {
 	Put("en.msg", "English");
 	std::string ready = fFolder / "ready";

@@ -5,6 +5,8 @@
 #include <MessageFile.h>
 #include <PoCatalog.h>
 
+#include <Entry.h>
+#include <FileReplacement.h>
 #include <Message.h>
 
 #include <cstring>
@@ -221,13 +223,12 @@ LanguageFile::ReadOther(int32 except, LanguageTable* table, std::string* error)
 	return false;
 }
 
+// Every file is written whole through the storage kit's safe-write path: a write that
+// fails leaves the old file as it was.
 bool
 WriteMessageFileAt(const std::string& path, const LanguageEntryList& entries, std::string* error)
 {
-	BFile file(path.c_str(), B_READ_WRITE | B_CREATE_FILE | B_ERASE_FILE);
-	status_t status = file.InitCheck();
-	if (status == B_OK)
-		status = WriteMessageFile(entries, &file);
+	status_t status = WriteMessageFile(entries, path.c_str());
 	if (status != B_OK) {
 		*error = StatusText(status);
 		return false;
@@ -238,10 +239,7 @@ WriteMessageFileAt(const std::string& path, const LanguageEntryList& entries, st
 bool
 WriteCatalogAt(const std::string& path, const std::string& catalog, std::string* error)
 {
-	BFile file(path.c_str(), B_READ_WRITE | B_CREATE_FILE | B_ERASE_FILE);
-	status_t status = file.InitCheck();
-	if (status == B_OK)
-		status = file.WriteExactly(catalog.data(), catalog.size());
+	status_t status = WriteFileSafely(path.c_str(), catalog.data(), catalog.size());
 	if (status != B_OK) {
 		*error = StatusText(status);
 		return false;
@@ -253,17 +251,14 @@ bool
 PutLanguageInto(const std::string& path, int32 slot, const std::string& name,
 				const LanguageEntryList& entries, std::string* error)
 {
-	// As "Save Into App..." opens its target: created when missing, never erased.
-	BFile file(path.c_str(), B_READ_WRITE | B_CREATE_FILE);
-	status_t status = file.InitCheck();
+	// As "Save Into App..." writes its target: one that is missing becomes a resource
+	// file, one that is there keeps everything else it holds. The set reads the file
+	// without holding it open for writing, so a running program can be written.
+	BResources resources;
+	status_t status = BEntry(path.c_str()).Exists() ? resources.SetTo(path.c_str(), false)
+													: resources.SetToEmpty(path.c_str());
 	if (status != B_OK) {
-		*error = StatusText(status);
-		return false;
-	}
-	BResources resources(&file, false);
-	status = resources.InitCheck();
-	if (status != B_OK) {
-		*error = "not a resource file or application";
+		*error = status == B_IO_ERROR ? "not a resource file or application" : StatusText(status);
 		return false;
 	}
 	BMessage message;
