@@ -80,7 +80,24 @@ CorvaxEditorRow::GetLabel() const
 const char*
 CorvaxEditorRow::GetReference() const
 {
-	return NULL;
+	const BStringField* field = static_cast<const BStringField*>(GetField(kReferenceField));
+	return field != NULL ? field->String() : NULL;
+}
+
+void
+CorvaxEditorRow::SetReference(char* label)
+{
+	if (label == NULL) {
+		if (GetField(kReferenceField) != NULL)
+			SetField(NULL, kReferenceField);
+		return;
+	}
+	const char* shown = GetReference();
+	if (shown != NULL && strcmp(shown, label) == 0)
+		return;
+	BStringField* field = new BStringField(label, B_STRING_FIELD_TEXT_IN_PLACE);
+	field->SetEditable(false);
+	SetField(field, kReferenceField);
 }
 
 void*

@@ -15,19 +15,23 @@
 
 #include <Window.h>
 
+#include <string>
+
 class BMenu;
 class BMenuBar;
 class BMenuItem;
 class BStringColumn;
 class BTextControl;
+class BTextView;
 class BView;
 class CorvaxEditorRow;
-class EditorListView;
+class EditorList;
 class FindBar;
 class QueueFilter;
 class QueueNavigator;
 class QueueStatus;
 class QueueStatusView;
+class ReferenceLanguage;
 
 class EditorWindow : public BWindow {
 public:
@@ -59,6 +63,20 @@ public:
 	void SetLanguageIndex(long index);
 	long GetLanguageIndex();
 
+	// Several languages side by side. The reference language is shown in a third,
+	// read-only column "Reference" beside the item; the window takes the reference and
+	// keeps it until another replaces it, NULL takes the column away. It is never part of
+	// the entries.
+	void SetReference(ReferenceLanguage* reference);
+	const ReferenceLanguage* Reference() const;
+	// The reference label of the entry at the index, or NULL when it has none.
+	const char* GetReferenceAt(long index);
+	// The file that a panel-less save writes, named in the title; NULL or "" for none.
+	void SetCurrentFile(const char* path);
+	// One line for the user in the left area below the language's name and slot (what an
+	// import left out, for instance); NULL or "" clears it.
+	void SetStatusNote(const char* text);
+
 private:
 	CorvaxEditorRow* _AddRow(const char* item, const char* label);
 	void _NewEntry();
@@ -67,7 +85,7 @@ private:
 	void _ShowStatus();
 
 	BView* fMainView;
-	EditorListView* fList;
+	EditorList* fList;
 	BStringColumn* fItemColumn;
 	BStringColumn* fLabelColumn;
 	BMenuBar* fMenuBar;
@@ -82,6 +100,13 @@ private:
 	QueueStatus* fStatus;
 	QueueFilter* fFilter;
 	QueueNavigator* fNavigator;
+
+	// Several languages side by side.
+	void _UpdateTitle();
+	BStringColumn* fReferenceColumn; // NULL while there is no reference
+	ReferenceLanguage* fReference;
+	std::string fCurrentFile;
+	BTextView* fStatusNote; // made when first needed
 };
 
 #endif // _EDITOR_WINDOW_H

@@ -164,6 +164,11 @@ BColumnListView::ItemInvoked()
 }
 
 void
+BColumnListView::EditCommitted(BRow*, BColumn*)
+{
+}
+
+void
 BColumnListView::CellEdited(BRow*, BColumn*, const char*)
 {
 }
@@ -1339,6 +1344,7 @@ BColumnListView::_CommitEdit()
 		fOutlineView->MakeFocus(true);
 	fEditor->Hide();
 	UpdateRow(row);
+	EditCommitted(row, column);
 	if (changed)
 		CellEdited(row, column, previous.String());
 }

@@ -102,9 +102,12 @@ public:
 	virtual void SelectionChanged();
 	virtual void ItemInvoked(); // a double click on a cell that is not edited in place
 	virtual void ExpandOrCollapse(BRow* row, bool expand);
-	// An edit was committed and changed its field's text, which the field holds now;
-	// `previousText` is what it held before. Called on the window's thread, once the
-	// editor is closed.
+	// An edit in place has been committed: the row's field of the column holds the edited
+	// text now. With the window locked; the editor is closed or moving on.
+	virtual void EditCommitted(BRow* row, BColumn* column);
+	// The edit just committed changed its field's text, which the field holds now;
+	// `previousText` is what it held before. After EditCommitted, on the window's thread,
+	// the editor closed.
 	virtual void CellEdited(BRow* row, BColumn* column, const char* previousText);
 	// Command+Enter in an editor: the edit was committed (and CellEdited called, if the text
 	// changed); a list that knows where its user goes on from there opens that cell. By
