@@ -8,13 +8,16 @@
 //   the window has drawn the row current with its editor open;
 // - a synchronization that adds 50,000 entries to the table, until the window has drawn
 //   the counts and marks; and the queue's own part of it alone: the counts, the item
-//   tally and the marks of 50,000 rows added to a list of 100,000.
+//   tally and the marks of 50,000 rows added to a list of 100,000;
+// - every one of 100,000 rows judged again against its reference label, as a new
+//   reference language makes it.
 //
 // The figures that matter are the medians; the machine is shared.
 
 #include <CorvaxEditorRow.h>
 #include <EditorWindow.h>
 #include <QueueStatus.h>
+#include <ReferenceLanguage.h>
 #include <app.h>
 
 #include <Commands.h>
@@ -350,6 +353,36 @@ BM_QueueStatusForAddedRows(benchmark::State& state)
 		delete row;
 }
 BENCHMARK(BM_QueueStatusForAddedRows)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Every row judged again, as a new reference makes it: 100,000 rows, each with a reference
+// label, one in ten of both with a conversion to compare.
+void
+BM_CheckAllAgainstReference(benchmark::State& state)
+{
+	BColumnListView list(BRect(0, 0, 400, 300), "list", B_FOLLOW_ALL, 0);
+	QueueStatus status(&list, NULL);
+	ReferenceLanguage reference("English");
+	char item[32], label[80];
+	for (int i = 0; i < kEntries; i++) {
+		snprintf(item, sizeof(item), "ITEM_%06d", i);
+		snprintf(label, sizeof(label),
+				 i % 10 == 0 ? "Entry %%d of number %06d" : "The label of entry number %06d", i);
+		reference.Add(item, label);
+	}
+	for (int i = 0; i < kEntries; i++) {
+		snprintf(item, sizeof(item), "ITEM_%06d", i);
+		snprintf(label, sizeof(label),
+				 i % 10 == 0 ? "Le %%s de l'entree %06d" : "Le libelle de l'entree %06d", i);
+		CorvaxEditorRow* row = CorvaxEditorRow::Create(item, label);
+		row->SetReference(reference.LabelFor(row->GetItem()));
+		list.AddRow(row);
+		status.RowAdded(row);
+	}
+	for (auto _ : state)
+		status.CheckAll();
+	state.counters["problems"] = status.CountProblems();
+}
+BENCHMARK(BM_CheckAllAgainstReference)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

@@ -6,6 +6,9 @@
 
 #include "EditorTestSupport.h"
 
+#include <Commands.h>
+#include <ReferenceLanguage.h>
+
 #include <Menu.h>
 #include <MenuBar.h>
 #include <MenuItem.h>
@@ -494,4 +497,42 @@ TEST_F(EditorQueueTest, LineBreakStaysInTheLabel)
 	ClickCell(0, 1);
 	Key(B_ENTER);
 	EXPECT_EQ(Current()[0].second, "Line one\nLine two");
+}
+
+// Against a reference, the labels whose conversions or white space differ from their
+// reference label are marked too; a row renamed in place is judged against its new item's
+// reference label; without a reference only what a label shows by itself counts.
+TEST_F(EditorQueueTest, ReferenceLabelsAreCheckedAgainstAsTheyChange)
+{
+	OpenEditor({{"FILES", "%s fichiers"},
+				{"NAME", "Nom "},
+				{"OPEN", "Ouvrir"},
+				{"SAVE", "TRANSLATE:Save %d"}});
+	EXPECT_TRUE(Marked().empty()) << "no reference yet";
+	ReferenceLanguage* reference = new ReferenceLanguage("English");
+	reference->Add("FILES", "%d files");
+	reference->Add("NAME", "Name");
+	reference->Add("OPEN", "Open");
+	reference->Add("SAVE", "Save %d");
+	reference->Add("COUNT", "%d of %d");
+	WithLock(fEditor, [&] { fEditor->SetReference(reference); });
+	EXPECT_EQ(Marked(), (std::vector<int32>{0, 1}));
+	EXPECT_EQ(Status(), "Entries: 4 | To translate: 1 | Problems: 2");
+
+	ClickCell(2, 0);
+	SelectAllInEditor();
+	Type("COUNT"); // "Ouvrir" now stands for "%d of %d"
+	Key(B_ENTER);
+	EXPECT_EQ(Marked(), (std::vector<int32>{0, 1, 2}));
+	ShiftShortcut('j'); // from row 2, round to the first problem
+	EXPECT_EQ(EditedCell(), std::make_pair(0, 1));
+	SelectAllInEditor();
+	Type("%d fichiers");
+	Key(B_ENTER);
+	EXPECT_EQ(Marked(), (std::vector<int32>{1, 2}));
+
+	fEditor->PostMessage(MSG_NO_REFERENCE);
+	ASSERT_TRUE(Sync(fEditor));
+	EXPECT_TRUE(Marked().empty()) << "without the reference, nothing is wrong";
+	EXPECT_EQ(Status(), "Entries: 4 | To translate: 1 | Problems: 0");
 }
