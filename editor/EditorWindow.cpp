@@ -43,7 +43,7 @@ struct MenuEntry {
 	const char* label; // NULL for a separator
 	uint32 command;
 	char shortcut;
-	uint32 modifiers;
+	uint32 modifiers = 0; // beyond Command, for the items added later
 };
 
 const MenuEntry kFileMenu[] = {

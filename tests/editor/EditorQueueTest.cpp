@@ -31,8 +31,18 @@ const Entries kTable = {{"OPEN", "Ouvrir"},
 
 class EditorQueueTest : public EditorTest {
 protected:
+	// Until the window has also handled what it posted to itself while it handled what came
+	// before (a menu item's command, the find field's change, the queue's new counts, and
+	// what those post in turn): each answered ping comes after what the one before left.
+	void Settle()
+	{
+		for (int i = 0; i < 3; i++)
+			EXPECT_TRUE(Sync(fEditor));
+	}
+
 	std::string StatusLine(const char* name)
 	{
+		Settle();
 		std::string text;
 		WithLock(fEditor, [&] {
 			if (BStringView* view = dynamic_cast<BStringView*>(fEditor->FindView(name)))
@@ -44,7 +54,6 @@ protected:
 	// The status block's lines as one text, after the window has handled what it was told.
 	std::string Status()
 	{
-		EXPECT_TRUE(Sync(fEditor));
 		std::string status;
 		for (const char* name : {"entriesSV", "unfinishedSV", "problemsSV", "shownSV", "slotSV"}) {
 			std::string line = StatusLine(name);
@@ -58,6 +67,7 @@ protected:
 	// "rows" for the list's rows, "editor" for a cell editor.
 	std::string Focus()
 	{
+		Settle();
 		std::string name;
 		WithLock(fEditor, [&] {
 			BView* focus = fEditor->CurrentFocus();
@@ -78,6 +88,7 @@ protected:
 	// Where the cell editor is: the row's index and the column (0 item, 1 label), or -1.
 	std::pair<int32, int32> EditedCell()
 	{
+		Settle();
 		std::pair<int32, int32> cell(-1, -1);
 		WithLock(fEditor, [&] {
 			if (!fList->GetEditMode())
@@ -90,6 +101,7 @@ protected:
 
 	int32 CurrentIndex()
 	{
+		Settle();
 		int32 index = -1;
 		WithLock(fEditor, [&] { index = fList->IndexOf(fList->CurrentRow()); });
 		return index;
@@ -98,6 +110,7 @@ protected:
 	// The indices of the rows the list shows, in order.
 	std::vector<int32> Shown()
 	{
+		Settle();
 		std::vector<int32> shown;
 		WithLock(fEditor, [&] {
 			for (int32 i = 0; BRow* row = fList->RowAt(i); i++) {
@@ -111,6 +124,7 @@ protected:
 
 	std::vector<int32> Marked()
 	{
+		Settle();
 		std::vector<int32> marked;
 		WithLock(fEditor, [&] {
 			for (int32 i = 0; BRow* row = fList->RowAt(i); i++) {
@@ -127,7 +141,7 @@ protected:
 		EXPECT_TRUE(Sync(fEditor));
 	}
 
-	void ShiftShortcut(char letter) { Key(letter, kCommand | kShift); }
+	void ShiftShortcut(char letter) { Shortcut(letter, kShift); }
 
 	// The table replaced, as a reader replaces it.
 	void Fill(const Entries& entries)

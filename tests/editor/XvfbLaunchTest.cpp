@@ -283,8 +283,8 @@ TEST_P(XvfbActivation, SecondStartRaisesTheRunningEditorAndOffersEveryFile)
 INSTANTIATE_TEST_SUITE_P(Starts, XvfbActivation,
 						 testing::Values(ActivationCase{"FromATerminal", NULL},
 										 ActivationCase{"FromALauncher", "corvax-test-launch-1"}),
-						 [](const testing::TestParamInfo<ActivationCase>& info) {
-							 return std::string(info.param.name);
+						 [](const testing::TestParamInfo<ActivationCase>& caseInfo) {
+							 return std::string(caseInfo.param.name);
 						 });
 
 } // namespace

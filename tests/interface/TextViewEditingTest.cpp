@@ -187,8 +187,8 @@ TEST_P(TextViewEditing, KeysLeaveTheTextAndSelection)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, TextViewEditing, testing::ValuesIn(kCases),
-						 [](const testing::TestParamInfo<EditCase>& info) {
-							 return info.param.name;
+						 [](const testing::TestParamInfo<EditCase>& caseInfo) {
+							 return caseInfo.param.name;
 						 });
 
 // A view that is neither editable nor selectable keeps its text whatever is typed.

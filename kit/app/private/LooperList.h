@@ -31,7 +31,7 @@ enum { B_NULL_TOKEN = -1, B_PREFERRED_TOKEN = -2 };
 // thread that waits for the lock keeps this alive and learns on waking that the looper
 // has gone.
 struct LooperState {
-	LooperState(BLooper* looper) : looper(looper) {}
+	LooperState(BLooper* owner) : looper(owner) {}
 
 	BLooper* const looper;
 	int32 token = B_NULL_TOKEN;

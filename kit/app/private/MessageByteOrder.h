@@ -1,44 +1,18 @@
 #ifndef _MESSAGE_BYTE_ORDER_H
 #define _MESSAGE_BYTE_ORDER_H
 
-// Byte order of flattened messages, in one place. A message's integers are read in the
-// order its magic declares, whatever the host; item payloads are kept in host order, so a
-// reader turns the payload of a message of the other order around by its type, and the
-// writer (which writes little endian) does the same on a big-endian host.
+// Byte order of flattened messages. A message's integers are read in the order its magic
+// declares, whatever the host, through the support kit's ordered reads (OrderedBytes.h,
+// which also holds the header checksum); item payloads are kept in host order, so a reader
+// turns the payload of a message of the other order around by its type, and the writer
+// (which writes little endian) does the same on a big-endian host.
 
-#include <ByteOrder.h>
+#include <OrderedBytes.h>
 #include <SupportDefs.h>
 
 #include <cstring>
 
 namespace BPrivate {
-
-enum class FlatOrder { kLittle, kBig };
-
-const FlatOrder kHostFlatOrder = B_HOST_IS_BENDIAN ? FlatOrder::kBig : FlatOrder::kLittle;
-
-inline uint16
-ReadFlat16(const uint8* p, FlatOrder order)
-{
-	return order == FlatOrder::kBig ? uint16(p[0] << 8 | p[1]) : uint16(p[1] << 8 | p[0]);
-}
-
-inline uint32
-ReadFlat32(const uint8* p, FlatOrder order)
-{
-	if (order == FlatOrder::kBig)
-		return uint32(p[0]) << 24 | uint32(p[1]) << 16 | uint32(p[2]) << 8 | p[3];
-	return uint32(p[3]) << 24 | uint32(p[2]) << 16 | uint32(p[1]) << 8 | p[0];
-}
-
-inline void
-WriteLittle32(uint8* p, uint32 value)
-{
-	p[0] = uint8(value);
-	p[1] = uint8(value >> 8);
-	p[2] = uint8(value >> 16);
-	p[3] = uint8(value >> 24);
-}
 
 // A bounded view of flattened bytes, read front to back. A read past the end fails and
 // leaves the position unchanged, so a caller checks each result once.
@@ -99,11 +73,6 @@ private:
 // one (the operation is its own inverse). Types without multi-byte numbers, strings and
 // raw data stay as they are; a trailing part too short for one element is left alone.
 void SwapItemData(type_code type, uint8* data, size_t size);
-
-// The 'FOB1' header checksum (also used by resource files): the bytes taken as big-endian
-// uint32 groups and summed, plus the one to three bytes left over read as one big-endian
-// number. It depends on the bytes only, not on the host.
-uint32 FlatChecksum(const uint8* data, size_t size);
 
 } // namespace BPrivate
 

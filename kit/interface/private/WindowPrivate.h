@@ -79,7 +79,7 @@ struct Shortcut {
 
 class WindowPrivate {
 public:
-	explicit WindowPrivate(BWindow* window) : window(window), context(this) {}
+	explicit WindowPrivate(BWindow* owner) : window(owner), context(this) {}
 
 	static WindowPrivate* Of(const BWindow* window);
 	// The token by which the display knows the window.

@@ -104,25 +104,6 @@ enum panel_kind {
 	PANEL_HEADERS,
 };
 
-// What the next save reply is for, as the last save command left it.
-enum save_state {
-	SAVE_MESSAGE_FILE = 0,
-	SAVE_RESOURCE_FILE = 1,
-	SAVE_FILE = 2,
-	SAVE_INTO_APP = 3,
-};
-
-// What the next open reply is for, as the last open command left it.
-enum open_type {
-	OPEN_MESSAGE_FILE = 0,
-	OPEN_RESOURCE = 1,
-	OPEN_HEADER = 2,
-	OPEN_SYNCHRONIZE = 3,
-	// Beyond the original four: "Open Language..." and "Reference Language...".
-	OPEN_LANGUAGE = 4,
-	OPEN_REFERENCE = 5,
-};
-
 // Several languages side by side (new commands, after the original ones in each menu).
 // File menu, sent to the application: "Open Language..." lets the user choose which of a
 // file's languages to open; the message-file items send the original commands above.

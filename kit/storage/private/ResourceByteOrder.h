@@ -1,37 +1,39 @@
 #ifndef _RESOURCE_BYTE_ORDER_H
 #define _RESOURCE_BYTE_ORDER_H
 
-// Byte order of resource files and executables, in one place: reading and writing
-// integers of either order at any (unaligned) address, and the swapping of resource data
-// whose type the platform swaps between byte orders. The info table's checksum is the
-// flattened-message checksum (MessageByteOrder.h): the same sum guards both formats.
+// Byte order of resource files and executables: integers of either order at any
+// (unaligned) address, in the form the resource readers and writers ask for them (a flag
+// for big endian), taken from the support kit's ordered reads (OrderedBytes.h), and the
+// swapping of resource data whose type the platform swaps between byte orders. The info
+// table's checksum is FlatChecksum there: the same sum guards flattened messages.
 
-#include <ByteOrder.h>
+#include <OrderedBytes.h>
 #include <SupportDefs.h>
 
 namespace BPrivate {
 
+inline FlatOrder
+ResourceOrder(bool bigEndian)
+{
+	return bigEndian ? FlatOrder::kBig : FlatOrder::kLittle;
+}
+
 inline uint16
 read_uint16(const uint8* bytes, bool bigEndian)
 {
-	return bigEndian ? (uint16)(bytes[0] << 8 | bytes[1]) : (uint16)(bytes[1] << 8 | bytes[0]);
+	return ReadFlat16(bytes, ResourceOrder(bigEndian));
 }
 
 inline uint32
 read_uint32(const uint8* bytes, bool bigEndian)
 {
-	if (bigEndian) {
-		return (uint32)bytes[0] << 24 | (uint32)bytes[1] << 16 | (uint32)bytes[2] << 8 | bytes[3];
-	}
-	return (uint32)bytes[3] << 24 | (uint32)bytes[2] << 16 | (uint32)bytes[1] << 8 | bytes[0];
+	return ReadFlat32(bytes, ResourceOrder(bigEndian));
 }
 
 inline uint64
 read_uint64(const uint8* bytes, bool bigEndian)
 {
-	uint64 first = read_uint32(bytes, bigEndian);
-	uint64 second = read_uint32(bytes + 4, bigEndian);
-	return bigEndian ? first << 32 | second : second << 32 | first;
+	return ReadFlat64(bytes, ResourceOrder(bigEndian));
 }
 
 // Reads a 32- or 64-bit field (size 4 or 8).
@@ -44,17 +46,13 @@ read_uint(const uint8* bytes, uint32 size, bool bigEndian)
 inline void
 write_uint16_le(uint8* bytes, uint16 value)
 {
-	bytes[0] = (uint8)value;
-	bytes[1] = (uint8)(value >> 8);
+	WriteLittle16(bytes, value);
 }
 
 inline void
 write_uint32_le(uint8* bytes, uint32 value)
 {
-	bytes[0] = (uint8)value;
-	bytes[1] = (uint8)(value >> 8);
-	bytes[2] = (uint8)(value >> 16);
-	bytes[3] = (uint8)(value >> 24);
+	WriteLittle32(bytes, value);
 }
 
 // Turns the data of a resource of the given type from one byte order to the other, for
