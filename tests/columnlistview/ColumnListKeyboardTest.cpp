@@ -167,8 +167,8 @@ TEST_P(ColumnListMoveTest, KeysMoveTheCurrentRowIntoView)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, ColumnListMoveTest, testing::ValuesIn(kMoves),
-						 [](const testing::TestParamInfo<MoveCase>& info) {
-							 return std::string(info.param.name);
+						 [](const testing::TestParamInfo<MoveCase>& caseInfo) {
+							 return std::string(caseInfo.param.name);
 						 });
 
 TEST_F(ColumnListKeyboardTest, PageDownShowsTheRowsAfterTheOldView)

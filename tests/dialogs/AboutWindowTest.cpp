@@ -326,6 +326,8 @@ INSTANTIATE_TEST_SUITE_P(
 	testing::Values(AboutKey{"Escape", B_ESCAPE, 0, true}, AboutKey{"Enter", B_ENTER, 0, true},
 					AboutKey{"Space", B_SPACE, 0, false}, AboutKey{"Letter", 'q', 0, false},
 					AboutKey{"CommandEnter", B_ENTER, B_COMMAND_KEY | B_CONTROL_KEY, false}),
-	[](const testing::TestParamInfo<AboutKey>& info) { return std::string(info.param.name); });
+	[](const testing::TestParamInfo<AboutKey>& caseInfo) {
+		return std::string(caseInfo.param.name);
+	});
 
 } // namespace

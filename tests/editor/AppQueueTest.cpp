@@ -158,8 +158,8 @@ TEST_P(AppQueueSave, SaveWhileFilteredWritesEveryEntry)
 INSTANTIATE_TEST_SUITE_P(Kinds, AppQueueSave,
 						 testing::Values(SavedKind{"MessageFile", MSG_SAVE_MESSAGE_FILE},
 										 SavedKind{"ResourceFile", MSG_SAVE_AS_RESOURCE}),
-						 [](const testing::TestParamInfo<SavedKind>& info) {
-							 return std::string(info.param.name);
+						 [](const testing::TestParamInfo<SavedKind>& caseInfo) {
+							 return std::string(caseInfo.param.name);
 						 });
 
 // A synchronization looks at every entry, hidden or not: what the table has, hidden or

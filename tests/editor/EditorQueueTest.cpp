@@ -358,8 +358,8 @@ TEST_P(EditorFilterTest, ShowsTheRowsItLetsThrough)
 }
 
 INSTANTIATE_TEST_SUITE_P(Filters, EditorFilterTest, testing::ValuesIn(kFilters),
-						 [](const testing::TestParamInfo<FilterCase>& info) {
-							 return std::string(info.param.name);
+						 [](const testing::TestParamInfo<FilterCase>& caseInfo) {
+							 return std::string(caseInfo.param.name);
 						 });
 
 // Typing on narrows, taking a letter back widens again: the list follows the field.

@@ -67,7 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
 		FilterCase{"BothMustHold", "open", true, "OPEN", "Ouvrir", false},
 		FilterCase{"BothHold", "open", true, "OPEN", "TRANSLATE:Open", true},
 		FilterCase{"TheMarkIsPartOfTheText", "translate", false, "OPEN", "TRANSLATE:Open", true}),
-	[](const ::testing::TestParamInfo<FilterCase>& info) { return std::string(info.param.name); });
+	[](const ::testing::TestParamInfo<FilterCase>& caseInfo) {
+		return std::string(caseInfo.param.name);
+	});
 
 TEST(EntryFilterTest, ActiveOnlyWithATextOrTheToggle)
 {

@@ -137,7 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
 		QueueCase{"ConversionsUnseenWithoutReference", "Fichier %d", NULL, false, false},
 		QueueCase{"SpaceAdded", "Ouvrir ", "Open", false, true},
 		QueueCase{"LineBreakKept", "Ligne un\nLigne deux", "Line one\nLine two", false, false}),
-	[](const ::testing::TestParamInfo<QueueCase>& info) { return std::string(info.param.name); });
+	[](const ::testing::TestParamInfo<QueueCase>& caseInfo) {
+		return std::string(caseInfo.param.name);
+	});
 
 TEST(LabelCheckTest, UnmarkedLabelDropsOnlyTheMarkAtTheStart)
 {
