@@ -2,8 +2,8 @@
 #define WINDOW_TEST_SUPPORT_H
 
 // A fixture for tests with windows: a test display is the screen, windows made through
-// the fixture are quit at the end, and helpers wait (always with a bound) for a window to
-// have handled what was posted to it and to have presented a frame.
+// the fixture are quit at the end (and every other window with them), and helpers wait (always with
+// a bound) for a window to have handled what was posted to it and to have presented a frame.
 
 #include <Message.h>
 #include <Messenger.h>
@@ -13,6 +13,7 @@
 #include <TestDisplay.h>
 
 #include "WindowPrivate.h"
+#include "WindowsGone.h"
 
 #include <QImage>
 
@@ -35,6 +36,7 @@ protected:
 			if (looper != NULL && looper->Lock())
 				looper->Quit();
 		}
+		EXPECT_TRUE(QuitEveryWindow()) << "a window did not end";
 		BPrivate::Display::SetCurrent(NULL);
 	}
 
