@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QString>
 
+#include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
@@ -87,6 +88,29 @@ public:
 			return QImage();
 		}
 		return QImage(QString::fromStdString(png));
+	}
+
+	// Waits at most `timeoutMilliseconds` until the screen shows `colour` at (x, y). A
+	// picture taken while a window goes away can fail: the next one is taken then. False
+	// after the timeout, with what the screen showed there in Error().
+	bool WaitForPixel(int x, int y, QRgb colour, long timeoutMilliseconds)
+	{
+		long deadline = subprocess::NowMilliseconds() + timeoutMilliseconds;
+		while (true) {
+			QImage screen = Screenshot();
+			if (!screen.isNull() && screen.valid(x, y)) {
+				QRgb seen = screen.pixel(x, y);
+				if (seen == colour)
+					return true;
+				char text[96];
+				snprintf(text, sizeof(text), "at (%d, %d) the screen shows %08x, not %08x", x, y,
+						 (unsigned)seen, (unsigned)colour);
+				fError = text;
+			}
+			if (subprocess::NowMilliseconds() > deadline)
+				return false;
+			usleep(100000);
+		}
 	}
 
 	const std::string& Display() const { return fDisplay; }
