@@ -22,7 +22,7 @@ app::app()
 	: BApplication(APP_SIGNATURE), editorWindow(new EditorWindow()),
 	  openPanel(new BFilePanel(B_OPEN_PANEL, NULL, NULL, 0, false)),
 	  savePanel(new BFilePanel(B_SAVE_PANEL, NULL, NULL, 0, false)), saveState(SAVE_MESSAGE_FILE),
-	  openType(OPEN_MESSAGE_FILE), currentFile(new BFile())
+	  openType(OPEN_MESSAGE_FILE)
 {
 }
 
@@ -31,7 +31,6 @@ app::app()
 // rest.
 app::~app()
 {
-	delete currentFile;
 	delete openPanel;
 	delete savePanel;
 }
@@ -96,7 +95,7 @@ app::MessageReceived(BMessage* message)
 		break;
 	case MSG_SAVE_AS_RESOURCE:
 		_EndEditMode();
-		if (currentFile->InitCheck() == B_OK) {
+		if (currentFile.InitCheck() == B_OK) {
 			_SaveAsResource();
 			break;
 		}
@@ -158,13 +157,13 @@ app::_ShowPanel(BFilePanel* panel, const char* title)
 }
 
 // "Save As Resource..." with a current file writes the language into that file without
-// asking: only the language's own resource changes.
+// asking: only the language's own resource changes. The file is found by its path, so a
+// file that another program replaced since it was opened is the one written.
 void
 app::_SaveAsResource()
 {
-	BResources* resources = new BResources(currentFile, false);
-	SaveToResource(resources);
-	resources->Sync();
+	BResources* resources = new BResources(currentFile.Path(), false);
+	_SaveResources(resources);
 	delete resources;
 }
 
@@ -196,25 +195,36 @@ app::_SaveRequested(BMessage* message)
 	printf("dir=%s\n", target.c_str());
 	fflush(stdout);
 
-	uint32 mode = saveState == SAVE_INTO_APP ? B_READ_WRITE | B_CREATE_FILE
-											 : B_READ_WRITE | B_CREATE_FILE | B_ERASE_FILE;
-	BFile* file = new BFile(target.c_str(), mode);
+	// Nothing is opened for writing here: each writer replaces the target whole, so a
+	// save that fails leaves it as it was.
 	switch (saveState) {
 	case SAVE_MESSAGE_FILE:
 	case SAVE_FILE:
-		SaveTo(file);
+		SaveTo(target.c_str());
 		break;
 	case SAVE_RESOURCE_FILE:
 	case SAVE_INTO_APP: {
-		// A new resource file starts empty; an application keeps its other resources.
-		BResources* resources = new BResources(file, saveState == SAVE_RESOURCE_FILE);
-		SaveToResource(resources);
-		resources->Sync();
+		// A new resource file starts empty; an application keeps its other resources. A
+		// target that does not exist yet becomes a resource file either way.
+		BResources* resources = new BResources();
+		if (saveState == SAVE_INTO_APP && BEntry(target.c_str()).Exists())
+			resources->SetTo(target.c_str(), false);
+		else
+			resources->SetToEmpty(target.c_str());
+		_SaveResources(resources);
 		delete resources;
 		break;
 	}
 	}
-	delete file;
+}
+
+void
+app::_RememberCurrentFile(const BFile* file, const BPath& path)
+{
+	if (file->InitCheck() != B_OK || path.InitCheck() != B_OK ||
+		currentFile.SetTo(path.Path()) != B_OK) {
+		currentFile.Unset();
+	}
 }
 
 void
@@ -232,29 +242,26 @@ app::RefsReceived(BMessage* message)
 		return;
 	}
 
-	// A file that may be read but not written is still read; it then is a read-only
-	// current file, into which a later resource save fails and says so.
-	BFile* file = new BFile(&ref, B_READ_WRITE);
-	if (file->InitCheck() != B_OK)
-		file->SetTo(&ref, B_READ_ONLY);
+	// Read only: the file is never held open for writing, and a running application or a
+	// read-only file reads like any other. The file is remembered by its path, for a later
+	// panel-less "Save As Resource...", only when it could be opened.
+	BFile* file = new BFile(&ref, B_READ_ONLY);
+	BPath path(&ref);
 
 	switch (openType) {
 	case OPEN_MESSAGE_FILE:
-		delete currentFile;
-		currentFile = new BFile(*file);
+		_RememberCurrentFile(file, path);
 		LoadFrom(file);
 		break;
 	case OPEN_RESOURCE: {
-		delete currentFile;
-		currentFile = new BFile(*file);
+		_RememberCurrentFile(file, path);
 		BResources* resources = new BResources(file, false);
 		LoadFromResource(resources);
 		delete resources;
 		break;
 	}
 	case OPEN_HEADER:
-		delete currentFile;
-		currentFile = new BFile(*file);
+		_RememberCurrentFile(file, path);
 		ImportHeaderFile(file);
 		break;
 	case OPEN_SYNCHRONIZE: {

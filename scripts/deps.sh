@@ -6,11 +6,14 @@
 #   dev   that, plus the benchmarks, the fuzzers and the formatter
 set -euo pipefail
 
-# The display puts windows on the screen with Qt and names the DejaVu fonts.
-RUN_PACKAGES=(cmake make g++ pkg-config qt6-base-dev fonts-dejavu-core)
+# The display puts windows on the screen with Qt and names the DejaVu fonts; the command
+# tool's catalog writer breaks lines with libunistring, as gettext's own tools do.
+RUN_PACKAGES=(cmake make g++ pkg-config qt6-base-dev fonts-dejavu-core libunistring-dev)
 # The end-to-end display test runs a program under its own X server, clicks with
-# xdotool and reads the screen back with xwd and convert.
-TEST_PACKAGES=(googletest libgtest-dev xvfb xauth xdotool x11-apps x11-utils imagemagick)
+# xdotool and reads the screen back with xwd and convert. The command tool's catalogs are
+# checked with gettext's msgfmt, msgcat and msgmerge; its put test strips a program.
+TEST_PACKAGES=(googletest libgtest-dev xvfb xauth xdotool x11-apps x11-utils imagemagick gettext
+	binutils)
 DEV_PACKAGES=(libbenchmark-dev clang libclang-rt-14-dev clang-format gettext qt6-l10n-tools)
 
 want=("${RUN_PACKAGES[@]}")
