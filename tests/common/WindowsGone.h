@@ -5,8 +5,10 @@
 // windows a test made, and those the kit opened for them on its own. A menu's windows
 // close when the window of their menu bar goes, but on their own threads, and nobody
 // waits for them; one still drawing when the test program's Qt application object goes
-// reads fonts that are freed with it. So the fixtures with windows end here, and so does
-// the main of the test programs with windows, before the application object goes.
+// reads fonts that are freed with it, and one still tearing down its thread reads Qt's
+// data for the thread after Qt has gone. So the fixtures with windows end here, and so
+// does the main of the test programs with windows, before the application object goes,
+// as BApplication::Run does at its end.
 
 #include <Looper.h>
 #include <OS.h>
@@ -42,7 +44,9 @@ QuitEveryWindow(bigtime_t timeout = 10000000)
 			wait_for_thread_etc(thread, B_RELATIVE_TIMEOUT, left, NULL);
 		}
 	}
-	return true;
+	// Windows that quit on their own earlier have left the list; their threads may still
+	// be ending.
+	return list.WaitForWindowThreads(std::max<bigtime_t>(0, deadline - system_time()));
 }
 
 #endif // WINDOWS_GONE_H
