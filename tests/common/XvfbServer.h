@@ -92,11 +92,15 @@ public:
 
 	// Waits at most `timeoutMilliseconds` until the screen shows `colour` at (x, y). A
 	// picture taken while a window goes away can fail: the next one is taken then. False
-	// after the timeout, with what the screen showed there in Error().
-	bool WaitForPixel(int x, int y, QRgb colour, long timeoutMilliseconds)
+	// after the timeout, with what the screen showed there in Error(). `program`, when
+	// given, has its output collected meanwhile, so that it never waits for a full pipe.
+	bool WaitForPixel(int x, int y, QRgb colour, long timeoutMilliseconds,
+					  subprocess::Process* program = NULL)
 	{
 		long deadline = subprocess::NowMilliseconds() + timeoutMilliseconds;
 		while (true) {
+			if (program != NULL)
+				program->Drain(0);
 			QImage screen = Screenshot();
 			if (!screen.isNull() && screen.valid(x, y)) {
 				QRgb seen = screen.pixel(x, y);

@@ -75,7 +75,7 @@ TEST_F(XvfbClick, AClickOnTheButtonReachesTheProgram)
 	ASSERT_TRUE(fProgram.WaitForOutput("shown\n", 30000)) << fProgram.Stderr();
 
 	// The window's frame is where the program put it, its button in it.
-	ASSERT_TRUE(fServer.WaitForPixel(kButtonX, kButtonY, kButtonColour, 15000))
+	ASSERT_TRUE(fServer.WaitForPixel(kButtonX, kButtonY, kButtonColour, 15000, &fProgram))
 		<< fServer.Error() << "\n"
 		<< fProgram.Stderr();
 	EXPECT_EQ(Screenshot().pixel(kPanelX, kPanelY), kPanelColour);

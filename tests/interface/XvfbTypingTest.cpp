@@ -154,7 +154,7 @@ TEST_F(XvfbTyping, TypedTextAndChosenMenuItemsReachTheProgram)
 	Place import = places["Import"];
 
 	// The window is on the screen: its grey panel where the program put it.
-	ASSERT_TRUE(fServer.WaitForPixel(400, 250, Colour(B_PANEL_BACKGROUND_COLOR), 15000))
+	ASSERT_TRUE(fServer.WaitForPixel(400, 250, Colour(B_PANEL_BACKGROUND_COLOR), 15000, &fProgram))
 		<< fServer.Error() << "\n"
 		<< fProgram.Stderr();
 	QImage before = Screenshot();
@@ -187,8 +187,8 @@ TEST_F(XvfbTyping, TypedTextAndChosenMenuItemsReachTheProgram)
 	EXPECT_TRUE(fProgram.WaitForOutput("chosen: import text=Grüße\n", 15000))
 		<< fProgram.Stdout() << fProgram.Stderr();
 	// The menu is gone from the screen.
-	EXPECT_TRUE(
-		fServer.WaitForPixel(import.x - 15, import.y, Colour(B_PANEL_BACKGROUND_COLOR), 15000))
+	EXPECT_TRUE(fServer.WaitForPixel(import.x - 15, import.y, Colour(B_PANEL_BACKGROUND_COLOR),
+									 15000, &fProgram))
 		<< fServer.Error();
 
 	// The keyboard in an open menu: the menu window has it, and gives it back.
