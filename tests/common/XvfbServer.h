@@ -117,6 +117,13 @@ public:
 		}
 	}
 
+	// Whether the server still runs, and what it wrote: for the message of a test whose
+	// program found no screen.
+	std::string State()
+	{
+		return "the X server on " + fDisplay + " is " + fServer.State() + ": " + fServer.Stderr();
+	}
+
 	const std::string& Display() const { return fDisplay; }
 	const std::string& Error() const { return fError; }
 

@@ -72,7 +72,7 @@ protected:
 			30000);
 		EXPECT_EQ(shown.pixel(EditorPanelPoint()), kPanelGrey)
 			<< "the editor is not shown; the program is " << fProgram.State() << ": "
-			<< fProgram.Stderr();
+			<< fProgram.Stderr() << "; " << fServer.State();
 		return shown;
 	}
 
