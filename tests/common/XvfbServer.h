@@ -39,8 +39,11 @@ public:
 	{
 		std::vector<std::string> environment;
 		subprocess::PassOn(&environment, "PATH");
+		// Without -noreset the server resets whenever its last client leaves: a screenshot
+		// taken before the program has connected would then make the program's connection
+		// fail ("could not connect to display") if it came during the reset.
 		if (!fServer.Start({subprocess::FindProgram("Xvfb"), "-displayfd", "1", "-screen", "0",
-							"1024x768x24", "-nolisten", "tcp"},
+							"1024x768x24", "-nolisten", "tcp", "-noreset"},
 						   environment) ||
 			!fServer.WaitForOutput("\n", 20000)) {
 			fError = "Xvfb did not start: " + fServer.Stderr();
