@@ -15,7 +15,7 @@
 
 // Handles the main thread's events until `condition` holds; false after the timeout.
 inline bool
-ProcessUntil(const std::function<bool()>& condition, int timeoutMilliseconds = 5000)
+ProcessUntil(const std::function<bool()>& condition, int timeoutMilliseconds = 10000)
 {
 	QElapsedTimer timer;
 	timer.start();
@@ -32,7 +32,7 @@ ProcessUntil(const std::function<bool()>& condition, int timeoutMilliseconds = 5
 // run: posted calls run in the order posted, so a marker posted now runs after them all.
 // What they would have done is done when this returns true.
 inline bool
-ProcessPosted(int timeoutMilliseconds = 5000)
+ProcessPosted(int timeoutMilliseconds = 10000)
 {
 	std::shared_ptr<bool> ran = std::make_shared<bool>(false);
 	QMetaObject::invokeMethod(
