@@ -157,6 +157,28 @@ TEST_F(EditorWindowEditingTest, CloseBoxLeavesTheWindowOpen)
 
 } // namespace
 
+// A new reference replaces the old one in every row, also where both have the same label:
+// the rows of a window that has not drawn them read their texts in the reference's own
+// storage, and the old reference is gone once the new one is set.
+TEST_F(EditorWindowEditingTest, ANewReferenceWithTheSameLabelsReplacesTheOld)
+{
+	EditorWindow* editor = MakeWindow<EditorWindow>();
+	ASSERT_TRUE(editor->Lock());
+	editor->AddToList("HELLO", "Bonjour");
+	editor->AddToList("BYE", "Au revoir");
+	ReferenceLanguage* german = new ReferenceLanguage("German");
+	german->Add("HELLO", "Hallo");
+	german->Add("BYE", "Tschüss");
+	editor->SetReference(german);
+	ReferenceLanguage* dutch = new ReferenceLanguage("Dutch");
+	dutch->Add("HELLO", "Hallo");
+	editor->SetReference(dutch); // German goes
+	const char* hello = editor->GetReferenceAt(0);
+	EXPECT_STREQ(hello != NULL ? hello : "(none)", "Hallo");
+	EXPECT_EQ(editor->GetReferenceAt(1), (const char*)NULL);
+	editor->Unlock();
+}
+
 // The reference column follows an item changed in place: the row shows the reference
 // label of its new item (none where the reference lacks it); a changed label keeps it.
 TEST_F(EditorWindowEditingTest, EditedItemShowsTheReferenceOfItsNewItem)
