@@ -179,6 +179,24 @@ TEST_F(EditorWindowEditingTest, ANewReferenceWithTheSameLabelsReplacesTheOld)
 	editor->Unlock();
 }
 
+// The window goes with an item's edit open: closing the list commits the edit, after the
+// window's reference and queue are gone, and reaches neither (a sanitizer build sees it).
+TEST_F(EditorWindowEditingTest, QuittingWithAnItemEditOpenTouchesNoReferenceThatIsGone)
+{
+	OpenEditor({{"A", "1"}, {"B", "2"}});
+	ReferenceLanguage* reference = new ReferenceLanguage("English");
+	reference->Add("C", "third");
+	WithLock(fEditor, [&] { fEditor->SetReference(reference); });
+	ClickCell(1, 0);
+	SelectAllInEditor();
+	Type("C");
+	ASSERT_TRUE(Editing());
+	BMessenger window(fEditor);
+	ASSERT_TRUE(fEditor->Lock());
+	fEditor->Quit();
+	EXPECT_FALSE(window.IsValid());
+}
+
 // The reference column follows an item changed in place: the row shows the reference
 // label of its new item (none where the reference lacks it); a changed label keeps it.
 TEST_F(EditorWindowEditingTest, EditedItemShowsTheReferenceOfItsNewItem)
