@@ -193,10 +193,11 @@ EditorWindow::EditorWindow()
 
 // The rows go with the list, after the reference whose texts they show: none of them
 // reads its reference text while it is destroyed. The edit that closing the list commits
-// reaches no queue.
+// reaches no queue, nor the reference, which is gone by then.
 EditorWindow::~EditorWindow()
 {
 	fList->SetQueue(NULL, NULL);
+	fList->SetEditedHook(nullptr);
 	delete fNavigator;
 	delete fFilter;
 	delete fStatus;

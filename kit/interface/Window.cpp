@@ -278,8 +278,8 @@ BWindow::~BWindow()
 	if (fPrivate->pulseThread.joinable())
 		fPrivate->pulseThread.join();
 
-	// A modal window stops blocking the others before its screen window goes: whoever sees
-	// it gone may use the others at once.
+	// Out of the table before it leaves the screen: a modal window that is gone from the
+	// screen keeps no input from the others, not even for the moment in between.
 	WindowTable::Default().Unregister(fPrivate->token);
 	if (fPrivate->displayWindow) {
 		if (Display* display = Display::Current())
