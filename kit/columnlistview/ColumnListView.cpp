@@ -159,6 +159,11 @@ BColumnListView::ItemInvoked()
 }
 
 void
+BColumnListView::CellEdited(BRow*, BColumn*, const char*)
+{
+}
+
+void
 BColumnListView::ExpandOrCollapse(BRow* row, bool expand)
 {
 	if (row == NULL || row->fList != this || row->IsExpanded() == expand)
@@ -272,6 +277,63 @@ BColumnListView::RemoveRow(BRow* row)
 	_ShownChanged();
 	if (top >= 0)
 		_InvalidateFrom(top);
+	_FixScrollBars();
+}
+
+// The same steps as RemoveRow's, each done once for all the rows: the selection is looked
+// through once, and the list closes up behind the rows in one pass.
+void
+BColumnListView::RemoveRows(BRow* const* rows, int32 count)
+{
+	if (rows == NULL || count <= 0)
+		return;
+	std::vector<BRow*> going;
+	going.reserve((size_t)count);
+	for (int32 i = 0; i < count; i++) {
+		if (rows[i] != NULL && rows[i]->fList == this && rows[i]->_Parent() == NULL)
+			going.push_back(rows[i]);
+	}
+	if (going.empty())
+		return;
+	if (fEditRow != NULL)
+		_CommitEdit();
+	std::sort(going.begin(), going.end());
+	going.erase(std::unique(going.begin(), going.end()), going.end());
+
+	// A row of a tree taken out is the tree's top-level row.
+	auto goes = [&going](const BRow* row) {
+		while (row != NULL && row->_Parent() != NULL)
+			row = row->_Parent();
+		return std::binary_search(going.begin(), going.end(), row);
+	};
+	if (!fSelection.empty()) {
+		size_t kept = 0;
+		for (BRow* selected : fSelection) {
+			if (goes(selected))
+				selected->_MarkSelected(false);
+			else
+				fSelection[kept++] = selected;
+		}
+		bool changed = kept != fSelection.size();
+		fSelection.resize(kept);
+		if (changed)
+			_SelectionChanged();
+	}
+	if (fSelectionAnchor != NULL && goes(fSelectionAnchor))
+		fSelectionAnchor = NULL;
+
+	for (BRow* row : going)
+		fParentCount -= _CountParents(row);
+	fRows->RemoveRows(going.data(), (int32)going.size());
+	for (BRow* row : going)
+		_Disown(row);
+
+	fCurrentRow = NULL;
+	fCurrentColumn = NULL;
+	fCurrentField = NULL;
+
+	_ShownChanged();
+	fOutlineView->Invalidate();
 	_FixScrollBars();
 }
 
@@ -1200,13 +1262,20 @@ BColumnListView::_CommitEdit()
 	fEditRow = NULL;
 	fEditColumn = NULL;
 	fEditSession++;
-	if (BField* field = row->GetField(column->fFieldIndex))
-		column->SetEditText(field, fEditor->Text());
+	BString previous;
+	bool changed = false;
+	if (BField* field = row->GetField(column->fFieldIndex)) {
+		const char* text = fEditor->Text();
+		changed = column->GetEditText(field, &previous) && previous != text;
+		column->SetEditText(field, text);
+	}
 	bool hadFocus = fEditor->IsFocus();
 	if (hadFocus)
 		fOutlineView->MakeFocus(true);
 	fEditor->Hide();
 	UpdateRow(row);
+	if (changed)
+		CellEdited(row, column, previous.String());
 }
 
 void

@@ -89,6 +89,10 @@ public:
 	virtual void SelectionChanged();
 	virtual void ItemInvoked(); // a double click on a cell that is not edited in place
 	virtual void ExpandOrCollapse(BRow* row, bool expand);
+	// An edit was committed and changed its field's text, which the field holds now;
+	// `previousText` is what it held before. Called on the window's thread, once the
+	// editor is closed.
+	virtual void CellEdited(BRow* row, BColumn* column, const char* previousText);
 
 	// Rows. `index` is the position among the parent's children (the top-level rows
 	// without a parent); a row added while the list is sorted takes its sorted place.
@@ -97,6 +101,10 @@ public:
 	// Takes the row (and its children) out without destroying it; the list then has no
 	// current row, column or field.
 	void RemoveRow(BRow* row);
+	// Takes many top-level rows out at once, as RemoveRow takes each, in one pass over the
+	// list however many there are and wherever they lie. Rows that are not top-level rows of
+	// this list are left alone.
+	void RemoveRows(BRow* const* rows, int32 count);
 	void UpdateRow(BRow* row); // draws it again
 	void Clear();              // removes and destroys every row
 	BRow* RowAt(int32 index, BRow* parent = NULL);
