@@ -86,6 +86,7 @@ public:
 			request.startDirectory = home != NULL ? home : "";
 		}
 		request.saveName = saveText;
+		request.confirmReplace = confirmsReplace;
 		request.target = BMessenger(this);
 		// The window answers its own requests, so it needs its thread from now on.
 		Run();
@@ -165,6 +166,7 @@ public:
 	BRefFilter* filter = NULL;
 	bool hideWhenDone = true;
 	BString saveText;
+	bool confirmsReplace = true;
 	BString buttonLabel;
 	bool showing = false;
 	std::vector<entry_ref> selection;
@@ -338,6 +340,26 @@ BFilePanel::SetRefFilter(BRefFilter* filter)
 		window->filter = filter;
 		window->Unlock();
 	}
+}
+
+void
+BFilePanel::SetConfirmsReplace(bool confirms)
+{
+	if (FilePanelWindow* window = _LockWindow()) {
+		window->confirmsReplace = confirms;
+		window->Unlock();
+	}
+}
+
+bool
+BFilePanel::ConfirmsReplace() const
+{
+	bool confirms = true;
+	if (FilePanelWindow* window = _LockWindow()) {
+		confirms = window->confirmsReplace;
+		window->Unlock();
+	}
+	return confirms;
 }
 
 void
