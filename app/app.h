@@ -22,6 +22,10 @@ class BPath;
 class BFilePanel;
 class BResources;
 class EditorWindow;
+class RecoveryCopy;
+class RecoveryStore;
+class RecoveryWriter;
+class WindowRecoverySource;
 
 class app : public BApplication {
 public:
@@ -53,6 +57,11 @@ public:
 	int8 openType;  // an open_type: what the next open reply is for
 	RememberedFile currentFile;
 
+	// The recovery copies: where they are kept (NULL when there is no usable state folder)
+	// and the writer that keeps this editor's.
+	RecoveryStore* recoveryStore;
+	RecoveryWriter* recoveryWriter;
+
 private:
 	void _ShowPanel(BFilePanel* panel, const char* title);
 	void _EndEditMode();
@@ -61,6 +70,19 @@ private:
 	// SaveToResource, then Sync; a Sync that fails is reported with its cause.
 	void _SaveResources(BResources* resources);
 	void _RememberCurrentFile(const BFile* file, const BPath& path);
+
+	// Nothing lost.
+	void _OfferRecovery();
+	void _Restore(const RecoveryCopy& copy);
+	// The window's current file, which an undo of an open may have put back.
+	void _FollowTableFile();
+	bool _ConfirmReplace(const char* target);
+	void _MarkSaved();
+	WindowRecoverySource* fRecoverySource;
+	bool fRecoveryOffered;
+	bool fReadSucceeded; // the last reader read its file whole
+	bool fCopied;        // the last writer copied the table, in the state below
+	uint64 fCopiedState;
 };
 
 #endif // _APP_H

@@ -2,8 +2,11 @@
 
 #include "Commands.h"
 #include "CorvaxEditorRow.h"
+#include "EditorListView.h"
+#include "WindowTitle.h"
 
 #include <LanguageSlot.h>
+#include <RecoveryCopy.h>
 
 #include <Application.h>
 #include <ColumnListView.h>
@@ -12,7 +15,11 @@
 #include <MenuItem.h>
 #include <StringColumn.h>
 #include <TextControl.h>
+#include <TextView.h>
 
+#include <OS.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +33,7 @@ struct MenuEntry {
 	const char* label; // NULL for a separator
 	uint32 command;
 	char shortcut;
+	uint32 modifiers = 0;
 };
 
 const MenuEntry kFileMenu[] = {
@@ -44,7 +52,18 @@ const MenuEntry kFileMenu[] = {
 const MenuEntry kItemMenu[] = {
 	{ITEM_NEW_LABEL, MSG_ITEM_NEW, ITEM_NEW_SHORTCUT},
 	{ITEM_DELETE_LABEL, MSG_ITEM_DELETE, ITEM_DELETE_SHORTCUT},
+	// Nothing lost.
+	{NULL, 0, 0},
+	{ITEM_UNDO_LABEL, MSG_ITEM_UNDO, ITEM_UNDO_SHORTCUT},
+	{ITEM_REDO_LABEL, MSG_ITEM_REDO, ITEM_UNDO_SHORTCUT, B_SHIFT_KEY},
 };
+
+// The logical fields of an entry's row.
+const int32 kItemField = 0;
+const int32 kLabelField = 1;
+
+// A slice of a copy taken for another thread looks at the clock after this many rows.
+const int32 kRowsBetweenClockLooks = 256;
 
 template <size_t count>
 BMenu*
@@ -55,7 +74,8 @@ MakeMenu(const char* title, const MenuEntry (&entries)[count])
 		if (entry.label == NULL)
 			menu->AddSeparatorItem();
 		else
-			menu->AddItem(new BMenuItem(entry.label, new BMessage(entry.command), entry.shortcut));
+			menu->AddItem(new BMenuItem(entry.label, new BMessage(entry.command), entry.shortcut,
+										entry.modifiers));
 	}
 	return menu;
 }
@@ -69,11 +89,14 @@ MakeColumn(const char* title, float width)
 	return column;
 }
 
+// The control sends no message of its own; it tells the window of every change of its text,
+// so that what the user types goes into the history as it is typed.
 BTextControl*
 MakeHeaderControl(BView* parent, BRect frame, const char* name, const char* label, const char* text)
 {
 	BTextControl* control = new BTextControl(
 		frame, name, label, text, NULL, B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW | B_NAVIGABLE);
+	control->SetModificationMessage(new BMessage(MSG_HEADER_TYPED));
 	parent->AddChild(control);
 	// Attached now, so its own font measures the label.
 	control->SetDivider(control->StringWidth(control->Label()) + 3);
@@ -84,7 +107,9 @@ MakeHeaderControl(BView* parent, BRect frame, const char* name, const char* labe
 
 EditorWindow::EditorWindow()
 	: BWindow(kWindowFrame, EDITOR_WINDOW_TITLE, B_DOCUMENT_WINDOW, B_ASYNCHRONOUS_CONTROLS,
-			  B_CURRENT_WORKSPACE)
+			  B_CURRENT_WORKSPACE),
+	  fHistory(new UndoHistory(this)), fShownTitle(EDITOR_WINDOW_TITLE), fOutsideChange(false),
+	  fTypingInto(NULL)
 {
 	fMainView = new BView(Bounds(), "EW_mainV", B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
 	fMainView->SetViewColor(216, 216, 216, 255);
@@ -106,7 +131,7 @@ EditorWindow::EditorWindow()
 	// The list reaches one pixel past the right and bottom edges, so that it has no
 	// border of its own there.
 	BRect bounds = Bounds();
-	fList = new BColumnListView(
+	fList = new EditorListView(
 		BRect(kListLeft, menuHeight + 1, bounds.right + 1, bounds.bottom + 1), "stringsCLV",
 		B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP_BOTTOM, B_WILL_DRAW, B_NO_BORDER, true);
 	fList->SetLatchStyle(0);
@@ -123,10 +148,18 @@ EditorWindow::EditorWindow()
 									  "Language:", "French");
 	fLanguageIndex =
 		MakeHeaderControl(fMainView, BRect(5, 45, 145, 60), "languageindexTC", "ID (0-49):", "0");
+	fKnownName = fLanguageName->Text();
+	fKnownSlot = fLanguageIndex->Text();
+	fList->SetHistory(fHistory);
 }
 
+// The history goes first, with the rows it keeps out of the list; the list and its rows go
+// with the views. An edit that the list's going commits is recorded nowhere.
 EditorWindow::~EditorWindow()
 {
+	fList->SetHistory(NULL);
+	delete fHistory;
+	fHistory = NULL;
 }
 
 void
@@ -145,10 +178,57 @@ EditorWindow::MessageReceived(BMessage* message)
 			RemoveFromList(fList->IndexOf(row));
 		break;
 	}
+	// Nothing lost.
+	case MSG_ITEM_UNDO:
+	case MSG_ITEM_REDO:
+		_UndoOrRedo(message->what == MSG_ITEM_UNDO);
+		break;
+	case MSG_HEADER_TYPED:
+		_TakeHeader(true);
+		fTypingInto = CurrentFocus();
+		break;
+	case MSG_OUTSIDE_CHANGE:
+		break; // DispatchMessage has ended the step
 	default:
 		BWindow::MessageReceived(message);
 		break;
 	}
+}
+
+// The window's thread runs only while no other thread holds the lock: a step of another
+// thread's changes is whole by now. Typing into a header field is one step until the
+// keyboard focus leaves the field.
+void
+EditorWindow::DispatchMessage(BMessage* message, BHandler* handler)
+{
+	_EndOutsideChange();
+	BWindow::DispatchMessage(message, handler);
+	if (fTypingInto != NULL && CurrentFocus() != fTypingInto) {
+		fTypingInto = NULL;
+		_TakeHeader(false);
+	}
+}
+
+void
+EditorWindow::_WillChange()
+{
+	if (fOutsideChange)
+		return;
+	thread_id thread = Thread();
+	if (thread < 0 || find_thread(NULL) == thread)
+		return;
+	fHistory->BeginGroup();
+	fOutsideChange = true;
+	PostMessage(MSG_OUTSIDE_CHANGE);
+}
+
+void
+EditorWindow::_EndOutsideChange()
+{
+	if (!fOutsideChange)
+		return;
+	fOutsideChange = false;
+	fHistory->EndGroup();
 }
 
 bool
@@ -159,27 +239,35 @@ EditorWindow::QuitRequested()
 	return false;
 }
 
+// What the user typed into the name or the slot field is part of the table from here on,
+// as the text of a cell edit is.
 void
 EditorWindow::EndEditMode()
 {
 	if (fList->GetEditMode())
 		fList->EndEditing();
+	_TakeHeader(false);
 }
 
 void
 EditorWindow::AddToList(const char* item, const char* label)
 {
-	fList->AddRow(CorvaxEditorRow::Create(item, label), fList->CountRows(NULL), NULL);
+	_WillChange();
+	BRow* row = CorvaxEditorRow::Create(item, label);
+	fList->AddRow(row, fList->CountRows(NULL), NULL);
+	fHistory->RowsAdded(&row, 1);
 }
 
+// The row goes into the history, which keeps it for an undo.
 void
 EditorWindow::RemoveFromList(long index)
 {
 	BRow* row = fList->RowAt((int32)index, NULL);
 	if (row == NULL)
 		return;
+	_WillChange();
 	fList->RemoveRow(row);
-	delete row;
+	fHistory->RowsRemoved(&row, 1, (int32)index);
 }
 
 long
@@ -210,19 +298,32 @@ EditorWindow::GetEntryAt(long index, const char** item, const char** label)
 	*label = row != NULL ? row->GetLabel() : "";
 }
 
+// The rows go into the history as they are, in their order, all at once.
 void
 EditorWindow::MakeEmpty()
 {
-	while (BRow* row = fList->RowAt(0, NULL)) {
-		fList->RemoveRow(row);
-		delete row;
-	}
+	int32 count = fList->CountRows(NULL);
+	if (count == 0)
+		return;
+	_WillChange();
+	std::vector<BRow*> rows;
+	rows.reserve((size_t)count);
+	for (int32 i = 0; i < count; i++)
+		rows.push_back(fList->RowAt(i, NULL));
+	fList->RemoveRows(rows.data(), count);
+	fHistory->RowsRemoved(rows.data(), count, 0);
 }
 
 void
 EditorWindow::SetLanguageName(const char* name)
 {
+	_WillChange();
+	_TakeHeader(false);
+	std::string previous = fKnownName;
 	fLanguageName->SetText(name);
+	fKnownName = fLanguageName->Text();
+	if (fKnownName != previous)
+		fHistory->HeaderChanged(TABLE_LANGUAGE_NAME, previous.c_str());
 }
 
 char*
@@ -237,11 +338,261 @@ EditorWindow::SetLanguageIndex(long index)
 {
 	char text[32];
 	snprintf(text, sizeof(text), "%ld", index);
+	SetLanguageSlotText(text);
+}
+
+void
+EditorWindow::SetLanguageSlotText(const char* text)
+{
+	_WillChange();
+	_TakeHeader(false);
+	std::string previous = fKnownSlot;
 	fLanguageIndex->SetText(text);
+	fKnownSlot = fLanguageIndex->Text();
+	if (fKnownSlot != previous)
+		fHistory->HeaderChanged(TABLE_LANGUAGE_SLOT, previous.c_str());
 }
 
 long
 EditorWindow::GetLanguageIndex()
 {
 	return ParseLanguageSlot(fLanguageIndex->Text());
+}
+
+// #pragma mark - nothing lost
+
+void
+EditorWindow::BeginChange()
+{
+	_EndOutsideChange();
+	EndEditMode();
+	fHistory->BeginGroup();
+}
+
+void
+EditorWindow::EndChange()
+{
+	fHistory->EndGroup();
+}
+
+void
+EditorWindow::SetCurrentFile(const char* path, int8 kind)
+{
+	TableFile file;
+	file.path = path != NULL ? path : "";
+	file.kind = file.path.empty() ? -1 : kind;
+	if (file == fFile)
+		return;
+	_WillChange();
+	TableFile previous = fFile;
+	SetFile(file);
+	fHistory->FileChanged(previous);
+}
+
+TableFile
+EditorWindow::CurrentFile() const
+{
+	return fFile;
+}
+
+uint64
+EditorWindow::SavePoint()
+{
+	_EndOutsideChange();
+	return fHistory->SavePoint();
+}
+
+void
+EditorWindow::MarkSaved(uint64 point)
+{
+	_EndOutsideChange();
+	fHistory->MarkSaved(point);
+}
+
+bool
+EditorWindow::IsModified() const
+{
+	return fHistory->IsModified();
+}
+
+UndoHistory*
+EditorWindow::History()
+{
+	return fHistory;
+}
+
+void
+EditorWindow::SetChangeListener(const std::function<void()>& listener)
+{
+	fChangeListener = listener;
+}
+
+// While a cell or a text control is being edited, undo and redo are the text's own, as
+// the keys were before the menu had them.
+void
+EditorWindow::_UndoOrRedo(bool undo)
+{
+	if (BTextView* text = dynamic_cast<BTextView*>(CurrentFocus())) {
+		BMessage command(undo ? B_UNDO : B_REDO);
+		text->MessageReceived(&command);
+		return;
+	}
+	// With nothing to undo or redo nothing happens, as Delete does without a current row.
+	EndEditMode();
+	if (undo)
+		fHistory->Undo();
+	else
+		fHistory->Redo();
+}
+
+void
+EditorWindow::_TakeHeader(bool typing)
+{
+	const struct {
+		BTextControl* control;
+		std::string* known;
+		int32 which;
+	} kFields[] = {{fLanguageName, &fKnownName, TABLE_LANGUAGE_NAME},
+				   {fLanguageIndex, &fKnownSlot, TABLE_LANGUAGE_SLOT}};
+	for (const auto& field : kFields) {
+		const char* text = field.control->Text();
+		std::string now = text != NULL ? text : "";
+		if (now == *field.known)
+			continue;
+		std::string previous = *field.known;
+		*field.known = now;
+		fHistory->HeaderChanged(field.which, previous.c_str(), typing);
+	}
+	if (!typing)
+		fHistory->EndTyping();
+}
+
+void
+EditorWindow::_UpdateTitle()
+{
+	std::string title = EditorWindowTitle(fFile.path.c_str(), fHistory->IsModified());
+	if (title == fShownTitle)
+		return;
+	fShownTitle = title;
+	SetTitle(title.c_str());
+}
+
+table_copy_step
+EditorWindow::BeginTableCopy(TableCopyCursor* cursor, RecoveryCopy* copy)
+{
+	_EndOutsideChange();
+	_TakeHeader(true);
+	if (!fHistory->IsModified())
+		return TABLE_COPY_UNMODIFIED;
+	if (fHistory->InGroup())
+		return TABLE_COPY_CHANGED; // a reader is half-way through
+	int32 count = fList->CountRows(NULL);
+	cursor->rows.resize((size_t)count);
+	for (int32 i = 0; i < count; i++)
+		cursor->rows[(size_t)i] = fList->RowAt(i, NULL);
+	cursor->next = 0;
+	cursor->generation = fHistory->Generation();
+	copy->Clear();
+	copy->Reserve((size_t)count);
+	copy->name = fKnownName;
+	copy->slot = fKnownSlot;
+	copy->file = fFile.path;
+	copy->kind = fFile.kind;
+	return count == 0 ? TABLE_COPY_DONE : TABLE_COPY_GOES_ON;
+}
+
+// Rows are never destroyed while the history's generation stays: a row taken out goes
+// into the history, and the history lets rows go only with a change.
+table_copy_step
+EditorWindow::CopyTableSlice(TableCopyCursor* cursor, RecoveryCopy* copy, bigtime_t until)
+{
+	_TakeHeader(true);
+	if (fHistory->Generation() != cursor->generation || fHistory->InGroup() ||
+		fKnownName != copy->name || fKnownSlot != copy->slot)
+		return TABLE_COPY_CHANGED;
+	size_t count = cursor->rows.size();
+	while (cursor->next < count) {
+		size_t end = std::min(count, cursor->next + kRowsBetweenClockLooks);
+		for (; cursor->next < end; cursor->next++) {
+			CorvaxEditorRow* row = static_cast<CorvaxEditorRow*>(cursor->rows[cursor->next]);
+			copy->AddEntry(row->GetItem(), row->GetLabel());
+		}
+		if (system_time() >= until)
+			break;
+	}
+	return cursor->next < count ? TABLE_COPY_GOES_ON : TABLE_COPY_DONE;
+}
+
+// #pragma mark - what the history changes
+
+void
+EditorWindow::InsertRow(BRow* row, int32 index)
+{
+	fList->AddRow(row, index < 0 ? fList->CountRows(NULL) : index, NULL);
+}
+
+void
+EditorWindow::RemoveRows(BRow* const* rows, int32 count)
+{
+	fList->RemoveRows(rows, count);
+}
+
+const char*
+EditorWindow::Text(BRow* row, int32 field)
+{
+	CorvaxEditorRow* entry = static_cast<CorvaxEditorRow*>(row);
+	return field == kItemField ? entry->GetItem() : entry->GetLabel();
+}
+
+void
+EditorWindow::SetText(BRow* row, int32 field, const char* text)
+{
+	CorvaxEditorRow* entry = static_cast<CorvaxEditorRow*>(row);
+	if (field == kItemField)
+		entry->SetItem(text);
+	else if (field == kLabelField)
+		entry->SetLabel(text);
+}
+
+std::string
+EditorWindow::Header(int32 which)
+{
+	return which == TABLE_LANGUAGE_NAME ? fKnownName : fKnownSlot;
+}
+
+void
+EditorWindow::SetHeader(int32 which, const char* text)
+{
+	BTextControl* control = which == TABLE_LANGUAGE_NAME ? fLanguageName : fLanguageIndex;
+	std::string* known = which == TABLE_LANGUAGE_NAME ? &fKnownName : &fKnownSlot;
+	*known = text != NULL ? text : "";
+	control->SetText(known->c_str());
+}
+
+TableFile
+EditorWindow::File()
+{
+	return fFile;
+}
+
+void
+EditorWindow::SetFile(const TableFile& file)
+{
+	fFile = file;
+	_UpdateTitle();
+}
+
+size_t
+EditorWindow::RowCost(const BRow* row)
+{
+	const CorvaxEditorRow* entry = static_cast<const CorvaxEditorRow*>(row);
+	return sizeof(CorvaxEditorRow) + strlen(entry->GetItem()) + strlen(entry->GetLabel()) + 2 + 16;
+}
+
+void
+EditorWindow::HistoryChanged()
+{
+	_UpdateTitle();
+	if (fChangeListener)
+		fChangeListener();
 }

@@ -7,8 +7,22 @@
 // and writers reach it only through the entry and header operations below, holding the
 // window's lock when they run on another thread. The Item menu's commands are handled
 // here; the File menu's go to the application.
+//
+// Every change to the table, the user's and the readers' alike, goes into the window's undo
+// history (UndoHistory.h): the entry and header operations record what they change, a
+// committed cell edit is recorded by the list, typing into the name or the slot field by
+// the window as it happens (one step while the user types on in one field). What another
+// thread changes while it holds the window's lock is one step; a reader brackets its
+// changes with BeginChange and EndChange, so that a whole open, import or synchronization
+// over several holds is one step. The title marks a table with changes no save has written.
+
+#include <UndoHistory.h>
 
 #include <Window.h>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 class BColumnListView;
 class BMenu;
@@ -16,13 +30,31 @@ class BMenuBar;
 class BStringColumn;
 class BTextControl;
 class BView;
+class EditorListView;
+class RecoveryCopy;
 
-class EditorWindow : public BWindow {
+// Where a copy of the table taken in slices stands: the rows in the order they had when it
+// began, how far it got, and the history's generation then.
+struct TableCopyCursor {
+	std::vector<BRow*> rows;
+	size_t next = 0;
+	uint64 generation = 0;
+};
+
+enum table_copy_step {
+	TABLE_COPY_DONE,       // the copy is whole
+	TABLE_COPY_GOES_ON,    // more slices to come
+	TABLE_COPY_CHANGED,    // the table changed since the copy began: begin again later
+	TABLE_COPY_UNMODIFIED, // the table has nothing unsaved: there is nothing to keep
+};
+
+class EditorWindow : public BWindow, private UndoTable {
 public:
 	EditorWindow(); // hidden until the application shows it
 	virtual ~EditorWindow();
 
 	virtual void MessageReceived(BMessage* message);
+	virtual void DispatchMessage(BMessage* message, BHandler* handler);
 	// Closing the window asks the application to quit, which then closes every window.
 	virtual bool QuitRequested();
 
@@ -46,10 +78,58 @@ public:
 	char* GetLanguageName(); // a fresh copy; the caller frees it
 	void SetLanguageIndex(long index);
 	long GetLanguageIndex();
+	// The slot field's text as it is given (a recovered table keeps what was typed).
+	void SetLanguageSlotText(const char* text);
+
+	// Changes made from BeginChange to EndChange are one step of the history; an edit open
+	// is committed first, as a step of its own. Nested pairs count as one.
+	void BeginChange();
+	void EndChange();
+	// The file the table came from and what it was read as (an open_type); a change of it
+	// is a change of the table, undone with the rest of an open.
+	void SetCurrentFile(const char* path, int8 kind);
+	TableFile CurrentFile() const;
+
+	// The state of the table a save copies (take it with the entries, under the same lock),
+	// and the mark that a save of it succeeded.
+	uint64 SavePoint();
+	void MarkSaved(uint64 point);
+	bool IsModified() const;
+	UndoHistory* History();
+	// Told, with the window locked, whenever the table or its saved state changed.
+	void SetChangeListener(const std::function<void()>& listener);
+
+	// A copy of the table for another thread, taken in slices so that the window never
+	// waits long for its lock: each call with the lock held. BeginTableCopy takes the
+	// rows' order, the header and the file; each slice copies texts until `until`.
+	table_copy_step BeginTableCopy(TableCopyCursor* cursor, RecoveryCopy* copy);
+	table_copy_step CopyTableSlice(TableCopyCursor* cursor, RecoveryCopy* copy, bigtime_t until);
 
 private:
+	// UndoTable: what the history changes when it undoes and redoes.
+	void InsertRow(BRow* row, int32 index) override;
+	void RemoveRows(BRow* const* rows, int32 count) override;
+	const char* Text(BRow* row, int32 field) override;
+	void SetText(BRow* row, int32 field, const char* text) override;
+	std::string Header(int32 which) override;
+	void SetHeader(int32 which, const char* text) override;
+	TableFile File() override;
+	void SetFile(const TableFile& file) override;
+	size_t RowCost(const BRow* row) override;
+	void HistoryChanged() override;
+
+	void _UndoOrRedo(bool undo);
+	// Before an entry or header operation changes the table: another thread's changes made
+	// while it holds the lock are one step, which ends when the window's thread next runs,
+	// or when a command of the application begins.
+	void _WillChange();
+	void _EndOutsideChange();
+	// Records what the user typed into the name or the slot field since the last look.
+	void _TakeHeader(bool typing);
+	void _UpdateTitle();
+
 	BView* fMainView;
-	BColumnListView* fList;
+	EditorListView* fList;
 	BStringColumn* fItemColumn;
 	BStringColumn* fLabelColumn;
 	BMenuBar* fMenuBar;
@@ -57,6 +137,16 @@ private:
 	BMenu* fItemMenu;
 	BTextControl* fLanguageName;
 	BTextControl* fLanguageIndex;
+
+	// Nothing lost.
+	UndoHistory* fHistory;
+	std::string fKnownName; // the fields' texts as the history knows them
+	std::string fKnownSlot;
+	TableFile fFile;
+	std::string fShownTitle;
+	bool fOutsideChange; // the step of another thread's changes is open
+	BView* fTypingInto;  // the text view of the field being typed into, or NULL
+	std::function<void()> fChangeListener;
 };
 
 #endif // _EDITOR_WINDOW_H

@@ -60,6 +60,7 @@ struct ExpectedItem {
 	const char* label; // NULL for a separator
 	uint32 command;
 	char shortcut;
+	uint32 modifiers = B_COMMAND_KEY;
 };
 
 void
@@ -86,7 +87,7 @@ ExpectMenu(BMenuBar* bar, int32 index, const char* title, const std::vector<Expe
 		char shortcut = item->Shortcut(&modifiers);
 		EXPECT_EQ(toupper(shortcut), expected.shortcut) << expected.label;
 		if (expected.shortcut != 0) {
-			EXPECT_EQ(modifiers, (uint32)B_COMMAND_KEY) << expected.label;
+			EXPECT_EQ(modifiers, expected.modifiers) << expected.label;
 		}
 		EXPECT_TRUE(item->IsEnabled()) << expected.label;
 		EXPECT_FALSE(item->IsMarked()) << expected.label;
@@ -111,12 +112,21 @@ TEST_F(EditorWindowLayoutTest, MenuBarHoldsFileAndItemMenus)
 				{"About...", B_ABOUT_REQUESTED, 'A'},
 				{NULL, 0, 0},
 				{"Quit", B_QUIT_REQUESTED, 'Q'}});
-	ExpectMenu(bar, 1, "Item", {{"New", 'EW00', 'N'}, {"Delete", 'EW01', 'D'}});
+	ExpectMenu(bar, 1, "Item",
+			   {{"New", 'EW00', 'N'},
+				{"Delete", 'EW01', 'D'},
+				// Appended after the original items: nothing lost.
+				{NULL, 0, 0},
+				{"Undo", 'EW30', 'Z'},
+				{"Redo", 'EW31', 'Z', B_COMMAND_KEY | B_SHIFT_KEY}});
 
 	BMenu* items = bar->SubmenuAt(1);
 	for (int32 i = 0; i < items->CountItems(); i++) {
+		BMenuItem* item = items->ItemAt(i);
+		if (item->Message() == NULL)
+			continue;
 		BLooper* looper = NULL;
-		EXPECT_EQ(items->ItemAt(i)->Target(&looper), fEditor) << "Item menu goes to the window";
+		EXPECT_EQ(item->Target(&looper), fEditor) << item->Label();
 	}
 }
 
