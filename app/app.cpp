@@ -10,11 +10,17 @@
 #include <AboutWindow.h>
 #include <ErrorBox.h>
 
-#include <LanguageSlot.h>
+#include <FileKind.h>
+#include <LanguageResource.h>
 #include <ReplacedResources.h>
 #include <SaveTarget.h>
+#include <WindowSettings.h>
 #include <WriteError.h>
 
+#include <ColumnListView.h>
+#include <Screen.h>
+
+#include <Autolock.h>
 #include <Entry.h>
 #include <File.h>
 #include <FilePanel.h>
@@ -26,14 +32,57 @@
 #include <cstring>
 #include <ctime>
 
+namespace {
+
+// The file commands. Each ends any in-place edit, remembers what the pick is for and
+// shows the open or the save panel with its title, listing its kind of file first; the
+// panel's reply is then routed by that purpose (RefsReceived, _SaveRequested). "Save As
+// Resource..." with a current file writes into that file without asking.
+struct FileCommand {
+	uint32 what;
+	bool save;    // the save panel, else the open panel
+	int8 purpose; // a save_state for the save panel, an open_type for the open panel
+	const char* panelTitle;
+	int32 panelKind; // the panel_kind of file the panel lists first
+};
+
+const FileCommand kFileCommands[] = {
+	{MSG_SAVE_FILE, true, SAVE_FILE, SAVE_FILE_PANEL_TITLE, PANEL_MESSAGE_FILES},
+	{MSG_SAVE_MESSAGE_FILE, true, SAVE_MESSAGE_FILE, SAVE_MESSAGE_FILE_PANEL_TITLE,
+	 PANEL_MESSAGE_FILES},
+	{MSG_OPEN_MESSAGE_FILE, false, OPEN_MESSAGE_FILE, OPEN_MESSAGE_FILE_PANEL_TITLE,
+	 PANEL_MESSAGE_FILES},
+	{MSG_SAVE_AS_RESOURCE, true, SAVE_RESOURCE_FILE, SAVE_AS_RESOURCE_PANEL_TITLE, PANEL_RESOURCES},
+	{MSG_OPEN_RESOURCE, false, OPEN_RESOURCE, OPEN_RESOURCE_PANEL_TITLE, PANEL_RESOURCES},
+	{MSG_IMPORT_HEADER, false, OPEN_HEADER, IMPORT_HEADER_PANEL_TITLE, PANEL_HEADERS},
+	{MSG_SAVE_INTO_APP, true, SAVE_INTO_APP, SAVE_INTO_APP_PANEL_TITLE, PANEL_RESOURCES},
+	{MSG_SYNCHRONIZE, false, OPEN_SYNCHRONIZE, SYNCHRONIZE_PANEL_TITLE, PANEL_RESOURCES},
+	// Several languages side by side.
+	{MSG_OPEN_LANGUAGE, false, OPEN_LANGUAGE, OPEN_LANGUAGE_PANEL_TITLE, PANEL_RESOURCES},
+	{MSG_REFERENCE_FROM_FILE, false, OPEN_REFERENCE, REFERENCE_PANEL_TITLE, PANEL_RESOURCES},
+};
+
+const FileCommand*
+FindFileCommand(uint32 what)
+{
+	for (const FileCommand& command : kFileCommands) {
+		if (command.what == what)
+			return &command;
+	}
+	return NULL;
+}
+
+} // namespace
+
 // The recovery copies go in the user's state folder; without one the editor runs all the
 // same, and says once why nothing is kept.
 app::app()
 	: BApplication(APP_SIGNATURE), editorWindow(new EditorWindow()),
 	  openPanel(new BFilePanel(B_OPEN_PANEL, NULL, NULL, 0, false)),
 	  savePanel(new BFilePanel(B_SAVE_PANEL, NULL, NULL, 0, false)), saveState(SAVE_MESSAGE_FILE),
-	  openType(OPEN_MESSAGE_FILE), recoveryStore(new RecoveryStore()), recoveryWriter(NULL),
-	  fRecoverySource(NULL), fRecoveryOffered(false), fReadSucceeded(false), fCopied(false),
+	  openType(OPEN_MESSAGE_FILE), currentKind(OPEN_MESSAGE_FILE),
+	  recoveryStore(new RecoveryStore()), recoveryWriter(NULL), fChooserPurpose(LANGUAGE_TO_OPEN),
+	  fReferenceAutomatic(false), fRecoverySource(NULL), fRecoveryOffered(false), fCopied(false),
 	  fCopiedState(0)
 {
 	if (recoveryStore->InitCheck() != B_OK) {
@@ -69,6 +118,7 @@ void
 app::ReadyToRun()
 {
 	_OfferRecovery();
+	_RestoreWindowSettings();
 	editorWindow->Show();
 }
 
@@ -77,6 +127,7 @@ app::ReadyToRun()
 bool
 app::QuitRequested()
 {
+	_SaveWindowSettings();
 	if (recoveryWriter != NULL) {
 		_EndEditMode();
 		recoveryWriter->Flush();
@@ -90,6 +141,79 @@ app::QuitRequested()
 			snooze(1000); // a window on its way out leaves the list in a moment
 	}
 	return true;
+}
+
+// The item column and the label column of the editor's list, wherever the user moved
+// them.
+static void
+FindColumns(BWindow* window, BColumn** item, BColumn** label)
+{
+	*item = *label = NULL;
+	BColumnListView* list = dynamic_cast<BColumnListView*>(window->FindView("stringsCLV"));
+	for (int32 i = 0; list != NULL && i < list->CountColumns(); i++) {
+		BColumn* column = list->ColumnAt(i);
+		if (column->LogicalFieldNum() == 0)
+			*item = column;
+		else if (column->LogicalFieldNum() == 1)
+			*label = column;
+	}
+}
+
+// The window as the user left it the last time, before it shows: its frame, where the
+// screen still shows its top left, and its columns' widths. The first start keeps the
+// window's own frame.
+void
+app::_RestoreWindowSettings()
+{
+	WindowSettings settings;
+	if (ReadWindowSettings(WindowSettingsPath().String(), &settings) != B_OK)
+		return;
+	if (!editorWindow->Lock())
+		return;
+	BRect screen = BScreen(editorWindow).Frame();
+	BRect corner(settings.frame.left, settings.frame.top, settings.frame.left + 49,
+				 settings.frame.top + 19);
+	if (screen.Contains(corner)) {
+		editorWindow->MoveTo(settings.frame.LeftTop());
+		editorWindow->ResizeTo(settings.frame.Width(), settings.frame.Height());
+	}
+	BColumn* item;
+	BColumn* label;
+	FindColumns(editorWindow, &item, &label);
+	if (item != NULL)
+		item->SetWidth(settings.itemWidth);
+	if (label != NULL)
+		label->SetWidth(settings.labelWidth);
+	editorWindow->Unlock();
+}
+
+// Remembers the window for the next start. The file is the program's own: a failure is
+// said on standard error and changes nothing else.
+void
+app::_SaveWindowSettings()
+{
+	WindowSettings settings;
+	bool known = false;
+	if (editorWindow->Lock()) {
+		BColumn* item;
+		BColumn* label;
+		FindColumns(editorWindow, &item, &label);
+		if (item != NULL && label != NULL) {
+			settings.frame = editorWindow->Frame();
+			settings.itemWidth = item->Width();
+			settings.labelWidth = label->Width();
+			known = true;
+		}
+		editorWindow->Unlock();
+	}
+	BString path = WindowSettingsPath();
+	if (!known || path.Length() == 0)
+		return;
+	status_t status = WriteWindowSettings(path.String(), settings);
+	if (status != B_OK)
+		fprintf(stderr,
+				"CorvaxLanguageManager: the window's settings were not kept in %s (error %d)\n",
+				path.String(), (int)status);
 }
 
 // A new box each time; it is modal to the application and destroys itself when its close
@@ -115,56 +239,36 @@ app::AboutRequested()
 void
 app::MessageReceived(BMessage* message)
 {
-	switch (message->what) {
-	case MSG_SAVE_FILE:
+	const FileCommand* command = FindFileCommand(message->what);
+	if (command != NULL) {
 		_EndEditMode();
-		saveState = SAVE_FILE;
-		savePanel->SetConfirmsReplace(true);
-		_ShowPanel(savePanel, SAVE_FILE_PANEL_TITLE);
-		break;
-	case MSG_SAVE_MESSAGE_FILE:
-		_EndEditMode();
-		saveState = SAVE_MESSAGE_FILE;
-		savePanel->SetConfirmsReplace(true);
-		_ShowPanel(savePanel, SAVE_MESSAGE_FILE_PANEL_TITLE);
-		break;
-	case MSG_OPEN_MESSAGE_FILE:
-		_EndEditMode();
-		openType = OPEN_MESSAGE_FILE;
-		_ShowPanel(openPanel, OPEN_MESSAGE_FILE_PANEL_TITLE);
-		break;
-	case MSG_SAVE_AS_RESOURCE:
-		_EndEditMode();
-		_FollowTableFile();
-		if (currentFile.InitCheck() == B_OK) {
-			_SaveAsResource();
-			break;
+		if (command->what == MSG_SAVE_AS_RESOURCE) {
+			_FollowTableFile();
+			if (currentFile.InitCheck() == B_OK) {
+				_SaveAsResource();
+				return;
+			}
 		}
-		saveState = SAVE_RESOURCE_FILE;
-		savePanel->SetConfirmsReplace(true);
-		_ShowPanel(savePanel, SAVE_AS_RESOURCE_PANEL_TITLE);
-		break;
-	case MSG_OPEN_RESOURCE:
+		if (command->save) {
+			saveState = command->purpose;
+			// "Save Into App..." adds the language to the file picked and keeps the rest:
+			// there is nothing to ask before it names a file.
+			savePanel->SetConfirmsReplace(command->purpose != SAVE_INTO_APP);
+			_ShowPanel(savePanel, command->panelTitle, command->panelKind);
+		} else {
+			openType = command->purpose;
+			_ShowPanel(openPanel, command->panelTitle, command->panelKind);
+		}
+		return;
+	}
+
+	switch (message->what) {
+	case MSG_REFERENCE_LANGUAGE:
 		_EndEditMode();
-		openType = OPEN_RESOURCE;
-		_ShowPanel(openPanel, OPEN_RESOURCE_PANEL_TITLE);
+		_ChooseReference();
 		break;
-	case MSG_IMPORT_HEADER:
-		_EndEditMode();
-		openType = OPEN_HEADER;
-		_ShowPanel(openPanel, IMPORT_HEADER_PANEL_TITLE);
-		break;
-	case MSG_SAVE_INTO_APP:
-		_EndEditMode();
-		saveState = SAVE_INTO_APP;
-		// The language is added to the file picked; nothing of it is replaced but that.
-		savePanel->SetConfirmsReplace(false);
-		_ShowPanel(savePanel, SAVE_INTO_APP_PANEL_TITLE);
-		break;
-	case MSG_SYNCHRONIZE:
-		_EndEditMode();
-		openType = OPEN_SYNCHRONIZE;
-		_ShowPanel(openPanel, SYNCHRONIZE_PANEL_TITLE);
+	case MSG_LANGUAGE_CHOSEN:
+		_LanguageChosen(message);
 		break;
 	case B_SAVE_REQUESTED:
 		_SaveRequested(message);
@@ -183,29 +287,55 @@ app::MessageReceived(BMessage* message)
 void
 app::_EndEditMode()
 {
-	if (editorWindow->Lock()) {
+	BAutolock lock(editorWindow);
+	if (lock.IsLocked())
 		editorWindow->EndEditMode();
-		editorWindow->Unlock();
-	}
 }
 
+// The panel lists the kind of file the command reads or writes first, all files second,
+// and starts in the folder of the current file when there is one.
 void
-app::_ShowPanel(BFilePanel* panel, const char* title)
+app::_ShowPanel(BFilePanel* panel, const char* title, int32 kind)
 {
 	BWindow* window = panel->Window();
-	if (window != NULL && window->Lock()) {
-		window->SetTitle(title);
-		window->Unlock();
+	if (window != NULL) {
+		BAutolock lock(window);
+		if (lock.IsLocked())
+			window->SetTitle(title);
 	}
+	panel->ClearNameFilters();
+	switch (kind) {
+	case PANEL_MESSAGE_FILES:
+		panel->AddNameFilter(PANEL_MESSAGE_FILES_LABEL, PANEL_MESSAGE_FILES_PATTERNS);
+		break;
+	case PANEL_RESOURCES:
+		panel->AddNameFilter(PANEL_RESOURCES_LABEL, PANEL_RESOURCES_PATTERNS,
+							 B_NAME_FILTER_EXECUTABLES);
+		break;
+	case PANEL_HEADERS:
+		panel->AddNameFilter(PANEL_HEADERS_LABEL, PANEL_HEADERS_PATTERNS);
+		break;
+	}
+	panel->AddNameFilter(PANEL_ALL_FILES_LABEL, PANEL_ALL_FILES_PATTERNS);
+	if (fCurrentFolder.Length() > 0)
+		panel->SetPanelDirectory(fCurrentFolder.String());
 	panel->Show();
 }
 
 // "Save As Resource..." with a current file writes the language into that file without
 // asking: only the language's own resource changes. The file is found by its path, so a
-// file that another program replaced since it was opened is the one written.
+// file that another program replaced since it was opened is the one written. A current
+// file that was opened as a message file is written back as one, as "Save Message
+// File..." would write it, with its "dir=" line.
 void
 app::_SaveAsResource()
 {
+	if (currentKind == OPEN_MESSAGE_FILE) {
+		printf("dir=%s\n", currentFile.Path());
+		fflush(stdout);
+		SaveTo(currentFile.Path());
+		return;
+	}
 	BResources* resources = new BResources(currentFile.Path(), false);
 	_SaveResources(resources);
 	delete resources;
@@ -264,18 +394,51 @@ app::_SaveRequested(BMessage* message)
 	}
 }
 
-// The window keeps the file with the table, so that an undo of the open puts the file
-// before back as well.
+// The window's title names the current file; a note about the file before goes. The
+// window keeps the file with the table, so that an undo of the open puts the file before
+// back as well.
 void
-app::_RememberCurrentFile(const BFile* file, const BPath& path)
+app::_RememberCurrentFile(const BFile* file, const BPath& path, int8 kind)
 {
-	if (file->InitCheck() != B_OK || path.InitCheck() != B_OK ||
-		currentFile.SetTo(path.Path()) != B_OK) {
+	currentKind = kind;
+	bool remembered = file->InitCheck() == B_OK && path.InitCheck() == B_OK &&
+					  currentFile.SetTo(path.Path()) == B_OK;
+	if (!remembered)
 		currentFile.Unset();
-	}
 	if (editorWindow->Lock()) {
-		editorWindow->SetCurrentFile(currentFile.Path(), openType);
+		editorWindow->SetCurrentFile(remembered ? currentFile.Path() : NULL, kind);
+		editorWindow->SetStatusNote(NULL);
 		editorWindow->Unlock();
+	}
+	if (!remembered)
+		return;
+	BPath folder;
+	if (path.GetParent(&folder) == B_OK)
+		fCurrentFolder = folder.Path();
+}
+
+// A file dropped on the window, or named on the command line (this start's, or a later
+// one's that hands its files over), opens as the File menu would open a file of its kind
+// when the kind is plain: a C header is imported, a resource file or application has its
+// language opened (or is synchronized against, when that was the last open command). Any
+// other file, and every other open reply, goes as the last open command said.
+int8
+app::_OpenTypeFor(BMessage* message, BEntry* entry)
+{
+	bool commandLine = false;
+	message->FindBool(B_COMMAND_LINE_REFS_FIELD, &commandLine);
+	if (!message->WasDropped() && !commandLine)
+		return openType;
+	BPath path;
+	if (entry->GetPath(&path) != B_OK)
+		return openType;
+	switch (FileKindOf(path.Path())) {
+	case FILE_KIND_HEADER:
+		return OPEN_HEADER;
+	case FILE_KIND_RESOURCES:
+		return openType == OPEN_SYNCHRONIZE ? OPEN_SYNCHRONIZE : OPEN_RESOURCE;
+	default:
+		return openType;
 	}
 }
 
@@ -304,33 +467,42 @@ app::RefsReceived(BMessage* message)
 	BPath path(&ref);
 
 	// An open replaces the table, and its file with it, as one step: undo brings both
-	// back. A table read whole is what its file holds; an imported one is not saved yet.
-	switch (openType) {
+	// back. A table read from a file is what the file holds, even when nothing could be read
+	// of it (a box said why): nothing of the user's is in it. An imported one is not saved
+	// yet.
+	switch (_OpenTypeFor(message, entry)) {
 	case OPEN_MESSAGE_FILE: {
 		TableChange change(editorWindow);
-		_RememberCurrentFile(file, path);
-		fReadSucceeded = false;
+		_RememberCurrentFile(file, path, OPEN_MESSAGE_FILE);
 		LoadFrom(file);
-		change.End(fReadSucceeded);
+		change.End(true);
+		_ReferenceFromOpenedFile(NULL, -1);
 		break;
 	}
 	case OPEN_RESOURCE: {
 		TableChange change(editorWindow);
-		_RememberCurrentFile(file, path);
+		_RememberCurrentFile(file, path, OPEN_RESOURCE);
 		BResources* resources = new BResources(file, false);
-		fReadSucceeded = false;
 		LoadFromResource(resources);
+		change.End(true);
+		_ReferenceFromOpenedFile(resources, LowestLanguageSlot(resources));
 		delete resources;
-		change.End(fReadSucceeded);
 		break;
 	}
 	case OPEN_HEADER: {
 		TableChange change(editorWindow);
-		_RememberCurrentFile(file, path);
+		_RememberCurrentFile(file, path, OPEN_HEADER);
 		ImportHeaderFile(file);
 		change.End(false);
+		_ReferenceFromOpenedFile(NULL, -1);
 		break;
 	}
+	case OPEN_LANGUAGE:
+		_OpenLanguage(file, path);
+		break;
+	case OPEN_REFERENCE:
+		_OpenReference(file, path);
+		break;
 	case OPEN_SYNCHRONIZE: {
 		BResources* resources = new BResources(file, false);
 		SynchronizeFrom(resources);
@@ -353,6 +525,8 @@ app::_FollowTableFile()
 		return;
 	TableFile file = editorWindow->CurrentFile();
 	editorWindow->Unlock();
+	if (!file.path.empty() && file.kind >= 0)
+		currentKind = file.kind;
 	if (file.path == currentFile.Path())
 		return;
 	if (file.path.empty() || currentFile.SetTo(file.path.c_str()) != B_OK)
@@ -458,6 +632,8 @@ app::_Restore(const RecoveryCopy& copy)
 {
 	if (copy.file.empty() || currentFile.SetTo(copy.file.c_str()) != B_OK)
 		currentFile.Unset();
+	if (copy.kind >= 0)
+		currentKind = copy.kind;
 	if (!editorWindow->Lock())
 		return;
 	editorWindow->BeginChange();

@@ -63,7 +63,7 @@ app::LoadFrom(BFile* file)
 
 	// A file of another kind simply reads as no entries: the message stays empty.
 	BMessage message;
-	fReadSucceeded = message.Unflatten(file) == B_OK;
+	message.Unflatten(file);
 
 	if (editorWindow->Lock()) {
 		EditorWindow* window = editorWindow;

@@ -2,7 +2,8 @@
 
 #include "Commands.h"
 #include "CorvaxEditorRow.h"
-#include "EditorListView.h"
+#include "EditorList.h"
+#include "ReferenceLanguage.h"
 #include "WindowTitle.h"
 
 #include <LanguageSlot.h>
@@ -33,7 +34,7 @@ struct MenuEntry {
 	const char* label; // NULL for a separator
 	uint32 command;
 	char shortcut;
-	uint32 modifiers = 0;
+	uint32 modifiers = 0; // beyond Command, for the items added later
 };
 
 const MenuEntry kFileMenu[] = {
@@ -47,11 +48,20 @@ const MenuEntry kFileMenu[] = {
 	{FILE_ABOUT_LABEL, B_ABOUT_REQUESTED, FILE_ABOUT_SHORTCUT},
 	{NULL, 0, 0},
 	{FILE_QUIT_LABEL, B_QUIT_REQUESTED, FILE_QUIT_SHORTCUT},
+	// Several languages side by side.
+	{NULL, 0, 0},
+	{FILE_OPEN_LANGUAGE_LABEL, MSG_OPEN_LANGUAGE, FILE_OPEN_LANGUAGE_SHORTCUT, B_SHIFT_KEY},
+	{FILE_OPEN_MESSAGE_FILE_LABEL, MSG_OPEN_MESSAGE_FILE, 0},
+	{FILE_SAVE_MESSAGE_FILE_LABEL, MSG_SAVE_MESSAGE_FILE, 0},
 };
 
 const MenuEntry kItemMenu[] = {
 	{ITEM_NEW_LABEL, MSG_ITEM_NEW, ITEM_NEW_SHORTCUT},
 	{ITEM_DELETE_LABEL, MSG_ITEM_DELETE, ITEM_DELETE_SHORTCUT},
+	// Several languages side by side.
+	{NULL, 0, 0},
+	{ITEM_REFERENCE_LANGUAGE_LABEL, MSG_REFERENCE_LANGUAGE, 0},
+	{ITEM_NO_REFERENCE_LABEL, MSG_NO_REFERENCE, 0},
 	// Nothing lost.
 	{NULL, 0, 0},
 	{ITEM_UNDO_LABEL, MSG_ITEM_UNDO, ITEM_UNDO_SHORTCUT},
@@ -64,6 +74,10 @@ const int32 kLabelField = 1;
 
 // A slice of a copy taken for another thread looks at the clock after this many rows.
 const int32 kRowsBetweenClockLooks = 256;
+
+// The status note lies in the free space below the language's slot.
+const BRect kStatusNoteFrame(5, 65, 145, 140);
+const float kReferenceColumnWidth = 200;
 
 template <size_t count>
 BMenu*
@@ -81,11 +95,13 @@ MakeMenu(const char* title, const MenuEntry (&entries)[count])
 }
 
 BStringColumn*
-MakeColumn(const char* title, float width)
+MakeColumn(const char* title, float width, bool editable = true)
 {
 	BStringColumn* column = new BStringColumn(title, width, 40, 5000, B_TRUNCATE_END, B_ALIGN_LEFT);
-	column->SetColumnFlags(B_ALLOW_COLUMN_EDIT);
-	column->SetEditFlags(B_EDIT_ENDS_ON_ENTER);
+	if (editable) {
+		column->SetColumnFlags(B_ALLOW_COLUMN_EDIT);
+		column->SetEditFlags(B_EDIT_ENDS_ON_ENTER);
+	}
 	return column;
 }
 
@@ -108,8 +124,8 @@ MakeHeaderControl(BView* parent, BRect frame, const char* name, const char* labe
 EditorWindow::EditorWindow()
 	: BWindow(kWindowFrame, EDITOR_WINDOW_TITLE, B_DOCUMENT_WINDOW, B_ASYNCHRONOUS_CONTROLS,
 			  B_CURRENT_WORKSPACE),
-	  fHistory(new UndoHistory(this)), fShownTitle(EDITOR_WINDOW_TITLE), fOutsideChange(false),
-	  fTypingInto(NULL)
+	  fReferenceColumn(NULL), fReference(NULL), fStatusNote(NULL), fHistory(new UndoHistory(this)),
+	  fShownTitle(EDITOR_WINDOW_TITLE), fOutsideChange(false), fTypingInto(NULL)
 {
 	fMainView = new BView(Bounds(), "EW_mainV", B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
 	fMainView->SetViewColor(216, 216, 216, 255);
@@ -124,6 +140,9 @@ EditorWindow::EditorWindow()
 	fMenuBar->AddItem(fItemMenu);
 	fFileMenu->SetTargetForItems(BMessenger(be_app_messenger));
 	fItemMenu->SetTargetForItems(this);
+	// Picking a reference needs the open panel and reads files: the application's work.
+	if (BMenuItem* item = fItemMenu->FindItem(MSG_REFERENCE_LANGUAGE))
+		item->SetTarget(be_app_messenger);
 
 	float menuWidth, menuHeight;
 	fMenuBar->GetPreferredSize(&menuWidth, &menuHeight);
@@ -131,9 +150,16 @@ EditorWindow::EditorWindow()
 	// The list reaches one pixel past the right and bottom edges, so that it has no
 	// border of its own there.
 	BRect bounds = Bounds();
-	fList = new EditorListView(
+	EditorList* list = new EditorList(
 		BRect(kListLeft, menuHeight + 1, bounds.right + 1, bounds.bottom + 1), "stringsCLV",
 		B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP_BOTTOM, B_WILL_DRAW, B_NO_BORDER, true);
+	// An item changed in place shows the reference label of its new item.
+	list->SetEditedHook([this](BRow* row, int32 field) {
+		if (field == kItemField)
+			_ShowReference(row);
+	});
+	list->SetHistory(fHistory);
+	fList = list;
 	fList->SetLatchStyle(0);
 	fList->SetSelectionMode(B_SINGLE_SELECTION_LIST);
 	fList->SetColor(B_COLOR_BACKGROUND, make_color(255, 255, 255, 0));
@@ -150,16 +176,17 @@ EditorWindow::EditorWindow()
 		MakeHeaderControl(fMainView, BRect(5, 45, 145, 60), "languageindexTC", "ID (0-49):", "0");
 	fKnownName = fLanguageName->Text();
 	fKnownSlot = fLanguageIndex->Text();
-	fList->SetHistory(fHistory);
 }
 
-// The history goes first, with the rows it keeps out of the list; the list and its rows go
-// with the views. An edit that the list's going commits is recorded nowhere.
+// The rows go with the list, after the reference whose texts they show: none of them
+// reads its reference text while it is destroyed. The history goes first, with the rows
+// it keeps out of the list; an edit that the list's going commits is recorded nowhere.
 EditorWindow::~EditorWindow()
 {
-	fList->SetHistory(NULL);
+	static_cast<EditorList*>(fList)->SetHistory(NULL);
 	delete fHistory;
 	fHistory = NULL;
+	delete fReference;
 }
 
 void
@@ -178,6 +205,9 @@ EditorWindow::MessageReceived(BMessage* message)
 			RemoveFromList(fList->IndexOf(row));
 		break;
 	}
+	case MSG_NO_REFERENCE:
+		SetReference(NULL);
+		break;
 	// Nothing lost.
 	case MSG_ITEM_UNDO:
 	case MSG_ITEM_REDO:
@@ -194,7 +224,6 @@ EditorWindow::MessageReceived(BMessage* message)
 		break;
 	}
 }
-
 // The window's thread runs only while no other thread holds the lock: a step of another
 // thread's changes is whole by now. Typing into a header field is one step until the
 // keyboard focus leaves the field.
@@ -231,6 +260,7 @@ EditorWindow::_EndOutsideChange()
 	fHistory->EndGroup();
 }
 
+
 bool
 EditorWindow::QuitRequested()
 {
@@ -254,6 +284,8 @@ EditorWindow::AddToList(const char* item, const char* label)
 {
 	_WillChange();
 	BRow* row = CorvaxEditorRow::Create(item, label);
+	// Before the row is in the list, so that showing its reference costs no redraw.
+	_ShowReference(row);
 	fList->AddRow(row, fList->CountRows(NULL), NULL);
 	fHistory->RowsAdded(&row, 1);
 }
@@ -326,6 +358,7 @@ EditorWindow::SetLanguageName(const char* name)
 		fHistory->HeaderChanged(TABLE_LANGUAGE_NAME, previous.c_str());
 }
 
+
 char*
 EditorWindow::GetLanguageName()
 {
@@ -353,10 +386,83 @@ EditorWindow::SetLanguageSlotText(const char* text)
 		fHistory->HeaderChanged(TABLE_LANGUAGE_SLOT, previous.c_str());
 }
 
+
 long
 EditorWindow::GetLanguageIndex()
 {
 	return ParseLanguageSlot(fLanguageIndex->Text());
+}
+
+// #pragma mark - several languages side by side
+
+void
+EditorWindow::SetReference(ReferenceLanguage* reference)
+{
+	if (reference == fReference)
+		return;
+	// Every row lets go of the old texts before they go.
+	for (int32 i = 0; i < fList->CountRows(NULL); i++) {
+		CorvaxEditorRow* row = static_cast<CorvaxEditorRow*>(fList->RowAt(i, NULL));
+		row->SetReference(reference != NULL ? reference->LabelFor(row->GetItem()) : NULL);
+	}
+	delete fReference;
+	fReference = reference;
+
+	if (reference != NULL && fReferenceColumn == NULL) {
+		// Beside the item, where it can be read without scrolling past the wide label.
+		fReferenceColumn = MakeColumn(REFERENCE_COLUMN_TITLE, kReferenceColumnWidth, false);
+		fList->AddColumn(fReferenceColumn, kReferenceField);
+		fList->MoveColumn(fReferenceColumn, 1);
+	} else if (reference == NULL && fReferenceColumn != NULL) {
+		fList->RemoveColumn(fReferenceColumn);
+		delete fReferenceColumn;
+		fReferenceColumn = NULL;
+	}
+}
+
+const ReferenceLanguage*
+EditorWindow::Reference() const
+{
+	return fReference;
+}
+
+const char*
+EditorWindow::GetReferenceAt(long index)
+{
+	CorvaxEditorRow* row = static_cast<CorvaxEditorRow*>(fList->RowAt((int32)index, NULL));
+	return row != NULL ? row->GetReference() : NULL;
+}
+
+void
+EditorWindow::_UpdateTitle()
+{
+	std::string title = EditorWindowTitle(fFile.path.c_str(), fHistory->IsModified());
+	if (title == fShownTitle)
+		return;
+	fShownTitle = title;
+	SetTitle(title.c_str());
+}
+
+void
+EditorWindow::SetStatusNote(const char* text)
+{
+	if (text == NULL)
+		text = "";
+	if (fStatusNote == NULL) {
+		if (text[0] == '\0')
+			return;
+		BRect frame = kStatusNoteFrame;
+		fStatusNote =
+			new BTextView(frame, "statusnoteTV", BRect(0, 0, frame.Width(), frame.Height()),
+						  B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW);
+		fStatusNote->SetViewColor(216, 216, 216, 255);
+		fStatusNote->SetLowColor(216, 216, 216, 255);
+		fStatusNote->MakeEditable(false);
+		fStatusNote->MakeSelectable(false);
+		fStatusNote->SetWordWrap(true);
+		fMainView->AddChild(fStatusNote);
+	}
+	fStatusNote->SetText(text);
 }
 
 // #pragma mark - nothing lost
@@ -467,16 +573,6 @@ EditorWindow::_TakeHeader(bool typing)
 		fHistory->EndTyping();
 }
 
-void
-EditorWindow::_UpdateTitle()
-{
-	std::string title = EditorWindowTitle(fFile.path.c_str(), fHistory->IsModified());
-	if (title == fShownTitle)
-		return;
-	fShownTitle = title;
-	SetTitle(title.c_str());
-}
-
 table_copy_step
 EditorWindow::BeginTableCopy(TableCopyCursor* cursor, RecoveryCopy* copy)
 {
@@ -525,9 +621,11 @@ EditorWindow::CopyTableSlice(TableCopyCursor* cursor, RecoveryCopy* copy, bigtim
 
 // #pragma mark - what the history changes
 
+// A row back from the history shows the reference there is now, not the one it had.
 void
 EditorWindow::InsertRow(BRow* row, int32 index)
 {
+	_ShowReference(row);
 	fList->AddRow(row, index < 0 ? fList->CountRows(NULL) : index, NULL);
 }
 
@@ -548,10 +646,19 @@ void
 EditorWindow::SetText(BRow* row, int32 field, const char* text)
 {
 	CorvaxEditorRow* entry = static_cast<CorvaxEditorRow*>(row);
-	if (field == kItemField)
+	if (field == kItemField) {
 		entry->SetItem(text);
-	else if (field == kLabelField)
+		_ShowReference(row);
+	} else if (field == kLabelField) {
 		entry->SetLabel(text);
+	}
+}
+
+void
+EditorWindow::_ShowReference(BRow* row)
+{
+	CorvaxEditorRow* entry = static_cast<CorvaxEditorRow*>(row);
+	entry->SetReference(fReference != NULL ? fReference->LabelFor(entry->GetItem()) : NULL);
 }
 
 std::string

@@ -29,9 +29,10 @@ class BMenu;
 class BMenuBar;
 class BStringColumn;
 class BTextControl;
+class BTextView;
 class BView;
-class EditorListView;
 class RecoveryCopy;
+class ReferenceLanguage;
 
 // Where a copy of the table taken in slices stands: the rows in the order they had when it
 // began, how far it got, and the history's generation then.
@@ -85,11 +86,6 @@ public:
 	// is committed first, as a step of its own. Nested pairs count as one.
 	void BeginChange();
 	void EndChange();
-	// The file the table came from and what it was read as (an open_type); a change of it
-	// is a change of the table, undone with the rest of an open.
-	void SetCurrentFile(const char* path, int8 kind);
-	TableFile CurrentFile() const;
-
 	// The state of the table a save copies (take it with the entries, under the same lock),
 	// and the mark that a save of it succeeded.
 	uint64 SavePoint();
@@ -104,6 +100,23 @@ public:
 	// rows' order, the header and the file; each slice copies texts until `until`.
 	table_copy_step BeginTableCopy(TableCopyCursor* cursor, RecoveryCopy* copy);
 	table_copy_step CopyTableSlice(TableCopyCursor* cursor, RecoveryCopy* copy, bigtime_t until);
+
+	// Several languages side by side. The reference language is shown in a third,
+	// read-only column "Reference" beside the item; the window takes the reference and
+	// keeps it until another replaces it, NULL takes the column away. It is never part of
+	// the entries.
+	void SetReference(ReferenceLanguage* reference);
+	const ReferenceLanguage* Reference() const;
+	// The reference label of the entry at the index, or NULL when it has none.
+	const char* GetReferenceAt(long index);
+	// The file that a panel-less save writes, named in the title, and what it was read as
+	// (an open_type); NULL or "" for none. It belongs to the table: a change of it is undone
+	// with the rest of an open.
+	void SetCurrentFile(const char* path, int8 kind);
+	TableFile CurrentFile() const;
+	// One line for the user in the left area below the language's name and slot (what an
+	// import left out, for instance); NULL or "" clears it.
+	void SetStatusNote(const char* text);
 
 private:
 	// UndoTable: what the history changes when it undoes and redoes.
@@ -126,10 +139,11 @@ private:
 	void _EndOutsideChange();
 	// Records what the user typed into the name or the slot field since the last look.
 	void _TakeHeader(bool typing);
-	void _UpdateTitle();
+	// A row that comes into the list shows its reference label.
+	void _ShowReference(BRow* row);
 
 	BView* fMainView;
-	EditorListView* fList;
+	BColumnListView* fList;
 	BStringColumn* fItemColumn;
 	BStringColumn* fLabelColumn;
 	BMenuBar* fMenuBar;
@@ -137,6 +151,12 @@ private:
 	BMenu* fItemMenu;
 	BTextControl* fLanguageName;
 	BTextControl* fLanguageIndex;
+
+	// Several languages side by side.
+	void _UpdateTitle();
+	BStringColumn* fReferenceColumn; // NULL while there is no reference
+	ReferenceLanguage* fReference;
+	BTextView* fStatusNote; // made when first needed
 
 	// Nothing lost.
 	UndoHistory* fHistory;

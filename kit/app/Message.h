@@ -63,6 +63,10 @@ enum {
 	B_WORKSPACE_ACTIVATED = '_WAC',
 	B_ZOOM = '_WZM',
 	_QUIT_ = '_QIT',
+	// A later start of a single-launch application asks the running one to bring its
+	// windows forward, with the desktop's activation token ("startup_id" on X11,
+	// "activation_token" on Wayland). Private to the kit.
+	_ACTIVATE_LAUNCHED_ = '_ALA',
 	B_NO_REPLY = '_NRP',
 	B_REPLY = '_RPY',
 	B_MESSAGE_NOT_UNDERSTOOD = '_MNU',
@@ -114,7 +118,11 @@ public:
 	bool IsSourceRemote() const;
 	BMessenger ReturnAddress() const;
 	const BMessage* Previous() const;
+	// A dropped message carries where it was dropped, in screen coordinates
+	// ("_drop_point_"), and where within the dragged thing the pointer held it
+	// ("_drop_offset_").
 	bool WasDropped() const;
+	BPoint DropPoint(BPoint* offset = NULL) const;
 	bool IsReply() const;
 
 	status_t SendReply(uint32 command, BHandler* replyTo = NULL);

@@ -159,6 +159,11 @@ BColumnListView::ItemInvoked()
 }
 
 void
+BColumnListView::EditCommitted(BRow*, BColumn*)
+{
+}
+
+void
 BColumnListView::CellEdited(BRow*, BColumn*, const char*)
 {
 }
@@ -1274,6 +1279,7 @@ BColumnListView::_CommitEdit()
 		fOutlineView->MakeFocus(true);
 	fEditor->Hide();
 	UpdateRow(row);
+	EditCommitted(row, column);
 	if (changed)
 		CellEdited(row, column, previous.String());
 }

@@ -89,9 +89,12 @@ public:
 	virtual void SelectionChanged();
 	virtual void ItemInvoked(); // a double click on a cell that is not edited in place
 	virtual void ExpandOrCollapse(BRow* row, bool expand);
+	// An edit in place has been committed: the row's field of the column holds the edited
+	// text now. With the window locked; the editor is closed or moving on.
+	virtual void EditCommitted(BRow* row, BColumn* column);
 	// An edit was committed and changed its field's text, which the field holds now;
-	// `previousText` is what it held before. Called on the window's thread, once the
-	// editor is closed.
+	// `previousText` is what it held before. Called with the window locked, once the
+	// editor is closed, after EditCommitted.
 	virtual void CellEdited(BRow* row, BColumn* column, const char* previousText);
 
 	// Rows. `index` is the position among the parent's children (the top-level rows

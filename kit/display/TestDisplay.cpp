@@ -1,9 +1,11 @@
 #include "TestDisplay.h"
 
+#include <cstring>
+
 #include "FilePanelAnswer.h"
 #include "InputMapping.h"
 
-#include <InterfaceDefs.h>
+#include <DisplayDefs.h>
 #include <Message.h>
 #include <OS.h>
 
@@ -382,6 +384,26 @@ TestDisplay::WaitForWindow(const char* title, bigtime_t timeout)
 }
 
 
+int32
+TestDisplay::WaitForWindowTitleStarting(const char* prefix, bigtime_t timeout)
+{
+	std::unique_lock<std::mutex> lock(fLock);
+	int32 token = -1;
+	size_t length = strlen(prefix);
+	WaitFor(lock, timeout, [&] {
+		for (int32 candidate : fOrder) {
+			const WindowInfo& info = fWindows[candidate];
+			if (info.shown && strncmp(info.attributes.title.String(), prefix, length) == 0) {
+				token = candidate;
+				return true;
+			}
+		}
+		return false;
+	});
+	return token;
+}
+
+
 bool
 TestDisplay::WaitForFrames(int32 token, uint64 count, bigtime_t timeout)
 {
@@ -593,6 +615,26 @@ TestDisplay::Resize(int32 token, float width, float height)
 	BMessage* resized = MakeResizedMessage((int32)width, (int32)height, 1.0f, system_time());
 	status_t status = Post(token, resized);
 	delete resized;
+	return status;
+}
+
+
+status_t
+TestDisplay::DropFiles(int32 token, const std::vector<BString>& paths, BPoint where)
+{
+	BPoint screenWhere;
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		auto found = fWindows.find(token);
+		if (found == fWindows.end())
+			return B_NAME_NOT_FOUND;
+		screenWhere = found->second.attributes.frame.LeftTop() + where;
+	}
+	BMessage* drop = MakeDropMessage(paths, screenWhere);
+	if (drop == NULL)
+		return B_BAD_VALUE;
+	status_t status = Post(token, drop);
+	delete drop;
 	return status;
 }
 

@@ -21,10 +21,11 @@ namespace BPrivate {
 // and stays harmless once the window has quit.
 class FilePanelWindow : public BWindow {
 public:
-	FilePanelWindow(BFilePanel* panel, file_panel_mode mode, bool modal)
-		: BWindow(BRect(100, 100, 599, 399), mode == B_SAVE_PANEL ? "Save" : "Open",
-				  B_TITLED_WINDOW_LOOK, modal ? B_MODAL_APP_WINDOW_FEEL : B_NORMAL_WINDOW_FEEL, 0),
-		  panel(panel), mode(mode), modal(modal)
+	FilePanelWindow(BFilePanel* owner, file_panel_mode panelMode, bool isModal)
+		: BWindow(BRect(100, 100, 599, 399), panelMode == B_SAVE_PANEL ? "Save" : "Open",
+				  B_TITLED_WINDOW_LOOK, isModal ? B_MODAL_APP_WINDOW_FEEL : B_NORMAL_WINDOW_FEEL,
+				  0),
+		  panel(owner), mode(panelMode), modal(isModal)
 	{
 	}
 
@@ -87,6 +88,7 @@ public:
 		}
 		request.saveName = saveText;
 		request.confirmReplace = confirmsReplace;
+		request.nameFilters = nameFilters;
 		request.target = BMessenger(this);
 		// The window answers its own requests, so it needs its thread from now on.
 		Run();
@@ -168,6 +170,7 @@ public:
 	BString saveText;
 	bool confirmsReplace = true;
 	BString buttonLabel;
+	std::vector<FileNameFilter> nameFilters;
 	bool showing = false;
 	std::vector<entry_ref> selection;
 	size_t nextSelected = 0;
@@ -312,6 +315,28 @@ BFilePanel::HidesWhenDone() const
 		window->Unlock();
 	}
 	return hides;
+}
+
+void
+BFilePanel::AddNameFilter(const char* label, const char* patterns, uint32 flags)
+{
+	if (FilePanelWindow* window = _LockWindow()) {
+		BPrivate::FileNameFilter filter;
+		filter.label = label != NULL ? label : "";
+		filter.patterns = patterns != NULL ? patterns : "";
+		filter.executables = (flags & B_NAME_FILTER_EXECUTABLES) != 0;
+		window->nameFilters.push_back(filter);
+		window->Unlock();
+	}
+}
+
+void
+BFilePanel::ClearNameFilters()
+{
+	if (FilePanelWindow* window = _LockWindow()) {
+		window->nameFilters.clear();
+		window->Unlock();
+	}
 }
 
 void

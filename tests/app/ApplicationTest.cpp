@@ -326,7 +326,9 @@ INSTANTIATE_TEST_SUITE_P(
 					SignatureCase{"OtherSupertype", "text/plain", B_BAD_VALUE},
 					SignatureCase{"Space", "application/with space", B_BAD_VALUE},
 					SignatureCase{"TwoSlashes", "application/two/slashes", B_BAD_VALUE}),
-	[](const testing::TestParamInfo<SignatureCase>& info) { return std::string(info.param.name); });
+	[](const testing::TestParamInfo<SignatureCase>& caseInfo) {
+		return std::string(caseInfo.param.name);
+	});
 
 
 TEST(Application, AppInfoNamesTheRunningExecutableAndTheSignature)

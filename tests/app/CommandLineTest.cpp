@@ -110,7 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
 					SplitCase{"EndedByNul", std::string("prog\0a\0", 7), {"prog", "a"}},
 					SplitCase{"LastNotEnded", std::string("prog\0a", 6), {"prog", "a"}},
 					SplitCase{"EmptyArgument", std::string("prog\0\0b\0", 8), {"prog", "", "b"}}),
-	[](const testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
+	[](const testing::TestParamInfo<SplitCase>& caseInfo) {
+		return std::string(caseInfo.param.name);
+	});
 
 
 TEST(CommandLine, ReadsTheProcessesOwnArguments)
@@ -174,6 +176,9 @@ public:
 		int32 count = 0;
 		message->GetInfo("refs", &type, &count);
 		printf("EVENT refs %d\n", (int)count);
+		bool commandLine = false;
+		if (message->FindBool(B_COMMAND_LINE_REFS_FIELD, &commandLine) == B_OK && commandLine)
+			printf("EVENT from the command line\n");
 		entry_ref ref;
 		for (int32 i = 0; message->FindRef("refs", i, &ref) == B_OK; i++)
 			printf("EVENT ref %s %llu\n", ref.name, (unsigned long long)ref.directory);
@@ -283,7 +288,9 @@ Events(const std::string& output)
 } // namespace
 
 
-TEST(CommandLine, FilesNamedAtLaunchArriveAsOneRefsMessageBeforeReadyToRun)
+// Every file is offered: one open reply each, in their order, as a second start hands
+// them over too.
+TEST(CommandLine, FilesNamedAtLaunchArriveAsOneRefsMessageEachBeforeReadyToRun)
 {
 	if (getenv(kChildVariable) != NULL) {
 		LaunchedApplication application;
@@ -302,8 +309,9 @@ TEST(CommandLine, FilesNamedAtLaunchArriveAsOneRefsMessageBeforeReadyToRun)
 
 	std::string inode = std::to_string((unsigned long long)directory.Inode());
 	EXPECT_EQ(Events(child.output),
-			  (std::vector<std::string>{"QUED", "refs 2", "ref first file " + inode,
-										"ref second " + inode, "ready"}));
+			  (std::vector<std::string>{"QUED", "refs 1", "from the command line",
+										"ref first file " + inode, "refs 1",
+										"from the command line", "ref second " + inode, "ready"}));
 	EXPECT_NE(child.errors.find(missing + ": No such file or directory"), std::string::npos)
 		<< child.errors;
 }
@@ -325,4 +333,36 @@ TEST(CommandLine, ArgumentsAreLeftAloneWhenTheLoopNeverRuns)
 	EXPECT_EQ(child.exitStatus, 0) << child.output << child.errors;
 	EXPECT_EQ(Events(child.output), (std::vector<std::string>{"constructed 0"}));
 	EXPECT_EQ(child.errors.find("MENU_FILE"), std::string::npos) << child.errors;
+}
+
+
+// A program that read its own options hands on only its operands: an option that names
+// an existing file ("--verbose" here) is not taken for that file.
+TEST(CommandLine, OnlyTheArgumentsHandedOnCountAsFiles)
+{
+	if (getenv(kChildVariable) != NULL) {
+		const char* operands[] = {"prog", getenv("CORVAX_COMMAND_LINE_FILE"), NULL};
+		BApplication::SetCommandLine(2, operands);
+		LaunchedApplication application;
+		application.Run();
+		fflush(stdout);
+		return;
+	}
+
+	TemporaryDirectory directory;
+	std::string file = directory.Add("operand");
+	directory.Add("--verbose");
+	ASSERT_EQ(setenv("CORVAX_COMMAND_LINE_FILE", file.c_str(), 1), 0);
+	char previous[PATH_MAX];
+	ASSERT_NE(getcwd(previous, sizeof(previous)), nullptr);
+	ASSERT_EQ(chdir(directory.Path().c_str()), 0);
+	ChildResult child = RunThisTestAgain({"--verbose", file}, directory);
+	ASSERT_EQ(chdir(previous), 0);
+	unsetenv("CORVAX_COMMAND_LINE_FILE");
+	EXPECT_EQ(child.exitStatus, 0) << child.output << child.errors;
+
+	std::string inode = std::to_string((unsigned long long)directory.Inode());
+	EXPECT_EQ(Events(child.output), (std::vector<std::string>{"refs 1", "from the command line",
+															  "ref operand " + inode, "ready"}));
+	EXPECT_EQ(child.errors, "");
 }

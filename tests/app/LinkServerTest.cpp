@@ -409,7 +409,9 @@ INSTANTIATE_TEST_SUITE_P(
 					Concat(Header("LNK1", uint32(Flat(WithRawRef()).size())), Flat(WithRawRef())),
 					"no meaning in another process"},
 		HostileCase{"RelativePath", Frame(WithRelativePath()), "absolute path"}),
-	[](const testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
+	[](const testing::TestParamInfo<HostileCase>& caseInfo) {
+		return std::string(caseInfo.param.name);
+	});
 
 
 TEST_F(LinkServerTest, SilentPeerDoesNotHoldUpAnother)

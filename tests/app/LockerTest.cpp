@@ -8,7 +8,7 @@
 namespace {
 
 struct LockAttempt {
-	LockAttempt(BLocker* locker, bigtime_t timeout) : locker(locker), timeout(timeout) {}
+	LockAttempt(BLocker* target, bigtime_t wait) : locker(target), timeout(wait) {}
 
 	BLocker* locker;
 	bigtime_t timeout;

@@ -42,7 +42,7 @@ public:
 
 
 struct LockAttempt {
-	LockAttempt(BLooper* looper, bigtime_t timeout) : looper(looper), timeout(timeout) {}
+	LockAttempt(BLooper* target, bigtime_t wait) : looper(target), timeout(wait) {}
 
 	BLooper* looper;
 	bigtime_t timeout;

@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
 					MiniCase{"string248", false, 244, 1, 0x0B, 1 + 4 + 1 + 2 + 248},
 					MiniCase{"string256", false, 245, 1, 0x09, 1 + 4 + 4 + 2 + 256},
 					MiniCase{"strings", false, 3, 3, 0x03, 1 + 4 + 1 + 1 + 2 + 24}),
-	[](const testing::TestParamInfo<MiniCase>& info) { return info.param.name; });
+	[](const testing::TestParamInfo<MiniCase>& caseInfo) { return caseInfo.param.name; });
 
 TEST(MessageFlattenTest, NestedMessagesAreWrittenInTheWritersFormat)
 {

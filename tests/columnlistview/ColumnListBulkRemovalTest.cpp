@@ -194,11 +194,11 @@ TEST_P(BulkRemovalTest, LeavesTheListAsRemovingOneByOneDoes)
 	delete single.list;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BulkRemovalTest,
-						 testing::Combine(testing::ValuesIn(kCases), testing::Bool(),
-										  testing::Bool()),
-						 [](const testing::TestParamInfo<std::tuple<BulkCase, bool, bool>>& info) {
-							 return std::string(std::get<0>(info.param).name) +
-									(std::get<1>(info.param) ? "_Sorted" : "_Unsorted") +
-									(std::get<2>(info.param) ? "_MixedHeights" : "_OneHeight");
-						 });
+INSTANTIATE_TEST_SUITE_P(
+	Cases, BulkRemovalTest,
+	testing::Combine(testing::ValuesIn(kCases), testing::Bool(), testing::Bool()),
+	[](const testing::TestParamInfo<std::tuple<BulkCase, bool, bool>>& caseInfo) {
+		return std::string(std::get<0>(caseInfo.param).name) +
+			   (std::get<1>(caseInfo.param) ? "_Sorted" : "_Unsorted") +
+			   (std::get<2>(caseInfo.param) ? "_MixedHeights" : "_OneHeight");
+	});

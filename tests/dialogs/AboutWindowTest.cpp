@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
 					  Name{"WiderThanTheLabel", "Corvax Language Manager Pro", false},
 					  Name{"LeavesTheVersionNoWidth", "Corvax Language Manager with a longer name",
 						   true}),
-	[](const ::testing::TestParamInfo<Name>& info) { return info.param.name; });
+	[](const ::testing::TestParamInfo<Name>& caseInfo) { return caseInfo.param.name; });
 
 // Bounds of the dark pixels in a part of a frame.
 struct Ink {

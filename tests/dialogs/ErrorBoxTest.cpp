@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
 		Labels{"EmptyRight", "", "", "", {"rightB"}},
 		Labels{"TwoButtons", "OK", "Cancel", "", {"rightB", "middleB"}},
 		Labels{"ThreeButtons", "Save", "Don't save", "Cancel", {"rightB", "middleB", "leftB"}}),
-	[](const ::testing::TestParamInfo<Labels>& info) { return info.param.name; });
+	[](const ::testing::TestParamInfo<Labels>& caseInfo) { return caseInfo.param.name; });
 
 TEST_F(ErrorBoxTest, WindowTitleTextAndPlaceAreAsGiven)
 {
@@ -222,8 +222,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, ErrorBoxStripe,
 										   Stripe{SIGNAL_GREEN, make_color(94, 184, 94)},
 										   Stripe{0, make_color(184, 184, 184)},
 										   Stripe{7, make_color(184, 184, 184)}),
-						 [](const ::testing::TestParamInfo<Stripe>& info) {
-							 return std::string(kStripeNames[info.index]);
+						 [](const ::testing::TestParamInfo<Stripe>& caseInfo) {
+							 return std::string(kStripeNames[caseInfo.index]);
 						 });
 
 struct Choice {
@@ -253,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
 	Buttons, ErrorBoxChoice,
 	::testing::Values(Choice{"ClickRight", "rightB", 0}, Choice{"ClickMiddle", "middleB", 1},
 					  Choice{"ClickLeft", "leftB", 2}, Choice{"EnterIsRight", NULL, 0}),
-	[](const ::testing::TestParamInfo<Choice>& info) { return info.param.name; });
+	[](const ::testing::TestParamInfo<Choice>& caseInfo) { return caseInfo.param.name; });
 
 struct Shortcuts {
 	const char* name;
@@ -283,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
 					  Shortcuts{"MiddleBeforeRight", {{0, 'x'}, {1, 'x'}}, 'x', 1},
 					  Shortcuts{"ButtonNotCreated", {{1, 'm'}}, 'm', 1},
 					  Shortcuts{"LaterCallReplaces", {{0, 'a'}, {0, 'b'}}, 'b', 0}),
-	[](const ::testing::TestParamInfo<Shortcuts>& info) { return info.param.name; });
+	[](const ::testing::TestParamInfo<Shortcuts>& caseInfo) { return caseInfo.param.name; });
 
 // Keys that are no shortcut leave the box waiting: a later click still decides.
 TEST_F(ErrorBoxTest, OtherKeysChooseNothing)

@@ -101,8 +101,8 @@ TEST_P(AppMessageFileSave, WritesTheLanguageMessageAndSaysWhere)
 INSTANTIATE_TEST_SUITE_P(Commands, AppMessageFileSave,
 						 ::testing::Values(SaveCommand{"SaveFile", MSG_SAVE_FILE},
 										   SaveCommand{"SaveMessageFile", MSG_SAVE_MESSAGE_FILE}),
-						 [](const ::testing::TestParamInfo<SaveCommand>& info) {
-							 return info.param.name;
+						 [](const ::testing::TestParamInfo<SaveCommand>& caseInfo) {
+							 return caseInfo.param.name;
 						 });
 
 TEST_F(AppMessageFileTest, EmptyListRoundTripsAsMessageWithoutFields)
@@ -192,8 +192,8 @@ INSTANTIATE_TEST_SUITE_P(Names, AppRefusedSaveName,
 										   RefusedName{"Parent", "../escaped"},
 										   RefusedName{"Subfolder", "sub/file"},
 										   RefusedName{"Absolute", "/tmp/escaped"}),
-						 [](const ::testing::TestParamInfo<RefusedName>& info) {
-							 return info.param.name;
+						 [](const ::testing::TestParamInfo<RefusedName>& caseInfo) {
+							 return caseInfo.param.name;
 						 });
 
 struct UnusableReply {
@@ -232,8 +232,8 @@ INSTANTIATE_TEST_SUITE_P(Replies, AppUnusableSaveReply,
 										   UnusableReply{"NoDirectory", false, true, false},
 										   UnusableReply{"NoName", true, false, false},
 										   UnusableReply{"UnsetDirectory", true, true, true}),
-						 [](const ::testing::TestParamInfo<UnusableReply>& info) {
-							 return info.param.name;
+						 [](const ::testing::TestParamInfo<UnusableReply>& caseInfo) {
+							 return caseInfo.param.name;
 						 });
 
 struct FailedWrite {
@@ -271,8 +271,8 @@ INSTANTIATE_TEST_SUITE_P(Targets, AppFailedMessageFileWrite,
 													   "The file may not be written."},
 										   FailedWrite{"DirectoryInTheRoot", "/", "proc", "/proc",
 													   "The name is a folder's."}),
-						 [](const ::testing::TestParamInfo<FailedWrite>& info) {
-							 return info.param.name;
+						 [](const ::testing::TestParamInfo<FailedWrite>& caseInfo) {
+							 return caseInfo.param.name;
 						 });
 
 TEST_F(AppMessageFileTest, ErrorBoxIsRedWithOneOkButton)

@@ -7,6 +7,7 @@
 #include "AppTestSupport.h"
 
 #include <Recovery.h>
+#include <WindowTitle.h>
 
 #include <dirent.h>
 #include <set>
@@ -49,7 +50,6 @@ ModeOf(const std::string& path)
 
 const int32 kCtrl = B_COMMAND_KEY | B_CONTROL_KEY;
 const std::string kPlain = EDITOR_WINDOW_TITLE;
-const std::string kMarked = kPlain + EDITOR_WINDOW_MODIFIED_MARK;
 
 class AppRecoveryTest : public AppTest {
 protected:
@@ -113,9 +113,12 @@ protected:
 		return BMessenger(fEditor).SendMessage(&ping, &reply, kTimeout, kTimeout) == B_OK;
 	}
 
+	// A menu's shortcut posts the item's message to the window while the key is handled:
+	// the second sync comes after it.
 	void Key(char byte, int32 modifiers = 0)
 	{
 		EXPECT_EQ(fDisplay.PressKey(fEditorToken, byte, modifiers), B_OK);
+		EXPECT_TRUE(SyncEditor());
 		EXPECT_TRUE(SyncEditor());
 	}
 
@@ -204,7 +207,7 @@ TEST_F(AppRecoveryTest, QuitLeavesTheCopyAndRestoreBringsTheTableBack)
 	EXPECT_EQ(CountEnding(left, ".table"), 1) << "the quit left the copy";
 	EXPECT_EQ(CountEnding(left, ".lock"), 0) << "and no lock";
 
-	StartAnswering(RECOVERY_OFFER_TITLE, B_ENTER, kMarked);
+	StartAnswering(RECOVERY_OFFER_TITLE, B_ENTER, EditorWindowTitle(language.c_str(), true));
 	EXPECT_EQ(fBoxText.find("Restore the unsaved table Fran\xC3\xA7"
 							"ais (3 entries, from "),
 			  0u)

@@ -134,8 +134,8 @@ TEST_P(AppSaveQuestionTable, CancelWritesNothingReplaceWritesTheLanguageAlone)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, AppSaveQuestionTable, testing::ValuesIn(kCases),
-						 [](const testing::TestParamInfo<QuestionCase>& info) {
-							 return std::string(info.param.name);
+						 [](const testing::TestParamInfo<QuestionCase>& caseInfo) {
+							 return std::string(caseInfo.param.name);
 						 });
 
 // Only the panel whose answer replaces a file asks the generic question first.

@@ -74,9 +74,12 @@ public:
 		return BMessenger(fEditor).SendMessage(&ping, &reply, kTimeout, kTimeout) == B_OK;
 	}
 
+	// A menu's shortcut posts the item's message to the window while the key is handled:
+	// the second sync comes after it.
 	void Key(char byte, int32 modifiers = 0)
 	{
 		EXPECT_EQ(fDisplay.PressKey(fEditorToken, byte, modifiers), B_OK);
+		EXPECT_TRUE(SyncEditor());
 		EXPECT_TRUE(SyncEditor());
 	}
 
@@ -294,8 +297,8 @@ TEST_P(AppUndoTable, UndoBringsBackTheTableBeforeAndRedoTheTableAfter)
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, AppUndoTable, testing::ValuesIn(kCases),
-						 [](const testing::TestParamInfo<UndoCase>& info) {
-							 return std::string(info.param.name);
+						 [](const testing::TestParamInfo<UndoCase>& caseInfo) {
+							 return std::string(caseInfo.param.name);
 						 });
 
 // An open that replaced the table: undone, the table before comes back with its own file,

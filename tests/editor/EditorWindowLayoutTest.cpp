@@ -4,6 +4,7 @@
 
 #include "EditorTestSupport.h"
 
+#include <Application.h>
 #include <Menu.h>
 #include <MenuBar.h>
 #include <MenuItem.h>
@@ -111,22 +112,35 @@ TEST_F(EditorWindowLayoutTest, MenuBarHoldsFileAndItemMenus)
 				{NULL, 0, 0},
 				{"About...", B_ABOUT_REQUESTED, 'A'},
 				{NULL, 0, 0},
-				{"Quit", B_QUIT_REQUESTED, 'Q'}});
+				{"Quit", B_QUIT_REQUESTED, 'Q'},
+				// Appended after the original items: several languages side by side.
+				{NULL, 0, 0},
+				{"Open Language...", 'EW20', 'O', B_COMMAND_KEY | B_SHIFT_KEY},
+				{"Open Message File...", 'EW04', 0},
+				{"Save Message File...", 'EW03', 0}});
 	ExpectMenu(bar, 1, "Item",
 			   {{"New", 'EW00', 'N'},
 				{"Delete", 'EW01', 'D'},
-				// Appended after the original items: nothing lost.
+				{NULL, 0, 0},
+				{"Reference Language...", 'EW22', 0},
+				{"No Reference", 'EW23', 0},
+				// Appended after those: nothing lost.
 				{NULL, 0, 0},
 				{"Undo", 'EW30', 'Z'},
 				{"Redo", 'EW31', 'Z', B_COMMAND_KEY | B_SHIFT_KEY}});
 
+	// The original items go to the window; picking a reference needs the application's
+	// panel and readers.
 	BMenu* items = bar->SubmenuAt(1);
 	for (int32 i = 0; i < items->CountItems(); i++) {
 		BMenuItem* item = items->ItemAt(i);
 		if (item->Message() == NULL)
 			continue;
 		BLooper* looper = NULL;
-		EXPECT_EQ(item->Target(&looper), fEditor) << item->Label();
+		if (item->Message()->what == 'EW22')
+			EXPECT_EQ(item->Messenger(), be_app_messenger) << item->Label();
+		else
+			EXPECT_EQ(item->Target(&looper), fEditor) << item->Label();
 	}
 }
 

@@ -290,8 +290,8 @@ TEST_P(UndoHistoryCaseTest, UndoGivesBackTheTableBeforeAndRedoTheTableAfter)
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, UndoHistoryCaseTest, testing::ValuesIn(kCases),
-						 [](const testing::TestParamInfo<HistoryCase>& info) {
-							 return std::string(info.param.name);
+						 [](const testing::TestParamInfo<HistoryCase>& caseInfo) {
+							 return std::string(caseInfo.param.name);
 						 });
 
 // All the way back and forth again over every case at once, one history.

@@ -71,6 +71,37 @@ const EditCase kCases[] = {
 	{"DeleteTakesTheCharacterAfter", "ab€c", 2, 2, {kDelete}, {"abc", 2, 2}},
 	{"DeleteAtTheEndDoesNothing", "ab", 2, 2, {kDelete}, {"ab", 2, 2}},
 	{"CtrlBackspaceTakesTheWordBefore", "hello world", 11, 11, {kCtrlBackspace}, {"hello ", 6, 6}},
+	// Grapheme clusters: a letter with its combining accent, an emoji with its skin tone,
+	// a Thai syllable move and go as one.
+	{"LeftStepsOverALetterWithItsAccent",
+	 "cafe\xcc\x81!",
+	 7,
+	 7,
+	 {kLeft, kLeft},
+	 {"cafe\xcc\x81!", 3, 3}},
+	{"RightStepsOverAnEmojiWithItsModifier",
+	 "\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbdx",
+	 0,
+	 0,
+	 {kRight},
+	 {"\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbdx", 8, 8}},
+	{"BackspaceTakesTheAccentWithItsLetter", "cafe\xcc\x81", 6, 6, {kBackspace}, {"caf", 3, 3}},
+	{"DeleteTakesAThaiSyllable", "\xe0\xb8\xa7\xe0\xb8\xb1x", 0, 0, {kDelete}, {"x", 0, 0}},
+	{"ShiftRightSelectsAWholeFlag",
+	 "\xf0\x9f\x87\xab\xf0\x9f\x87\xb7",
+	 0,
+	 0,
+	 {kShiftRight},
+	 {"\xf0\x9f\x87\xab\xf0\x9f\x87\xb7", 0, 8}},
+	{"CtrlRightEndsAThaiWord",
+	 "\xe0\xb8\xaa\xe0\xb8\xa7\xe0\xb8\xb1\xe0\xb8\xaa\xe0\xb8\x94\xe0\xb8\xb5"
+	 "\xe0\xb8\x84\xe0\xb8\xa3\xe0\xb8\xb1\xe0\xb8\x9a",
+	 0,
+	 0,
+	 {kCtrlRight},
+	 {"\xe0\xb8\xaa\xe0\xb8\xa7\xe0\xb8\xb1\xe0\xb8\xaa\xe0\xb8\x94\xe0\xb8\xb5"
+	  "\xe0\xb8\x84\xe0\xb8\xa3\xe0\xb8\xb1\xe0\xb8\x9a",
+	  18, 18}},
 	{"LeftStepsOverAMultiByteCharacter", "a€b", 5, 5, {kLeft, kLeft}, {"a€b", 1, 1}},
 	{"RightStepsOverAFourByteCharacter", "😀x", 0, 0, {kRight}, {"😀x", 4, 4}},
 	{"LeftStopsAtTheStart", "ab", 1, 1, {kLeft, kLeft, kLeft}, {"ab", 0, 0}},
@@ -156,8 +187,8 @@ TEST_P(TextViewEditing, KeysLeaveTheTextAndSelection)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, TextViewEditing, testing::ValuesIn(kCases),
-						 [](const testing::TestParamInfo<EditCase>& info) {
-							 return info.param.name;
+						 [](const testing::TestParamInfo<EditCase>& caseInfo) {
+							 return caseInfo.param.name;
 						 });
 
 // A view that is neither editable nor selectable keeps its text whatever is typed.

@@ -118,17 +118,19 @@ TEST_P(SingleLaunch, SecondLaunchHandsItsFilesToTheFirstAndEnds)
 	EXPECT_EQ(second.Stdout(), "") << "the second never ran";
 
 	ASSERT_TRUE(first.WaitForOutput("refs: " + fFiles[1] + "\n", kTimeout)) << first.Stdout();
-	EXPECT_NE(first.Stdout().find("refs: " + fFiles[0] + "\nrefs: " + fFiles[1] + "\n"),
+	EXPECT_NE(first.Stdout().find("open reply: 1\nrefs: " + fFiles[0] +
+								  "\nopen reply: 1\nrefs: " + fFiles[1] + "\n"),
 			  std::string::npos)
-		<< "one open reply with both files, in order: " << first.Stdout();
+		<< "one open reply for each file, in order, so that every file is offered: "
+		<< first.Stdout();
 	EXPECT_EQ(first.Stderr(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, SingleLaunch,
 						 testing::Values(FlagsCase{"Single", 0x0}, FlagsCase{"Exclusive", 0x2},
 										 FlagsCase{"SingleInTheBackground", 0x4}),
-						 [](const testing::TestParamInfo<FlagsCase>& info) {
-							 return std::string(info.param.name);
+						 [](const testing::TestParamInfo<FlagsCase>& caseInfo) {
+							 return std::string(caseInfo.param.name);
 						 });
 
 
@@ -152,8 +154,8 @@ TEST_P(MultipleLaunch, SecondLaunchRunsOnItsOwn)
 INSTANTIATE_TEST_SUITE_P(Flags, MultipleLaunch,
 						 testing::Values(FlagsCase{"NoFlagsResource", kNoFlagsResource},
 										 FlagsCase{"MultipleLaunch", 0x1}),
-						 [](const testing::TestParamInfo<FlagsCase>& info) {
-							 return std::string(info.param.name);
+						 [](const testing::TestParamInfo<FlagsCase>& caseInfo) {
+							 return std::string(caseInfo.param.name);
 						 });
 
 
@@ -215,7 +217,9 @@ INSTANTIATE_TEST_SUITE_P(
 					SendFailure{"CodeOfFiveCharacters", {"code", "EW060"}, 2},
 					SendFailure{"UnknownVerb", {"print", "x"}, 2},
 					SendFailure{"SaveWithoutName", {"save", "/tmp"}, 2}),
-	[](const testing::TestParamInfo<SendFailure>& info) { return std::string(info.param.name); });
+	[](const testing::TestParamInfo<SendFailure>& caseInfo) {
+		return std::string(caseInfo.param.name);
+	});
 
 
 TEST_F(LaunchTest, KilledProgramLeavesNothingInTheWayOfTheNext)

@@ -80,7 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
 		LabelCase{
 			"ConversionsAfterTheMark", "TRANSLATE:%s", "%d", {LABEL_UNFINISHED, LABEL_CONVERSIONS}},
 		LabelCase{"NotInReference", "Ouvrir", NULL, {}}),
-	[](const ::testing::TestParamInfo<LabelCase>& info) { return std::string(info.param.name); });
+	[](const ::testing::TestParamInfo<LabelCase>& caseInfo) {
+		return std::string(caseInfo.param.name);
+	});
 
 TEST(LabelConversions, AsWritten)
 {

@@ -135,7 +135,9 @@ INSTANTIATE_TEST_SUITE_P(
 					  MergeCase{
 						  "TableDuplicatesKept", {{"A", "1"}, {"A", "2"}}, {{"A", "x"}}, {}, ""},
 					  MergeCase{"EmptySourceAddsNothing", {{"A", "1"}}, {}, {}, ""}),
-	[](const ::testing::TestParamInfo<MergeCase>& info) { return std::string(info.param.name); });
+	[](const ::testing::TestParamInfo<MergeCase>& caseInfo) {
+		return std::string(caseInfo.param.name);
+	});
 
 } // namespace
 

@@ -120,8 +120,8 @@ TEST_P(RecoveryCopyRoundTripTest, EveryShorterPrefixIsRefused)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, RecoveryCopyRoundTripTest, testing::ValuesIn(kCases),
-						 [](const testing::TestParamInfo<CopyCase>& info) {
-							 return std::string(info.param.name);
+						 [](const testing::TestParamInfo<CopyCase>& caseInfo) {
+							 return std::string(caseInfo.param.name);
 						 });
 
 TEST(RecoveryCopyTest, ManyEntriesKeepTheirOrder)
@@ -214,8 +214,8 @@ TEST_P(RecoveryCopyBadDataTest, AnythingWrongIsBadData)
 }
 
 INSTANTIATE_TEST_SUITE_P(Spoilt, RecoveryCopyBadDataTest, testing::ValuesIn(kBadCases),
-						 [](const testing::TestParamInfo<BadCase>& info) {
-							 return std::string(info.param.name);
+						 [](const testing::TestParamInfo<BadCase>& caseInfo) {
+							 return std::string(caseInfo.param.name);
 						 });
 
 TEST(RecoveryCopyTest, BytesOfAnotherKindAreBadData)
