@@ -40,6 +40,15 @@ const int kFlushTries = 10;
 // The longest name the offer shows whole, in bytes.
 const size_t kLongestName = 40;
 
+// How long the calling thread has run, in microseconds.
+bigtime_t
+ThreadTime()
+{
+	struct timespec now;
+	clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+	return (bigtime_t)now.tv_sec * 1000000 + now.tv_nsec / 1000;
+}
+
 bool
 EndsWith(const std::string& text, const char* suffix)
 {
@@ -390,8 +399,14 @@ RecoverySource::~RecoverySource()
 }
 
 WindowRecoverySource::WindowRecoverySource(EditorWindow* window, bigtime_t slice)
-	: fWindow(window), fSlice(slice), fLongestHold(0)
+	: fWindow(window), fSlice(slice), fLongestHold(0), fHolds(NULL)
 {
+}
+
+void
+WindowRecoverySource::RecordHolds(std::vector<std::pair<bigtime_t, bigtime_t>>* holds)
+{
+	fHolds = holds;
 }
 
 RecoverySource::result
@@ -405,12 +420,16 @@ WindowRecoverySource::TakeCopy(RecoveryCopy* copy)
 		if (!fWindow->Lock())
 			return GONE;
 		bigtime_t start = system_time();
+		bigtime_t ran = fHolds != NULL ? ThreadTime() : 0;
 		if (first)
 			step = fWindow->BeginTableCopy(&fCursor, copy);
 		if (step == TABLE_COPY_GOES_ON)
 			step = fWindow->CopyTableSlice(&fCursor, copy, start + fSlice);
 		fWindow->Unlock();
-		fLongestHold = std::max(fLongestHold, system_time() - start);
+		bigtime_t held = system_time() - start;
+		fLongestHold = std::max(fLongestHold, held);
+		if (fHolds != NULL)
+			fHolds->emplace_back(held, ThreadTime() - ran);
 		first = false;
 	}
 	switch (step) {

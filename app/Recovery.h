@@ -26,6 +26,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // A copy left by an editor that is gone, held by this one while it decides what becomes of
@@ -97,16 +98,20 @@ public:
 // window's lock given back between them.
 class WindowRecoverySource : public RecoverySource {
 public:
-	WindowRecoverySource(EditorWindow* window, bigtime_t slice = 250);
+	WindowRecoverySource(EditorWindow* window, bigtime_t slice = 100);
 	virtual result TakeCopy(RecoveryCopy* copy);
 
-	// The longest hold of the window's lock by the copies so far.
+	// The longest hold of the window's lock by the copies so far; every hold, for a
+	// benchmark that asks (NULL: none): how long it lasted, and how much of that the thread
+	// ran (the rest it waited for a processor, the lock held).
 	bigtime_t LongestHold() const;
+	void RecordHolds(std::vector<std::pair<bigtime_t, bigtime_t>>* holds);
 
 private:
 	EditorWindow* fWindow;
 	bigtime_t fSlice;
 	bigtime_t fLongestHold;
+	std::vector<std::pair<bigtime_t, bigtime_t>>* fHolds;
 	TableCopyCursor fCursor;
 };
 

@@ -241,7 +241,8 @@ EditorWindow::DispatchMessage(BMessage* message, BHandler* handler)
 void
 EditorWindow::_WillChange()
 {
-	if (fOutsideChange)
+	// A group of a reader gathers the changes already.
+	if (fOutsideChange || fHistory->InGroup())
 		return;
 	thread_id thread = Thread();
 	if (thread < 0 || find_thread(NULL) == thread)
@@ -582,41 +583,38 @@ EditorWindow::BeginTableCopy(TableCopyCursor* cursor, RecoveryCopy* copy)
 		return TABLE_COPY_UNMODIFIED;
 	if (fHistory->InGroup())
 		return TABLE_COPY_CHANGED; // a reader is half-way through
-	int32 count = fList->CountRows(NULL);
-	cursor->rows.resize((size_t)count);
-	for (int32 i = 0; i < count; i++)
-		cursor->rows[(size_t)i] = fList->RowAt(i, NULL);
 	cursor->next = 0;
+	cursor->count = fList->CountRows(NULL);
 	cursor->generation = fHistory->Generation();
+	cursor->sorts = fList->CountSorts();
 	copy->Clear();
-	copy->Reserve((size_t)count);
+	copy->Reserve((size_t)cursor->count);
 	copy->name = fKnownName;
 	copy->slot = fKnownSlot;
 	copy->file = fFile.path;
 	copy->kind = fFile.kind;
-	return count == 0 ? TABLE_COPY_DONE : TABLE_COPY_GOES_ON;
+	return cursor->count == 0 ? TABLE_COPY_DONE : TABLE_COPY_GOES_ON;
 }
 
-// Rows are never destroyed while the history's generation stays: a row taken out goes
-// into the history, and the history lets rows go only with a change.
+// The rows stay where they were while the history's generation stays (every change of the
+// table is recorded) and the list has not sorted them since.
 table_copy_step
 EditorWindow::CopyTableSlice(TableCopyCursor* cursor, RecoveryCopy* copy, bigtime_t until)
 {
 	_TakeHeader(true);
 	if (fHistory->Generation() != cursor->generation || fHistory->InGroup() ||
-		fKnownName != copy->name || fKnownSlot != copy->slot)
+		fList->CountSorts() != cursor->sorts || fList->CountRows(NULL) != cursor->count)
 		return TABLE_COPY_CHANGED;
-	size_t count = cursor->rows.size();
-	while (cursor->next < count) {
-		size_t end = std::min(count, cursor->next + kRowsBetweenClockLooks);
+	while (cursor->next < cursor->count) {
+		int32 end = std::min(cursor->count, cursor->next + kRowsBetweenClockLooks);
 		for (; cursor->next < end; cursor->next++) {
-			CorvaxEditorRow* row = static_cast<CorvaxEditorRow*>(cursor->rows[cursor->next]);
+			CorvaxEditorRow* row = static_cast<CorvaxEditorRow*>(fList->RowAt(cursor->next, NULL));
 			copy->AddEntry(row->GetItem(), row->GetLabel());
 		}
 		if (system_time() >= until)
 			break;
 	}
-	return cursor->next < count ? TABLE_COPY_GOES_ON : TABLE_COPY_DONE;
+	return cursor->next < cursor->count ? TABLE_COPY_GOES_ON : TABLE_COPY_DONE;
 }
 
 // #pragma mark - what the history changes

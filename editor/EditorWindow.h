@@ -22,7 +22,6 @@
 
 #include <functional>
 #include <string>
-#include <vector>
 
 class BColumnListView;
 class BMenu;
@@ -34,12 +33,13 @@ class BView;
 class RecoveryCopy;
 class ReferenceLanguage;
 
-// Where a copy of the table taken in slices stands: the rows in the order they had when it
-// began, how far it got, and the history's generation then.
+// Where a copy of the table taken in slices stands: how far it got, and what tells that
+// the table stayed as it was (the history's generation, the list's count of sorts).
 struct TableCopyCursor {
-	std::vector<BRow*> rows;
-	size_t next = 0;
+	int32 next = 0;
+	int32 count = 0;
 	uint64 generation = 0;
+	uint32 sorts = 0;
 };
 
 enum table_copy_step {
@@ -97,7 +97,7 @@ public:
 
 	// A copy of the table for another thread, taken in slices so that the window never
 	// waits long for its lock: each call with the lock held. BeginTableCopy takes the
-	// rows' order, the header and the file; each slice copies texts until `until`.
+	// header and the file; each slice copies entries, in the list's order, until `until`.
 	table_copy_step BeginTableCopy(TableCopyCursor* cursor, RecoveryCopy* copy);
 	table_copy_step CopyTableSlice(TableCopyCursor* cursor, RecoveryCopy* copy, bigtime_t until);
 

@@ -434,6 +434,25 @@ UndoHistory::Generation() const
 	return fGeneration;
 }
 
+void
+UndoHistory::Clear()
+{
+	if (fGroup != NULL)
+		return;
+	bool modified = IsModified();
+	for (Step* step : fSteps)
+		delete step;
+	fSteps.clear();
+	fPosition = 0;
+	fMemory = 0;
+	fTyping = -1;
+	fBaseState = fNextSerial++;
+	// The saved state is gone with the steps unless it is the table as it is.
+	fSavedState = modified ? fNextSerial++ : fBaseState;
+	fGeneration++;
+	_Changed();
+}
+
 int32
 UndoHistory::CountSteps() const
 {

@@ -117,6 +117,10 @@ public:
 	// taken over several holds of the lock is whole when it did not change meanwhile.
 	uint64 Generation() const;
 
+	// Forgets every step, and frees the rows they keep: nothing can be undone or redone
+	// any more; whether the table is modified stays as it is.
+	void Clear();
+
 	int32 CountSteps() const;
 	int32 CountUndoable() const; // steps before the current state
 	size_t MemoryUsed() const;

@@ -70,10 +70,10 @@ BColumnListView::BColumnListView(BRect frame, const char* name, uint32 resizingM
 	  fBorderStyle(border), fRows(new RowList(RowList::kSiblings)),
 	  fShownRows(new RowList(RowList::kShown)), fShownRowsStale(true), fParentCount(0),
 	  fScrollBarsStale(false), fSortOrder(new SortOrder(this)), fSorter(new RowSorter(this)),
-	  fSortingEnabled(true), fSelectionAnchor(NULL), fSelectionMode(B_MULTIPLE_SELECTION_LIST),
-	  fSelectionMessage(NULL), fCurrentRow(NULL), fCurrentColumn(NULL), fCurrentField(NULL),
-	  fEditRow(NULL), fEditColumn(NULL), fEditSession(0), fLatchWidth(kDefaultLatchWidth),
-	  fLatchStyle(B_TRIANGLE_LATCH)
+	  fSortingEnabled(true), fSortCount(0), fSelectionAnchor(NULL),
+	  fSelectionMode(B_MULTIPLE_SELECTION_LIST), fSelectionMessage(NULL), fCurrentRow(NULL),
+	  fCurrentColumn(NULL), fCurrentField(NULL), fEditRow(NULL), fEditColumn(NULL), fEditSession(0),
+	  fLatchWidth(kDefaultLatchWidth), fLatchStyle(B_TRIANGLE_LATCH)
 {
 	fColors[B_COLOR_BACKGROUND] = make_color(236, 236, 236);
 	fColors[B_COLOR_TEXT] = make_color(0, 0, 0);
@@ -1061,6 +1061,12 @@ BColumnListView::ClearSortColumns()
 	fTitleView->Invalidate();
 }
 
+uint32
+BColumnListView::CountSorts() const
+{
+	return fSortCount;
+}
+
 int32
 BColumnListView::CountSortColumns() const
 {
@@ -1118,6 +1124,7 @@ BColumnListView::_SortNow()
 {
 	if (fSortKeys.empty())
 		return;
+	fSortCount++;
 	fRows->Sort(*fSortOrder);
 	if (fParentCount > 0)
 		ForEachRow(fRows, [this](BRow* row) { _SortChildren(row); });

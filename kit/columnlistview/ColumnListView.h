@@ -159,6 +159,9 @@ public:
 	void SetSortColumn(BColumn* column, bool add, bool ascending);
 	void ClearSortColumns();
 	int32 CountSortColumns() const;
+	// How many times the rows have been put in order since the list was made: a caller that
+	// reads the rows by index over several holds of the lock sees whether they moved.
+	uint32 CountSorts() const;
 	BColumn* SortColumnAt(int32 index, bool* ascending = NULL) const;
 
 	// Editing in place.
@@ -271,6 +274,7 @@ private:
 	BPrivate::SortOrder* fSortOrder;
 	BPrivate::RowSorter* fSorter;
 	bool fSortingEnabled;
+	uint32 fSortCount;
 
 	std::vector<BRow*> fSelection;
 	BRow* fSelectionAnchor;

@@ -493,3 +493,26 @@ TEST(UndoHistoryTest, GoingFreesTheRowsKept)
 	}
 	EXPECT_EQ(CountedRow::sAlive, 0);
 }
+
+// Cleared, the history keeps nothing, frees the rows it kept and leaves the table and its
+// mark as they are.
+TEST(UndoHistoryTest, ClearedNothingCanBeUndoneAndTheKeptRowsAreFreed)
+{
+	PlainTable table;
+	Three(table);
+	table.history.MarkSaved();
+	Open(table, 10);
+	TableState now = table.State();
+	table.history.Clear();
+	EXPECT_EQ(CountedRow::sAlive, 10) << "the rows the open replaced are freed";
+	EXPECT_FALSE(table.history.CanUndo());
+	EXPECT_EQ(table.history.MemoryUsed(), 0u);
+	EXPECT_TRUE(table.history.IsModified()) << "the saved table is gone, not this one";
+	EXPECT_EQ(table.State(), now);
+	table.history.MarkSaved();
+	table.history.Clear();
+	EXPECT_FALSE(table.history.IsModified());
+	table.Add("x", "y");
+	table.history.Undo();
+	EXPECT_FALSE(table.history.IsModified());
+}
