@@ -121,6 +121,9 @@ public:
 	{
 	}
 
+	bool Of(const BRow* row, int32 field) const { return row == fRow && field == fField; }
+	const std::string& Text() const { return fText; }
+
 	void Undo(UndoTable* table) override { _Swap(table); }
 	void Redo(UndoTable* table) override { _Swap(table); }
 	size_t Cost() const override { return sizeof(*this) + kBlockOverhead + TextCost(fText); }
@@ -281,8 +284,29 @@ UndoHistory::RowsRemoved(BRow* const* rows, int32 count, int32 firstIndex)
 }
 
 void
-UndoHistory::TextChanged(BRow* row, int32 field, const char* previous)
+UndoHistory::TextChanged(BRow* row, int32 field, const char* previous, bool join)
 {
+	// Joined to the edit before: that step keeps the text from before the edit, and goes
+	// when the text is that again.
+	if (join && fGroup == NULL && fPosition == fSteps.size() && fPosition > 0 &&
+		_State() != fSavedState) {
+		Step* last = fSteps.back();
+		TextChange* change =
+			last->changes.size() == 1 ? dynamic_cast<TextChange*>(last->changes[0]) : NULL;
+		if (change != NULL && change->Of(row, field)) {
+			const char* now = fTable->Text(row, field);
+			if (change->Text() == (now != NULL ? now : "")) {
+				fMemory -= last->cost;
+				delete last;
+				fSteps.pop_back();
+				fPosition--;
+			}
+			fTyping = -1;
+			fGeneration++;
+			_Changed();
+			return;
+		}
+	}
 	_Record(new TextChange(row, field, previous));
 }
 

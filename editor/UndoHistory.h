@@ -85,13 +85,15 @@ public:
 
 	// Changes the table has just made. RowsAdded: rows appended at the end. RowsRemoved:
 	// rows taken out, which lay at firstIndex, firstIndex + 1, ... in turn; the history
-	// takes them. TextChanged: the field's text was `previous`. HeaderChanged: the header
+	// takes them. TextChanged: the field's text was `previous`; with `join`, a change made
+	// right after a committed edit of the same field (Done and Next taking the mark off the
+	// label it commits) is part of that edit's step. HeaderChanged: the header
 	// field was `previous`; `typing` joins it to the step before while the user goes on
 	// typing into the same field (EndTyping ends that). FileChanged: the current file was
 	// `previous`.
 	void RowsAdded(BRow* const* rows, int32 count);
 	void RowsRemoved(BRow* const* rows, int32 count, int32 firstIndex);
-	void TextChanged(BRow* row, int32 field, const char* previous);
+	void TextChanged(BRow* row, int32 field, const char* previous, bool join = false);
 	void HeaderChanged(int32 which, const char* previous, bool typing = false);
 	void FileChanged(const TableFile& previous);
 	void EndTyping();

@@ -132,12 +132,12 @@ public:
 		history.RowsRemoved(taken.data(), (int32)taken.size(), 0);
 	}
 
-	void Edit(int32 index, int32 field, const char* text)
+	void Edit(int32 index, int32 field, const char* text, bool join = false)
 	{
 		BRow* row = rows[(size_t)index];
 		std::string previous = Text(row, field);
 		SetText(row, field, text);
-		history.TextChanged(row, field, previous.c_str());
+		history.TextChanged(row, field, previous.c_str(), join);
 	}
 
 	void Header(int32 which, const char* text, bool typing = false)
@@ -515,4 +515,30 @@ TEST(UndoHistoryTest, ClearedNothingCanBeUndoneAndTheKeptRowsAreFreed)
 	table.Add("x", "y");
 	table.history.Undo();
 	EXPECT_FALSE(table.history.IsModified());
+}
+
+// Done and Next: the edit committed, then the mark taken off the label it committed, one
+// step; joined to anything else, or after a save, it is a step of its own.
+TEST(UndoHistoryTest, ATextChangeJoinedToTheEditBeforeIsPartOfItsStep)
+{
+	PlainTable table;
+	table.Add("x", "TRANSLATE:Bonjour");
+	table.history.MarkSaved();
+	table.Edit(0, 1, "TRANSLATE:Salut");
+	table.Edit(0, 1, "Salut", true);
+	EXPECT_EQ(table.history.CountSteps(), 2);
+	table.history.Undo();
+	EXPECT_EQ(table.State().entries[0].second, "TRANSLATE:Bonjour");
+	EXPECT_FALSE(table.history.IsModified());
+	table.history.Redo();
+	EXPECT_EQ(table.State().entries[0].second, "Salut");
+
+	// Taking the mark off a label that had none before the edit: back where it was, no step.
+	table.Edit(0, 1, "TRANSLATE:Salut");
+	table.Edit(0, 1, "Salut", true);
+	EXPECT_EQ(table.history.CountSteps(), 2);
+
+	table.Add("y", "TRANSLATE:z");
+	table.Edit(1, 1, "z", true); // the step before is no edit of this field
+	EXPECT_EQ(table.history.CountSteps(), 4);
 }
