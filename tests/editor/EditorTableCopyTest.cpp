@@ -79,8 +79,11 @@ const Meanwhile kChanges[] = {
 	{"EntryAdded", [](EditorWindow* w, BColumnListView*) { w->AddToList("NEW", "new"); }},
 	{"EntryTakenOut", [](EditorWindow* w, BColumnListView*) { w->RemoveFromList(500); }},
 	{"LanguageRenamed", [](EditorWindow* w, BColumnListView*) { w->SetLanguageName("Other"); }},
-	{"Sorted", [](EditorWindow*,
-				  BColumnListView* list) { list->SetSortColumn(list->ColumnAt(0), false, true); }},
+	{"Sorted",
+	 [](EditorWindow*, BColumnListView* list) {
+		 list->SetSortColumn(list->ColumnAt(0), false, true);
+	 },
+	 true},
 };
 
 class EditorTableCopyChange : public EditorTableCopyTest,
