@@ -129,7 +129,7 @@ struct Editor {
 	{
 		if (application->editorWindow->Lock()) {
 			application->editorWindow->MakeEmpty();
-			application->editorWindow->History()->Clear();
+			application->editorWindow->ForgetHistory();
 			application->editorWindow->Unlock();
 		}
 		malloc_trim(0);

@@ -100,7 +100,7 @@ struct Editor {
 		std::string path = MessageFile("table-" + std::to_string(entries), Language(entries, 0, 2));
 		BFile file(path.c_str(), B_READ_ONLY);
 		application->LoadFrom(&file);
-		Locked([&] { window->History()->Clear(); });
+		Locked([&] { window->ForgetHistory(); });
 		malloc_trim(0);
 	}
 
@@ -167,7 +167,7 @@ BM_UndoSynchronization(benchmark::State& state)
 		editor->Locked([&] { editor->window->History()->Redo(); });
 		redone += (system_time() - start) / 1000.0;
 		editor->Locked([&] { editor->window->History()->Undo(); });
-		editor->Locked([&] { editor->window->History()->Clear(); });
+		editor->Locked([&] { editor->window->ForgetHistory(); });
 		state.ResumeTiming();
 	}
 	state.counters["entries"] = entries;
@@ -192,7 +192,7 @@ BM_UndoOpen(benchmark::State& state)
 		state.ResumeTiming();
 		editor->Locked([&] { editor->window->History()->Undo(); });
 		state.PauseTiming();
-		editor->Locked([&] { editor->window->History()->Clear(); });
+		editor->Locked([&] { editor->window->ForgetHistory(); });
 		state.ResumeTiming();
 	}
 	if (editor->Count() != entries)
@@ -271,7 +271,7 @@ BM_RecoveryCopyWhileTyping(benchmark::State& state)
 	// The work done under the lock, without the time the copying thread was preempted.
 	state.counters["hold_ran_max_us"] = ran.empty() ? 0.0 : (double)ran.back();
 	state.counters["hold_ran_p999_us"] = percentile(ran, 999);
-	editor->Locked([&] { editor->window->History()->Clear(); });
+	editor->Locked([&] { editor->window->ForgetHistory(); });
 }
 BENCHMARK(BM_RecoveryCopyWhileTyping)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -301,7 +301,7 @@ BM_RecoveryCopyAndWrite(benchmark::State& state)
 	state.counters["text_MB"] = bytes / (1024.0 * 1024.0);
 	state.counters["copy_longest_hold_us"] = (double)source.LongestHold();
 	store.Remove();
-	editor->Locked([&] { editor->window->History()->Clear(); });
+	editor->Locked([&] { editor->window->ForgetHistory(); });
 }
 BENCHMARK(BM_RecoveryCopyAndWrite)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 

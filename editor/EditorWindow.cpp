@@ -529,6 +529,13 @@ EditorWindow::History()
 }
 
 void
+EditorWindow::ForgetHistory()
+{
+	_EndOutsideChange();
+	fHistory->Clear();
+}
+
+void
 EditorWindow::SetChangeListener(const std::function<void()>& listener)
 {
 	fChangeListener = listener;

@@ -92,6 +92,8 @@ public:
 	void MarkSaved(uint64 point);
 	bool IsModified() const;
 	UndoHistory* History();
+	// Nothing can be undone or redone any more; the rows the history kept are freed.
+	void ForgetHistory();
 	// Told, with the window locked, whenever the table or its saved state changed.
 	void SetChangeListener(const std::function<void()>& listener);
 
