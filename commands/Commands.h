@@ -27,6 +27,30 @@ enum {
 #define NEW_ENTRY_ITEM "IDENTIFIER"
 #define NEW_ENTRY_LABEL "Label"
 
+// The translator's queue: more Item menu commands, after a separator below the ones
+// above, handled by the editor window too.
+enum {
+	MSG_ITEM_FIND = 'EW10',
+	MSG_ITEM_UNFINISHED_ONLY = 'EW11',
+	MSG_ITEM_NEXT_UNFINISHED = 'EW12',
+	MSG_ITEM_NEXT_PROBLEM = 'EW13',
+};
+#define ITEM_FIND_LABEL "Find..."
+#define ITEM_UNFINISHED_ONLY_LABEL "Show Unfinished Only"
+#define ITEM_NEXT_UNFINISHED_LABEL "Next Unfinished"
+#define ITEM_NEXT_PROBLEM_LABEL "Next Problem"
+#define ITEM_FIND_SHORTCUT 'F'
+#define ITEM_UNFINISHED_ONLY_SHORTCUT 'U'
+#define ITEM_NEXT_UNFINISHED_SHORTCUT 'J'
+#define ITEM_NEXT_PROBLEM_SHORTCUT 'J' // with Shift
+// The find field and the status block below the language's name and slot.
+#define FIND_LABEL "Find:"
+#define QUEUE_ENTRIES_TEXT "Entries: %ld"
+#define QUEUE_UNFINISHED_TEXT "To translate: %ld"
+#define QUEUE_PROBLEMS_TEXT "Problems: %ld"
+#define QUEUE_SHOWN_TEXT "Shown: %ld"
+#define QUEUE_SLOT_WARNING_TEXT "ID %ld is not 0-49"
+
 // Message files: the original menus had no item for these ("Open Message File..." and
 // "Save Message File..." now send 'EW04' and 'EW03'); any sender may post them.
 enum {

@@ -3,6 +3,11 @@
 #include "Commands.h"
 #include "CorvaxEditorRow.h"
 #include "EditorList.h"
+#include "FindBar.h"
+#include "QueueFilter.h"
+#include "QueueNavigator.h"
+#include "QueueStatus.h"
+#include "QueueStatusView.h"
 #include "ReferenceLanguage.h"
 #include "WindowTitle.h"
 
@@ -29,6 +34,14 @@ namespace {
 
 const BRect kWindowFrame(100, 100, 500, 400);
 const float kListLeft = 150;
+// The queue's views, below the slot control in the free space left of the list.
+const BRect kFindFrame(5, 70, 145, 85);
+const BRect kStatusFrame(5, 95, 145, 170);
+
+// What the find field and the slot control tell the window.
+const uint32 kFindChanged = 'fbCH';
+const uint32 kFindEntered = 'fbEN';
+const uint32 kSlotChanged = 'slCH';
 
 struct MenuEntry {
 	const char* label; // NULL for a separator
@@ -58,6 +71,12 @@ const MenuEntry kFileMenu[] = {
 const MenuEntry kItemMenu[] = {
 	{ITEM_NEW_LABEL, MSG_ITEM_NEW, ITEM_NEW_SHORTCUT},
 	{ITEM_DELETE_LABEL, MSG_ITEM_DELETE, ITEM_DELETE_SHORTCUT},
+	// The translator's queue.
+	{NULL, 0, 0},
+	{ITEM_FIND_LABEL, MSG_ITEM_FIND, ITEM_FIND_SHORTCUT},
+	{ITEM_UNFINISHED_ONLY_LABEL, MSG_ITEM_UNFINISHED_ONLY, ITEM_UNFINISHED_ONLY_SHORTCUT},
+	{ITEM_NEXT_UNFINISHED_LABEL, MSG_ITEM_NEXT_UNFINISHED, ITEM_NEXT_UNFINISHED_SHORTCUT},
+	{ITEM_NEXT_PROBLEM_LABEL, MSG_ITEM_NEXT_PROBLEM, ITEM_NEXT_PROBLEM_SHORTCUT, B_SHIFT_KEY},
 	// Several languages side by side.
 	{NULL, 0, 0},
 	{ITEM_REFERENCE_LANGUAGE_LABEL, MSG_REFERENCE_LANGUAGE, 0},
@@ -75,8 +94,8 @@ const int32 kLabelField = 1;
 // A slice of a copy taken for another thread looks at the clock after this many rows.
 const int32 kRowsBetweenClockLooks = 256;
 
-// The status note lies in the free space below the language's slot.
-const BRect kStatusNoteFrame(5, 65, 145, 140);
+// The status note lies in the free space below the queue's status block.
+const BRect kStatusNoteFrame(5, 175, 145, 290);
 const float kReferenceColumnWidth = 200;
 
 template <size_t count>
@@ -105,14 +124,11 @@ MakeColumn(const char* title, float width, bool editable = true)
 	return column;
 }
 
-// The control sends no message of its own; it tells the window of every change of its text,
-// so that what the user types goes into the history as it is typed.
 BTextControl*
 MakeHeaderControl(BView* parent, BRect frame, const char* name, const char* label, const char* text)
 {
 	BTextControl* control = new BTextControl(
 		frame, name, label, text, NULL, B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW | B_NAVIGABLE);
-	control->SetModificationMessage(new BMessage(MSG_HEADER_TYPED));
 	parent->AddChild(control);
 	// Attached now, so its own font measures the label.
 	control->SetDivider(control->StringWidth(control->Label()) + 3);
@@ -137,6 +153,7 @@ EditorWindow::EditorWindow()
 	fFileMenu = MakeMenu(FILE_MENU_TITLE, kFileMenu);
 	fMenuBar->AddItem(fFileMenu);
 	fItemMenu = MakeMenu(ITEM_MENU_TITLE, kItemMenu);
+	fUnfinishedOnlyItem = fItemMenu->FindItem(MSG_ITEM_UNFINISHED_ONLY);
 	fMenuBar->AddItem(fItemMenu);
 	fFileMenu->SetTargetForItems(BMessenger(be_app_messenger));
 	fItemMenu->SetTargetForItems(this);
@@ -169,6 +186,7 @@ EditorWindow::EditorWindow()
 	fList->AddColumn(fItemColumn, 0);
 	fLabelColumn = MakeColumn("Label", 1500);
 	fList->AddColumn(fLabelColumn, 1);
+	fList->SetEditKeyColumns(fLabelColumn, fItemColumn);
 
 	fLanguageName = MakeHeaderControl(fMainView, BRect(5, 25, 145, 40), "languagenameTC",
 									  "Language:", "French");
@@ -176,16 +194,36 @@ EditorWindow::EditorWindow()
 		MakeHeaderControl(fMainView, BRect(5, 45, 145, 60), "languageindexTC", "ID (0-49):", "0");
 	fKnownName = fLanguageName->Text();
 	fKnownSlot = fLanguageIndex->Text();
+	// What is typed into the name goes into the history as it is typed (the slot too, below).
+	fLanguageName->SetModificationMessage(new BMessage(MSG_HEADER_TYPED));
+
+	fFindBar = new FindBar(kFindFrame, new BMessage(kFindChanged), new BMessage(kFindEntered));
+	fMainView->AddChild(fFindBar);
+	fStatusView = new QueueStatusView(kStatusFrame);
+	fMainView->AddChild(fStatusView);
+	// Told as it changes, so that the status block warns before any save, and the typing
+	// goes into the history.
+	fLanguageIndex->SetModificationMessage(new BMessage(kSlotChanged));
+
+	fStatus = new QueueStatus(fList, this);
+	fFilter = new QueueFilter(fList);
+	fNavigator = new QueueNavigator(fList, fLabelColumn, fStatus);
+	list->SetQueue(fStatus, fNavigator);
 }
 
 // The rows go with the list, after the reference whose texts they show: none of them
-// reads its reference text while it is destroyed. The history goes first, with the rows
-// it keeps out of the list; an edit that the list's going commits is recorded nowhere.
+// reads its reference text while it is destroyed. The edit that closing the list commits
+// reaches no queue and no history. The history goes first, with the rows it keeps out of
+// the list.
 EditorWindow::~EditorWindow()
 {
-	static_cast<EditorList*>(fList)->SetHistory(NULL);
+	fList->SetQueue(NULL, NULL);
+	fList->SetHistory(NULL);
 	delete fHistory;
 	fHistory = NULL;
+	delete fNavigator;
+	delete fFilter;
+	delete fStatus;
 	delete fReference;
 }
 
@@ -194,7 +232,7 @@ EditorWindow::MessageReceived(BMessage* message)
 {
 	switch (message->what) {
 	case MSG_ITEM_NEW:
-		AddToList(NEW_ENTRY_ITEM, NEW_ENTRY_LABEL);
+		_NewEntry();
 		break;
 	case MSG_ITEM_DELETE: {
 		if (fList->CurrentRow() == NULL)
@@ -205,6 +243,40 @@ EditorWindow::MessageReceived(BMessage* message)
 			RemoveFromList(fList->IndexOf(row));
 		break;
 	}
+	case MSG_ITEM_FIND:
+		fFindBar->TextView()->MakeFocus(true);
+		fFindBar->TextView()->SelectAll();
+		break;
+	case MSG_ITEM_UNFINISHED_ONLY:
+		EndEditMode();
+		fFilter->SetUnfinishedOnly(!fFilter->UnfinishedOnly());
+		fUnfinishedOnlyItem->SetMarked(fFilter->UnfinishedOnly());
+		_ShowStatus();
+		break;
+	case MSG_ITEM_NEXT_UNFINISHED:
+		EndEditMode();
+		fNavigator->GoToNextUnfinished();
+		break;
+	case MSG_ITEM_NEXT_PROBLEM:
+		EndEditMode();
+		fNavigator->GoToNextProblem();
+		break;
+	case kFindChanged:
+		fFilter->SetText(fFindBar->Text());
+		_ShowStatus();
+		break;
+	case kFindEntered:
+		_FindEntered();
+		break;
+	case kSlotChanged:
+		_TakeHeader(true);
+		fTypingInto = CurrentFocus();
+		_ShowStatus();
+		break;
+	case kQueueChanged:
+		fStatus->Acknowledge();
+		_ShowStatus();
+		break;
 	case MSG_NO_REFERENCE:
 		SetReference(NULL);
 		break;
@@ -224,6 +296,7 @@ EditorWindow::MessageReceived(BMessage* message)
 		break;
 	}
 }
+
 // The window's thread runs only while no other thread holds the lock: a step of another
 // thread's changes is whole by now. Typing into a header field is one step until the
 // keyboard focus leaves the field.
@@ -283,22 +356,21 @@ EditorWindow::EndEditMode()
 void
 EditorWindow::AddToList(const char* item, const char* label)
 {
-	_WillChange();
-	BRow* row = CorvaxEditorRow::Create(item, label);
-	// Before the row is in the list, so that showing its reference costs no redraw.
-	_ShowReference(row);
-	fList->AddRow(row, fList->CountRows(NULL), NULL);
-	fHistory->RowsAdded(&row, 1);
+	_AddRow(item, label);
 }
 
-// The row goes into the history, which keeps it for an undo.
+// The edit that taking a row out would commit is committed first, so that the queue
+// counts what the row held last. The row goes into the history, which keeps it for an
+// undo.
 void
 EditorWindow::RemoveFromList(long index)
 {
 	BRow* row = fList->RowAt((int32)index, NULL);
 	if (row == NULL)
 		return;
+	EndEditMode();
 	_WillChange();
+	fStatus->RowRemoving(static_cast<CorvaxEditorRow*>(row));
 	fList->RemoveRow(row);
 	fHistory->RowsRemoved(&row, 1, (int32)index);
 }
@@ -335,10 +407,12 @@ EditorWindow::GetEntryAt(long index, const char** item, const char** label)
 void
 EditorWindow::MakeEmpty()
 {
+	EndEditMode();
 	int32 count = fList->CountRows(NULL);
 	if (count == 0)
 		return;
 	_WillChange();
+	fStatus->MakeEmpty();
 	std::vector<BRow*> rows;
 	rows.reserve((size_t)count);
 	for (int32 i = 0; i < count; i++)
@@ -358,7 +432,6 @@ EditorWindow::SetLanguageName(const char* name)
 	if (fKnownName != previous)
 		fHistory->HeaderChanged(TABLE_LANGUAGE_NAME, previous.c_str());
 }
-
 
 char*
 EditorWindow::GetLanguageName()
@@ -408,6 +481,8 @@ EditorWindow::SetReference(ReferenceLanguage* reference)
 	}
 	delete fReference;
 	fReference = reference;
+	// Every label is judged again, against its new reference label or none.
+	fStatus->CheckAll();
 
 	if (reference != NULL && fReferenceColumn == NULL) {
 		// Beside the item, where it can be read without scrolling past the wide label.
@@ -464,6 +539,76 @@ EditorWindow::SetStatusNote(const char* text)
 		fMainView->AddChild(fStatusNote);
 	}
 	fStatusNote->SetText(text);
+}
+
+// #pragma mark - the translator's queue
+
+CorvaxEditorRow*
+EditorWindow::_AddRow(const char* item, const char* label)
+{
+	_WillChange();
+	CorvaxEditorRow* row = CorvaxEditorRow::Create(item, label);
+	// Before the row is in the list, so that showing its reference costs no redraw.
+	if (fReference != NULL)
+		row->SetReference(fReference->LabelFor(row->GetItem()));
+	fList->AddRow(row, fList->CountRows(NULL), NULL);
+	fStatus->RowAdded(row);
+	fFilter->RowAdded(row);
+	BRow* added = row;
+	fHistory->RowsAdded(&added, 1);
+	return row;
+}
+
+// The new entry is shown whatever the filter says. Working in the list, the user goes on
+// in it: the new row becomes current with its item open for editing. From elsewhere
+// (the header fields, or nothing focused yet) nothing more happens: no edit opens and the
+// selection stays.
+void
+EditorWindow::_NewEntry()
+{
+	bool inList = _ListHasFocus();
+	CorvaxEditorRow* row = _AddRow(NEW_ENTRY_ITEM, NEW_ENTRY_LABEL);
+	fList->SetRowHidden(row, false);
+	if (inList)
+		fList->StartEditing(row, fItemColumn);
+	_ShowStatus();
+}
+
+// Enter in the find field: on to the rows found, the first of them current unless the
+// current row is still among them.
+void
+EditorWindow::_FindEntered()
+{
+	BRow* current = fList->CurrentRow();
+	if (current == NULL || current->IsHidden()) {
+		for (int32 i = 0; BRow* row = fList->RowAt(i, NULL); i++) {
+			if (!row->IsHidden()) {
+				fList->SetCurrentRow(row);
+				break;
+			}
+		}
+	}
+	fList->MakeFocus(true);
+}
+
+bool
+EditorWindow::_ListHasFocus() const
+{
+	for (BView* view = CurrentFocus(); view != NULL; view = view->Parent()) {
+		if (view == fList)
+			return true;
+	}
+	return false;
+}
+
+void
+EditorWindow::_ShowStatus()
+{
+	fStatusView->SetCounts(fStatus->CountEntries(), fStatus->CountUnfinished(),
+						   fStatus->CountProblems(),
+						   fFilter->IsActive() ? fFilter->CountShown() : -1);
+	int32 slot = ParseLanguageSlot(fLanguageIndex->Text());
+	fStatusView->SetSlot(slot, IsSearchedLanguageSlot(slot));
 }
 
 // #pragma mark - nothing lost
@@ -626,17 +771,23 @@ EditorWindow::CopyTableSlice(TableCopyCursor* cursor, RecoveryCopy* copy, bigtim
 
 // #pragma mark - what the history changes
 
-// A row back from the history shows the reference there is now, not the one it had.
+// A row back from the history shows the reference there is now, not the one it had, and
+// the queue counts it again.
 void
 EditorWindow::InsertRow(BRow* row, int32 index)
 {
 	_ShowReference(row);
 	fList->AddRow(row, index < 0 ? fList->CountRows(NULL) : index, NULL);
+	CorvaxEditorRow* entry = static_cast<CorvaxEditorRow*>(row);
+	fStatus->RowAdded(entry);
+	fFilter->RowAdded(entry);
 }
 
 void
 EditorWindow::RemoveRows(BRow* const* rows, int32 count)
 {
+	for (int32 i = 0; i < count; i++)
+		fStatus->RowRemoving(static_cast<CorvaxEditorRow*>(rows[i]));
 	fList->RemoveRows(rows, count);
 }
 
@@ -652,10 +803,14 @@ EditorWindow::SetText(BRow* row, int32 field, const char* text)
 {
 	CorvaxEditorRow* entry = static_cast<CorvaxEditorRow*>(row);
 	if (field == kItemField) {
+		std::string previous = entry->GetItem();
 		entry->SetItem(text);
 		_ShowReference(row);
+		fStatus->ItemChanged(entry, previous.c_str());
 	} else if (field == kLabelField) {
+		std::string previous = entry->GetLabel();
 		entry->SetLabel(text);
+		fStatus->LabelChanged(entry, previous.c_str());
 	}
 }
 

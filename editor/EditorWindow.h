@@ -8,6 +8,11 @@
 // window's lock when they run on another thread. The Item menu's commands are handled
 // here; the File menu's go to the application.
 //
+// Below the name and slot, the translator's queue: a find field that filters the list,
+// and a status block with what is left to do. The pieces that do the work (the queue's
+// status, filter and navigation) live apart; the window wires them to its views, its
+// menus and its entry operations.
+//
 // Every change to the table, the user's and the readers' alike, goes into the window's undo
 // history (UndoHistory.h): the entry and header operations record what they change, a
 // committed cell edit is recorded by the list, typing into the name or the slot field by
@@ -23,13 +28,20 @@
 #include <functional>
 #include <string>
 
-class BColumnListView;
 class BMenu;
 class BMenuBar;
+class BMenuItem;
 class BStringColumn;
 class BTextControl;
 class BTextView;
 class BView;
+class CorvaxEditorRow;
+class EditorList;
+class FindBar;
+class QueueFilter;
+class QueueNavigator;
+class QueueStatus;
+class QueueStatusView;
 class RecoveryCopy;
 class ReferenceLanguage;
 
@@ -144,8 +156,14 @@ private:
 	// A row that comes into the list shows its reference label.
 	void _ShowReference(BRow* row);
 
+	CorvaxEditorRow* _AddRow(const char* item, const char* label);
+	void _NewEntry();
+	void _FindEntered();
+	bool _ListHasFocus() const;
+	void _ShowStatus();
+
 	BView* fMainView;
-	BColumnListView* fList;
+	EditorList* fList;
 	BStringColumn* fItemColumn;
 	BStringColumn* fLabelColumn;
 	BMenuBar* fMenuBar;
@@ -153,6 +171,13 @@ private:
 	BMenu* fItemMenu;
 	BTextControl* fLanguageName;
 	BTextControl* fLanguageIndex;
+
+	FindBar* fFindBar;
+	QueueStatusView* fStatusView;
+	BMenuItem* fUnfinishedOnlyItem;
+	QueueStatus* fStatus;
+	QueueFilter* fFilter;
+	QueueNavigator* fNavigator;
 
 	// Several languages side by side.
 	void _UpdateTitle();

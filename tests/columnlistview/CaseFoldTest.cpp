@@ -160,9 +160,9 @@ protected:
 };
 
 std::string
-CollationName(const testing::TestParamInfo<CollationCase>& info)
+CollationName(const testing::TestParamInfo<CollationCase>& caseInfo)
 {
-	return info.param.name;
+	return caseInfo.param.name;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <ColumnListView.h>
 #include <Resources.h>
+#include <StringView.h>
 #include <TextControl.h>
 
 #include <functional>
@@ -161,6 +162,23 @@ public:
 		bool editing = false;
 		WithEditorLocked([&] { editing = List()->GetEditMode(); });
 		return editing;
+	}
+
+	// The queue's status block, once the window is done.
+	std::string Status()
+	{
+		EXPECT_TRUE(SyncApp());
+		EXPECT_TRUE(SyncEditor());
+		EXPECT_TRUE(SyncEditor());
+		std::string status;
+		WithEditorLocked([&] {
+			for (const char* name : {"entriesSV", "unfinishedSV", "problemsSV"}) {
+				BStringView* view = dynamic_cast<BStringView*>(fEditor->FindView(name));
+				if (view != NULL && view->Text()[0] != '\0')
+					status += (status.empty() ? "" : " | ") + std::string(view->Text());
+			}
+		});
+		return status;
 	}
 
 	bool Modified()
@@ -450,4 +468,37 @@ TEST_F(AppUndoTest, TypingIntoTheNameIsOneStep)
 	Undo();
 	EXPECT_EQ(State().name, "French");
 	EXPECT_FALSE(Modified());
+}
+
+// Done and Next (Ctrl+Enter) commits the label and takes its mark off: one step, undone
+// together; the queue's counts follow every undo and redo, of a delete too.
+TEST_F(AppUndoTest, DoneAndNextIsOneStepAndTheQueueFollowsUndo)
+{
+	Start();
+	Fill({{"A", "TRANSLATE:Bonjour"}, {"B", "TRANSLATE:Au revoir"}, {"C", "fini"}});
+	EXPECT_EQ(Status(), "Entries: 3 | To translate: 2 | Problems: 0");
+
+	ClickCell(0, 1);
+	Key(B_END);
+	Type(" monde");
+	Key(B_ENTER, B_COMMAND_KEY | B_CONTROL_KEY);
+	EXPECT_TRUE(Editing()) << "on to the next label to translate";
+	Key(B_ENTER);
+	EXPECT_EQ(Current()[0].second, "Bonjour monde");
+	EXPECT_EQ(Status(), "Entries: 3 | To translate: 1 | Problems: 0");
+
+	Undo();
+	EXPECT_EQ(Current()[0].second, "TRANSLATE:Bonjour") << "the edit and the mark, one step";
+	EXPECT_EQ(Status(), "Entries: 3 | To translate: 2 | Problems: 0");
+	Redo();
+	EXPECT_EQ(Current()[0].second, "Bonjour monde");
+	EXPECT_EQ(Status(), "Entries: 3 | To translate: 1 | Problems: 0");
+
+	ClickCell(1, 0);
+	Key(B_ENTER);
+	Key('d', kCtrl);
+	EXPECT_EQ(Status(), "Entries: 2 | To translate: 0 | Problems: 0");
+	Undo();
+	EXPECT_EQ(Status(), "Entries: 3 | To translate: 1 | Problems: 0");
+	EXPECT_EQ(Current()[1], (std::pair<std::string, std::string>{"B", "TRANSLATE:Au revoir"}));
 }

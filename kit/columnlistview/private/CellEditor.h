@@ -2,8 +2,9 @@
 #define _CELL_EDITOR_H
 
 // The one-line text view that a column list opens over a cell it edits in place. It
-// edits like every other text view; Enter, Tab, Shift-Tab, Up and Down go to the list,
-// which commits the text and closes the editor or moves it to another cell. Tab with the
+// edits like every other text view; Enter, Command+Enter, Tab, Shift-Tab, Up and Down go
+// to the list, which commits the text and closes the editor or moves it to another cell
+// (for Command+Enter, wherever the list's EditDone hook takes the user). Tab with the
 // left Option key types a tab, and Escape does nothing: no key drops an edit. When the
 // editor loses the keyboard focus to another view, the list commits the edit.
 

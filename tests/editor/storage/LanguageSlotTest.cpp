@@ -90,4 +90,12 @@ INSTANTIATE_TEST_SUITE_P(Slots, LanguageResourceIdOf,
 							 return "Slot" + NameOf(std::to_string(caseInfo.param.slot));
 						 });
 
+TEST(LanguageSlotTest, OnlyTheFiftySlotsAreSearched)
+{
+	for (int32 slot : {0, 1, 49})
+		EXPECT_TRUE(IsSearchedLanguageSlot(slot)) << slot;
+	for (int32 slot : {-1, 50, 99, INT32_MIN, INT32_MAX})
+		EXPECT_FALSE(IsSearchedLanguageSlot(slot)) << slot;
+}
+
 } // namespace
