@@ -213,11 +213,12 @@ EditorWindow::EditorWindow()
 
 // The rows go with the list, after the reference whose texts they show: none of them
 // reads its reference text while it is destroyed. The edit that closing the list commits
-// reaches no queue and no history. The history goes first, with the rows it keeps out of
-// the list.
+// reaches no queue, no history, nor the reference, which is gone by then. The history goes
+// first, with the rows it keeps out of the list.
 EditorWindow::~EditorWindow()
 {
 	fList->SetQueue(NULL, NULL);
+	fList->SetEditedHook(nullptr);
 	fList->SetHistory(NULL);
 	delete fHistory;
 	fHistory = NULL;

@@ -609,6 +609,14 @@ QtDisplay::WindowFor(int32 token) const
 }
 
 
+size_t
+QtDisplay::CountPendingCalls() const
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	return fPendingCalls.size();
+}
+
+
 uint64
 QtDisplay::CountBlits(int32 token) const
 {

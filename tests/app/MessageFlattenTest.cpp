@@ -1,6 +1,7 @@
 // What Flatten writes: the platform's first format, byte for byte as its own releases
 // wrote it, and never a file that would read back as something else.
 
+#include "CaseNames.h"
 #include "MessageTestData.h"
 
 #include <DataIO.h>
@@ -110,7 +111,8 @@ TEST_P(MessageRewriteTest, ReproducesGenuineFileApartFromPadding)
 INSTANTIATE_TEST_SUITE_P(RealFiles, MessageRewriteTest,
 						 testing::Values("besample-scrollbarapp-FILE_TYPES.fob1-le",
 										 "besample-CDButton-FILE_TYPES-empty.fob1-le",
-										 "beos-Website_Login-wonderbrush.fob1-le"));
+										 "beos-Website_Login-wonderbrush.fob1-le"),
+						 NameOfText());
 
 struct MiniCase {
 	const char* name;

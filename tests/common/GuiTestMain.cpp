@@ -1,16 +1,20 @@
 // main of the test programs with windows: the Qt application object must exist on the
-// main thread before any thread touches a font, and must outlive every looper. Test
-// discovery runs these programs at build time, so they pick the offscreen platform
-// themselves unless told otherwise. Each test program gets a configuration folder
-// (XDG_CONFIG_HOME) and a state folder (XDG_STATE_HOME) of its own, emptied before each
-// test, so that what a program remembers for its next start (the editor's window settings,
-// its copies of unsaved tables) stays within one test, and none of it lands in the user's.
+// main thread before any thread touches a font, and must outlive every looper, so every
+// window a test left is ended before it goes. Test discovery runs these programs at build
+// time, so they pick the offscreen platform themselves unless told otherwise. Each test
+// program gets a configuration folder (XDG_CONFIG_HOME) and a state folder
+// (XDG_STATE_HOME) of its own, emptied before each test, so that what a program remembers
+// for its next start (the editor's window settings, its copies of unsaved tables) stays
+// within one test, and none of it lands in the user's.
 
 #include <QApplication>
 #include <QtGlobal>
 
+#include "WindowsGone.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -71,6 +75,10 @@ main(int argc, char** argv)
 	{
 		QApplication application(argc, argv);
 		result = RUN_ALL_TESTS();
+		if (!QuitEveryWindow()) {
+			fprintf(stderr, "a window did not end\n");
+			result = 1;
+		}
 	}
 	for (const std::string& folder : folders) {
 		std::error_code ignored;

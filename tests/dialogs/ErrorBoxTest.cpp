@@ -176,7 +176,9 @@ TEST_F(ErrorBoxTest, WindowTitleTextAndPlaceAreAsGiven)
 TEST_F(ErrorBoxTest, BoxWithoutGoStaysHidden)
 {
 	ErrorBox* box = new ErrorBox(SIGNAL_RED, "Never shown", "Text", "OK", "", "");
-	EXPECT_EQ(fDisplay.WaitForWindow("Never shown", 100000), -1);
+	// Without a thread of its own nothing can show it later: what is not shown now never is.
+	EXPECT_LT(box->Thread(), 0);
+	EXPECT_EQ(fDisplay.WaitForWindow("Never shown", 0), -1);
 	EXPECT_TRUE(fDisplay.ShownTitles().empty());
 	ASSERT_TRUE(box->Lock());
 	EXPECT_TRUE(box->IsHidden());
@@ -292,11 +294,18 @@ TEST_F(ErrorBoxTest, OtherKeysChooseNothing)
 	box->SetShortcut(0, 'o');
 	box->SetShortcut(7, 'q');
 	box->SetShortcut(-1, 'w');
+	BMessenger messenger(box);
 	int32 token = Go(box, "Waiting");
 	ASSERT_GE(token, 0);
 	for (char key : {'p', 'q', 'w', ' ', '\0', 'O'})
 		fDisplay.PressKey(token, key);
-	EXPECT_EQ(fGo.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+	// The box has handled the keys, and a key that chose would have ended it then.
+	BMessage ping('pING');
+	BMessage reply;
+	ASSERT_EQ(messenger.SendMessage(&ping, &reply, kTimeout, kTimeout), B_OK);
+	ASSERT_EQ(messenger.LockTarget(), true) << "the box ended";
+	box->Unlock();
+	EXPECT_EQ(fGo.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
 	BPoint middle = Middle(box, "middleB");
 	fDisplay.Click(token, middle);
 	EXPECT_EQ(Result(), 1);

@@ -152,7 +152,8 @@ TEST_F(AppMessageFileTest, FileWithoutMessageLeavesTheListEmpty)
 		ASSERT_TRUE(SyncApp());
 		EXPECT_TRUE(Current().empty()) << path;
 	}
-	EXPECT_EQ(fDisplay.WaitForWindow(MESSAGE_FILE_WRITE_ERROR_TITLE, 100000), -1);
+	// The application has handled the files: a box it showed for them would be up.
+	EXPECT_EQ(fDisplay.WaitForWindow(MESSAGE_FILE_WRITE_ERROR_TITLE, 0), -1);
 	EXPECT_EQ(fDisplay.Windows().size(), 1u) << "no box";
 	WithEditorLocked([&] {
 		char* language = fEditor->GetLanguageName();

@@ -143,7 +143,7 @@ TEST_F(XvfbLaunch, SecondLaunchOpensItsFileInTheFirstAndASentSaveReplyWritesIt)
 		if (file.InitCheck() == B_OK && written.Unflatten(&file) == B_OK &&
 			written.FindString("BYE", &label) == B_OK)
 			break;
-		usleep(100000);
+		fProgram.Drain(100);
 	} while (subprocess::NowMilliseconds() < deadline);
 	ASSERT_EQ(written.FindString("HELLO", &label), B_OK) << fProgram.Stderr();
 	EXPECT_STREQ(label, "Hello");

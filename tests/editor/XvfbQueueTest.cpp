@@ -105,7 +105,7 @@ protected:
 			if (file.InitCheck() == B_OK && written.Unflatten(&file) == B_OK &&
 				written.HasString(item))
 				return written;
-			usleep(100000);
+			fProgram.Drain(100);
 		} while (subprocess::NowMilliseconds() < deadline);
 		return BMessage();
 	}

@@ -71,6 +71,16 @@ public:
 	BWindow* WindowAt(int32 index);
 	BLooper* WindowLooperAt(int32 index);
 
+	// The threads of windows, from their start until they are seen wholly gone. A window
+	// that quits on its own is deleted on its own thread and nobody waits for that thread,
+	// whose teardown (the display toolkit's data for the thread among it) must be over
+	// before the toolkit ends. Run of a looper that is a window notes its thread here; the
+	// end of the application's loop waits for them all.
+	void WindowThreadStarted(const BLooper* looper, thread_id thread);
+	// Waits until every window thread started so far has ended, its teardown included
+	// (the caller's own thread excepted); false when one was still there after `timeout`.
+	bool WaitForWindowThreads(bigtime_t timeout);
+
 	// The application object's messenger, unset while there is none.
 	void SetApplication(const BMessenger& messenger, const char* signature);
 	BMessenger Application();
@@ -78,6 +88,8 @@ public:
 	BMessenger Application(const char* signature);
 
 private:
+	void _ForgetWindowThreads(const std::vector<thread_id>& ended);
+
 	struct HandlerEntry {
 		BHandler* handler;
 		BLooper* looper;
@@ -92,6 +104,7 @@ private:
 
 	std::mutex fWindowsLock;
 	std::vector<std::pair<BWindow*, BLooper*>> fWindows;
+	std::vector<thread_id> fWindowThreads;
 
 	std::mutex fApplicationLock;
 	BMessenger fApplication;

@@ -11,6 +11,7 @@
 
 #include <Messenger.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -28,6 +29,13 @@ public:
 	void Request(const BMessenger& window);
 	void Stop();
 
+	// What the thread has been asked and has done so far, for a test that must know it
+	// had its chance before it looks whether the rows moved: sorts asked for, and attempts
+	// at the window's lock that ended (taken, timed out or the window gone).
+	static RowSorter* Of(const BColumnListView* list);
+	uint64 CountRequests() const { return fRequests.load(); }
+	uint64 CountLockAttempts() const { return fLockAttempts.load(); }
+
 private:
 	void _Run();
 
@@ -38,6 +46,8 @@ private:
 	BMessenger fWindow;
 	bool fRequested = false;
 	bool fStopping = false;
+	std::atomic<uint64> fRequests{0};
+	std::atomic<uint64> fLockAttempts{0};
 };
 
 } // namespace BPrivate

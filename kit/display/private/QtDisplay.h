@@ -85,6 +85,8 @@ public:
 	// For tests, on the main thread: the Qt window of a kit window, or NULL.
 	QWindow* WindowFor(int32 token) const;
 	uint64 CountBlits(int32 token) const;
+	// For tests, on any thread: the blocking calls now waiting for the main thread.
+	size_t CountPendingCalls() const;
 
 	// Called by the Qt windows (main thread): posts to the kit window with that token if
 	// it still exists, and frees the message.
