@@ -421,6 +421,12 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 			Minimize(minimize);
 			break;
 		}
+		case B_QUIT_REQUESTED:
+			if (message->GetBool(BPrivate::kWindowGoneField))
+				_DisplayWindowGone();
+			else
+				BLooper::DispatchMessage(message, handler);
+			break;
 		default:
 			BLooper::DispatchMessage(message, handler);
 			break;
@@ -652,6 +658,29 @@ BWindow::_HandleActivated(BMessage* message)
 	fActive = active;
 	WindowActivated(active);
 	ForEachView(fTopView, [active](BView* view) { view->WindowActivated(active); });
+}
+
+// The window on the screen went away without the kit asking (another program destroyed
+// it). A shown window takes it as its close box: it quits if it agrees, as it would, and
+// otherwise asks the display for a new window on the screen, so that it is neither kept
+// open and modal out of sight nor lost. A hidden window gets a new one when it is shown.
+void
+BWindow::_DisplayWindowGone()
+{
+	if (IsHidden())
+		return;
+	if (QuitRequested()) {
+		Quit();
+		return;
+	}
+	if (!fPrivate->displayWindow)
+		return;
+	if (Display* display = Display::Current()) {
+		display->ShowWindow(fPrivate->token);
+		if ((fFlags & B_AVOID_FOCUS) == 0)
+			display->ActivateWindow(fPrivate->token);
+	}
+	_Invalidate(Bounds());
 }
 
 void
