@@ -1,6 +1,7 @@
 #include "AboutWindow.h"
 
 #include <Application.h>
+#include <Autolock.h>
 #include <Bitmap.h>
 #include <Font.h>
 #include <InterfaceDefs.h>
@@ -173,7 +174,8 @@ AboutWindow::MessageReceived(BMessage* message)
 void
 AboutWindow::SetApplicationName(const char* name)
 {
-	if (!Lock())
+	BAutolock lock(this);
+	if (!lock.IsLocked())
 		return;
 	font_height nameHeight;
 	font_height versionHeight;
@@ -187,41 +189,40 @@ AboutWindow::SetApplicationName(const char* name)
 	// above its bottom edge.
 	fVersionView->MoveTo(left,
 						 fNameView->Frame().top - (nameHeight.descent - versionHeight.descent));
-	Unlock();
 }
 
 void
 AboutWindow::SetVersionNumber(const char* version)
 {
-	if (!Lock())
+	BAutolock lock(this);
+	if (!lock.IsLocked())
 		return;
 	fVersionView->SetText(TextOrEmpty(version));
-	Unlock();
 }
 
 void
 AboutWindow::SetIcon(BBitmap* icon)
 {
-	if (!Lock())
+	BAutolock lock(this);
+	if (!lock.IsLocked())
 		return;
 	fAboutView->SetIcon(icon);
-	Unlock();
 }
 
 void
 AboutWindow::SetCopyrightString(const char* copyright)
 {
-	if (!Lock())
+	BAutolock lock(this);
+	if (!lock.IsLocked())
 		return;
 	fCopyrightView->SetText(TextOrEmpty(copyright));
-	Unlock();
 }
 
 void
 AboutWindow::SetText(const char* text)
 {
-	if (!Lock())
+	BAutolock lock(this);
+	if (!lock.IsLocked())
 		return;
 	fTextView->SetText(TextOrEmpty(text));
-	Unlock();
 }

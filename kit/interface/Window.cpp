@@ -1,6 +1,7 @@
 #include <Window.h>
 
 #include <Application.h>
+#include <Autolock.h>
 #include <Button.h>
 #include <Message.h>
 #include <Messenger.h>
@@ -763,7 +764,8 @@ BWindow::MenusEnded()
 void
 BWindow::Show()
 {
-	if (!Lock())
+	BAutolock lock(this);
+	if (!lock.IsLocked())
 		return;
 	bool wasHidden = IsHidden();
 	fShowLevel--;
@@ -780,7 +782,6 @@ BWindow::Show()
 		if (pulse)
 			_StartPulse();
 	}
-	Unlock();
 }
 
 void
@@ -809,7 +810,8 @@ BWindow::_Shown()
 void
 BWindow::Hide()
 {
-	if (!Lock())
+	BAutolock lock(this);
+	if (!lock.IsLocked())
 		return;
 	bool wasShown = !IsHidden();
 	fShowLevel++;
@@ -823,7 +825,6 @@ BWindow::Hide()
 				display->HideWindow(fPrivate->token);
 		}
 	}
-	Unlock();
 }
 
 bool
