@@ -148,10 +148,22 @@ public:
 			return kNoSlot;
 		uint8 tag = _Tag(hash);
 		size_t position = hash & fMask;
+		// Most keys are found in the slot of their hash, and most missing ones find it free.
+		uint8 home = fControl[position];
+		if (home == 0) {
+			if (freeSlot != NULL)
+				*freeSlot = position;
+			return kNoSlot;
+		}
+		if (home == tag && match(fValues[position]))
+			return position;
+		// That slot is asked about no more.
+		uint64 asked = 0x80;
 		for (;;) {
 			uint64 group = _Group(position);
-			uint64 matching = _ZeroBytes(group ^ (kLowBits * tag));
+			uint64 matching = _ZeroBytes(group ^ (kLowBits * tag)) & ~asked;
 			uint64 free = _ZeroBytes(group);
+			asked = 0;
 			// Only the lowest flag of each mask is exact; every candidate is checked, and
 			// none after the first free slot counts.
 			if (free != 0)
