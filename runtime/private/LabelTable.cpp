@@ -4,7 +4,6 @@
 #include <climits>
 #include <cstring>
 #include <new>
-#include <unordered_map>
 
 namespace BPrivate {
 
@@ -30,6 +29,7 @@ LabelTable::MakeEmpty()
 	fData = NULL;
 	fSize = 0;
 	fRepeats.clear();
+	fLongLabels.clear();
 }
 
 status_t
@@ -128,6 +128,8 @@ LabelTable::_Add(const flat_field& field, bool merges)
 	if (field.string != NULL) {
 		record.labelOffset = uint32(field.string - fData);
 		record.labelLength = uint16(std::min(field.stringLength, size_t(kLongLabel)));
+		if (record.labelLength == kLongLabel)
+			fLongLabels[record.labelOffset] = field.stringLength;
 	}
 	fRecords.PutValue(freeSlot, hash, record);
 	return B_OK;
@@ -178,9 +180,9 @@ LabelTable::Find(const char* item, size_t* length) const
 	const Record& record = fRecords.ValueAt(slot);
 	if (record.labelOffset == 0)
 		return NULL;
-	const char* label = fData + record.labelOffset;
-	*length = record.labelLength != kLongLabel ? record.labelLength : strlen(label);
-	return label;
+	*length = record.labelLength != kLongLabel ? record.labelLength
+											   : fLongLabels.find(record.labelOffset)->second;
+	return fData + record.labelOffset;
 }
 
 } // namespace BPrivate

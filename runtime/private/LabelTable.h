@@ -16,6 +16,7 @@
 #include <HashIndex.h>
 #include <SupportDefs.h>
 
+#include <unordered_map>
 #include <vector>
 
 namespace BPrivate {
@@ -42,7 +43,7 @@ private:
 		uint32 nameOffset;
 		uint32 labelOffset; // 0: the item's first field holds no string
 		uint16 nameLength;
-		uint16 labelLength; // kLongLabel: measured when asked for
+		uint16 labelLength; // kLongLabel: in fLongLabels
 	};
 
 	static constexpr uint16 kLongLabel = 0xFFFF;
@@ -62,6 +63,8 @@ private:
 	const char* fData;
 	size_t fSize;
 	std::vector<Repeat> fRepeats;
+	// The lengths of labels of kLongLabel bytes and more, by their offset: rare.
+	std::unordered_map<uint32, size_t> fLongLabels;
 };
 
 } // namespace BPrivate
