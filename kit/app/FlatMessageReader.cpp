@@ -35,102 +35,24 @@ enum : uint8 { kNoFormat, kR5Format, kHaikuFormat, kDanoFormat };
 // Every entry of every format takes at least this many bytes.
 const size_t kMinimumEntrySize = 8;
 
-const uint64 kLowBits = 0x0101010101010101ULL;
-const uint64 kHighBits = 0x8080808080808080ULL;
-
-inline uint64
-ZeroBytes(uint64 word)
-{
-	return (word - kLowBits) & ~word & kHighBits;
-}
-
 inline uint64
 Align8(uint64 value)
 {
 	return (value + 7) & ~uint64(7);
 }
 
-// A 64 by 64-bit product, folded: every bit of the result depends on every bit of both.
-inline uint64
-Mix(uint64 a, uint64 b)
-{
-	__uint128_t product = static_cast<__uint128_t>(a) * b;
-	return uint64(product) ^ uint64(product >> 64);
-}
-
-// Drawn once a process, so that names cannot be chosen in advance to share one hash and
-// turn an index of them into a list.
-uint64
-NameHashSeed()
-{
-	static const uint64 seed = [] {
-		uint64 value = 0;
-		const void* random = reinterpret_cast<const void*>(getauxval(AT_RANDOM));
-		if (random != NULL)
-			memcpy(&value, random, sizeof(value));
-		else
-			value = uint64(time(NULL)) * 0x9E3779B97F4A7C15ULL;
-		return value;
-	}();
-	return seed;
-}
-
-// The name hash: sixteen bytes a product, names of forty bytes and more being common. The
-// last words overlap the ones before rather than being read byte by byte, and names of
-// four to eight bytes are read as two overlapping halves. With CheckNul the same words
-// are looked at for a NUL byte on the way, so that the name is read once.
-template <bool CheckNul>
-inline uint32
-HashScan(uint64 seed, const char* name, size_t length, bool* hasNul)
-{
-	const uint64 kFirst = 0xA0761D6478BD642FULL;
-	const uint64 kSecond = 0xE7037ED1A0B428DBULL;
-	uint64 hash = seed ^ length;
-	uint64 zeros = 0;
-	uint64 a, b;
-	const char* end = name + length;
-	if (length >= 8) {
-		for (; end - name > 16; name += 16) {
-			memcpy(&a, name, 8);
-			memcpy(&b, name + 8, 8);
-			if (CheckNul)
-				zeros |= ZeroBytes(a) | ZeroBytes(b);
-			hash = Mix(a ^ kFirst ^ hash, b ^ kSecond);
-		}
-		memcpy(&a, end - name > 8 ? name : end - 8, 8);
-		memcpy(&b, end - 8, 8);
-		if (CheckNul)
-			zeros |= ZeroBytes(a) | ZeroBytes(b);
-	} else if (length >= 4) {
-		uint32 first, last;
-		memcpy(&first, name, 4);
-		memcpy(&last, end - 4, 4);
-		a = first;
-		b = last;
-		if (CheckNul)
-			zeros = ZeroBytes((uint64(first) << 32) | last);
-	} else {
-		a = 0;
-		for (size_t i = 0; i < length; i++) {
-			a = (a << 8) | uint8(name[i]);
-			if (CheckNul)
-				zeros |= name[i] == '\0';
-		}
-		b = 0;
-	}
-	if (CheckNul)
-		*hasNul = zeros != 0;
-	return uint32(Mix(a ^ kFirst ^ hash, b ^ kSecond ^ hash));
-}
+} // namespace
 
 // A name of length bytes with no NUL among them; its hash in *hash.
 inline bool
-ScanName(uint64 seed, const uint8* name, size_t length, uint32* hash)
+BFlatMessageReader::_ScanName(uint64 seed, const uint8* name, size_t length, uint32* hash)
 {
 	bool hasNul;
-	*hash = HashScan<true>(seed, reinterpret_cast<const char*>(name), length, &hasNul);
+	*hash = _HashScan<true>(seed, reinterpret_cast<const char*>(name), length, &hasNul);
 	return !hasNul;
 }
+
+namespace {
 
 bool
 IsFixedSizeType(type_code type)
@@ -234,7 +156,7 @@ struct Region {
 BFlatMessageReader::BFlatMessageReader(const void* data, size_t size)
 	: fData(static_cast<const uint8*>(data)), fSize(0), fPosition(0), fEnd(0), fStatus(B_BAD_VALUE),
 	  fWhat(0), fFormat(kNoFormat), fBigEndian(false), fFieldCount(0), fFieldIndex(0), fDataSize(0),
-	  fRegionsEnd(0), fRegionsChecked(false), fSeed(NameHashSeed())
+	  fRegionsEnd(0), fRegionsChecked(false), fSeed(_HashSeed())
 {
 	if (fData == NULL || size < 4)
 		return;
@@ -398,6 +320,77 @@ BFlatMessageReader::CountFields(size_t* nameBytes) const
 	return fields;
 }
 
+// The entry of a language, one variable-size item, read straight through from
+// *position, which it moves on; false for anything else and anything amiss, which
+// _NextR5 reads and tells about. Its state comes in as values, so that a loop over it
+// keeps the position in a register.
+inline __attribute__((always_inline)) bool
+BFlatMessageReader::_NextR5Single(const uint8* data, size_t end, uint64 seed, bool bigEndian,
+								  size_t* position, flat_field* field)
+{
+	if (*position >= end)
+		return false;
+	const uint8* entry = data + *position;
+	size_t available = end - *position;
+	uint8 flags = entry[0];
+	if ((flags & ~kR5FieldMiniData) != (kR5FieldValid | kR5FieldSingleItem))
+		return false;
+	FlatOrder order = bigEndian ? FlatOrder::kBig : FlatOrder::kLittle;
+	size_t headerSize = (flags & kR5FieldMiniData) != 0 ? 7 : 10;
+	if (available < headerSize)
+		return false;
+	type_code type = ReadFlat32(entry + 1, order);
+	size_t length = headerSize == 7 ? entry[5] : ReadFlat32(entry + 5, order);
+	size_t nameLength = entry[headerSize - 1];
+	const uint8* name = entry + headerSize;
+	const uint8* items = name + nameLength;
+	if (length < kR5ItemAlignment || length > uint32(INT32_MAX) ||
+		available - headerSize < nameLength + length) {
+		return false;
+	}
+	uint32 size = ReadFlat32(items, order);
+	const uint8* bytes = items + kR5ItemSizeLength;
+	uint32 hash;
+	if (size == 0 || size > uint32(INT32_MAX) ||
+		Align8(kR5ItemSizeLength + size_t(size)) != length ||
+		(type == B_STRING_TYPE && bytes[size - 1] != '\0') ||
+		!_ScanName(seed, name, nameLength, &hash)) {
+		return false;
+	}
+	StartField(field, name, nameLength, hash, type, 1, false, order != kHostFlatOrder);
+	field->itemSize = size;
+	if (type == B_STRING_TYPE) {
+		field->string = reinterpret_cast<const char*>(bytes);
+		field->stringLength = size - 1;
+	}
+	field->_items = items;
+	field->_itemsSize = length;
+	field->_layout = kFlatItemsR5;
+	*position += headerSize + nameLength + length;
+	return true;
+}
+
+status_t
+BFlatMessageReader::GetNextFields(flat_field* fields, size_t count, size_t* read)
+{
+	size_t done = 0;
+	if (fFormat == kR5Format && fStatus == B_OK) {
+		size_t position = fPosition;
+		const uint8* data = fData;
+		size_t end = fEnd;
+		uint64 seed = fSeed;
+		bool bigEndian = fBigEndian;
+		while (done < count && _NextR5Single(data, end, seed, bigEndian, &position, &fields[done]))
+			done++;
+		fPosition = position;
+	}
+	status_t status = B_OK;
+	while (done < count && (status = GetNextField(&fields[done])) == B_OK)
+		done++;
+	*read = done;
+	return status;
+}
+
 status_t
 BFlatMessageReader::GetNextField(flat_field* field)
 {
@@ -405,7 +398,8 @@ BFlatMessageReader::GetNextField(flat_field* field)
 		return fStatus;
 	switch (fFormat) {
 	case kR5Format:
-		return _NextR5(field);
+		return _NextR5Single(fData, fEnd, fSeed, fBigEndian, &fPosition, field) ? B_OK
+																				: _NextR5(field);
 	case kHaikuFormat:
 		return _NextHaiku(field);
 	default:
@@ -422,10 +416,18 @@ BFlatMessageReader::GetNextStringField(flat_field* field)
 	return status;
 }
 
-uint32
-BFlatMessageReader::HashName(const char* name, size_t length)
+// Drawn once a process, so that names cannot be chosen in advance to share one hash and
+// turn an index of them into a list.
+uint64
+BFlatMessageReader::_DrawHashSeed()
 {
-	return HashScan<false>(NameHashSeed(), name, length, NULL);
+	uint64 seed = 0;
+	const void* random = reinterpret_cast<const void*>(getauxval(AT_RANDOM));
+	if (random != NULL)
+		memcpy(&seed, random, sizeof(seed));
+	else
+		seed = uint64(time(NULL)) * 0x9E3779B97F4A7C15ULL;
+	return seed;
 }
 
 status_t
@@ -458,6 +460,7 @@ BFlatMessageReader::_NextR5(flat_field* field)
 	const uint8* entry = fData + fPosition;
 	size_t available = fEnd - fPosition;
 	uint8 flags = entry[0];
+	FlatOrder order = fBigEndian ? FlatOrder::kBig : FlatOrder::kLittle;
 	// The end byte anywhere but at the declared end is an error.
 	if ((flags & kR5FieldValid) == 0)
 		return _Fail(B_BAD_VALUE);
@@ -467,7 +470,6 @@ BFlatMessageReader::_NextR5(flat_field* field)
 	size_t headerSize = 1 + 4 + (single ? 0 : sizeLength) + sizeLength + 1;
 	if (available < headerSize)
 		return _Fail(B_BAD_VALUE);
-	FlatOrder order = fBigEndian ? FlatOrder::kBig : FlatOrder::kLittle;
 	type_code type = ReadFlat32(entry + 1, order);
 	const uint8* sizes = entry + 5;
 	uint32 count = 1;
@@ -484,7 +486,7 @@ BFlatMessageReader::_NextR5(flat_field* field)
 	const uint8* data = name + nameLength;
 	uint32 hash;
 	if (count == 0 || count > uint32(INT32_MAX) || length == 0 || length > uint32(INT32_MAX) ||
-		!ScanName(fSeed, name, nameLength, &hash)) {
+		!_ScanName(fSeed, name, nameLength, &hash)) {
 		return _Fail(B_BAD_VALUE);
 	}
 
@@ -605,7 +607,7 @@ BFlatMessageReader::_NextHaiku(flat_field* field)
 	const uint8* name = area + offset;
 	uint32 hash;
 	if (nameLength == 0 || name[nameLength - 1] != '\0' ||
-		!ScanName(fSeed, name, nameLength - 1, &hash))
+		!_ScanName(fSeed, name, nameLength - 1, &hash))
 		return _Fail(B_BAD_VALUE);
 	if (count == 0 || count > uint32(INT32_MAX) || itemsSize == 0)
 		return _Fail(B_BAD_VALUE);
@@ -679,7 +681,8 @@ BFlatMessageReader::_NextDano(flat_field* field)
 		const uint8* name = body + kDanoNameOffset;
 		size_t nameEnd = kDanoNameOffset + nameLength + 1;
 		uint32 hash;
-		if (nameEnd > size || name[nameLength] != '\0' || !ScanName(fSeed, name, nameLength, &hash))
+		if (nameEnd > size || name[nameLength] != '\0' ||
+			!_ScanName(fSeed, name, nameLength, &hash))
 			return _Fail(B_BAD_VALUE);
 		size_t restStart = Align8(nameEnd);
 		if (restStart > size)

@@ -28,6 +28,8 @@
 
 #include <SupportDefs.h>
 
+#include <cstring>
+
 // One field, as the reader hands it out.
 struct flat_field {
 	// The name's bytes, without a NUL: in 'FOB1' none follows them.
@@ -76,9 +78,15 @@ public:
 	status_t GetNextField(flat_field* field);
 	// The same, passing over fields of other types, which are checked all the same.
 	status_t GetNextStringField(flat_field* field);
+	// Up to count next fields, *read of them: B_OK when all count came, otherwise what
+	// ended the walk (B_ENTRY_NOT_FOUND after the last field, or the message's error);
+	// the fields before that are handed out all the same. A large message goes faster so
+	// than one field a call.
+	status_t GetNextFields(flat_field* fields, size_t count, size_t* read);
 
-	// The hash of a name that fields carry. Stable within one build of the kit, stored
-	// nowhere: good for an index made and used in one process.
+	// The hash of a name that fields carry (flat_field::nameHash), for an index of names
+	// made and used in one process: it is seeded once a process and stored nowhere. Fast
+	// enough to be asked for on every lookup.
 	static uint32 HashName(const char* name, size_t length);
 
 	// What Unflatten makes of a later field of a name that came before, in a format
@@ -87,7 +95,17 @@ public:
 	static status_t RepeatedNameStatus(const flat_field& first, const flat_field& later);
 
 private:
+	static uint64 _HashSeed();
+	static uint64 _DrawHashSeed();
+	template <bool CheckNul>
+	static uint32 _HashScan(uint64 seed, const char* name, size_t length, bool* hasNul);
+	static bool _ScanName(uint64 seed, const uint8* name, size_t length, uint32* hash);
+	static uint64 _Mix(uint64 a, uint64 b);
+	static uint64 _ZeroBytes(uint64 word);
+
 	status_t _Fail(status_t status);
+	static bool _NextR5Single(const uint8* data, size_t end, uint64 seed, bool bigEndian,
+							  size_t* position, flat_field* field);
 	status_t _NextR5(flat_field* field);
 	status_t _NextHaiku(flat_field* field);
 	status_t _NextDano(flat_field* field);
@@ -109,5 +127,83 @@ private:
 	bool fRegionsChecked;
 	uint64 fSeed;
 };
+
+// --- The name hash, inline: it is asked for on every lookup ---
+
+inline uint64
+BFlatMessageReader::_HashSeed()
+{
+	static const uint64 seed = _DrawHashSeed();
+	return seed;
+}
+
+// A 64 by 64-bit product, folded: every bit of the result depends on every bit of both.
+inline uint64
+BFlatMessageReader::_Mix(uint64 a, uint64 b)
+{
+	__uint128_t product = static_cast<__uint128_t>(a) * b;
+	return uint64(product) ^ uint64(product >> 64);
+}
+
+// The high bit of every zero byte; exact for the lowest one and for whether there is one.
+inline uint64
+BFlatMessageReader::_ZeroBytes(uint64 word)
+{
+	return (word - 0x0101010101010101ULL) & ~word & 0x8080808080808080ULL;
+}
+
+// Sixteen bytes a product, names of forty bytes and more being common. The last words
+// overlap the ones before rather than being read byte by byte, and names of four to
+// eight bytes are read as two overlapping halves. With CheckNul the same words are looked
+// at for a NUL byte on the way, so that a name is read once.
+template <bool CheckNul>
+inline uint32
+BFlatMessageReader::_HashScan(uint64 seed, const char* name, size_t length, bool* hasNul)
+{
+	const uint64 kFirst = 0xA0761D6478BD642FULL;
+	const uint64 kSecond = 0xE7037ED1A0B428DBULL;
+	uint64 hash = seed ^ length;
+	uint64 zeros = 0;
+	uint64 a, b;
+	const char* end = name + length;
+	if (length >= 8) {
+		for (; end - name > 16; name += 16) {
+			memcpy(&a, name, 8);
+			memcpy(&b, name + 8, 8);
+			if (CheckNul)
+				zeros |= _ZeroBytes(a) | _ZeroBytes(b);
+			hash = _Mix(a ^ kFirst ^ hash, b ^ kSecond);
+		}
+		memcpy(&a, end - name > 8 ? name : end - 8, 8);
+		memcpy(&b, end - 8, 8);
+		if (CheckNul)
+			zeros |= _ZeroBytes(a) | _ZeroBytes(b);
+	} else if (length >= 4) {
+		uint32 first, last;
+		memcpy(&first, name, 4);
+		memcpy(&last, end - 4, 4);
+		a = first;
+		b = last;
+		if (CheckNul)
+			zeros = _ZeroBytes((uint64(first) << 32) | last);
+	} else {
+		a = 0;
+		for (size_t i = 0; i < length; i++) {
+			a = (a << 8) | uint8(name[i]);
+			if (CheckNul)
+				zeros |= name[i] == '\0';
+		}
+		b = 0;
+	}
+	if (CheckNul)
+		*hasNul = zeros != 0;
+	return uint32(_Mix(a ^ kFirst ^ hash, b ^ kSecond ^ hash));
+}
+
+inline uint32
+BFlatMessageReader::HashName(const char* name, size_t length)
+{
+	return _HashScan<false>(_HashSeed(), name, length, NULL);
+}
 
 #endif // _FLAT_MESSAGE_READER_H

@@ -490,12 +490,8 @@ MessageBody::FillField(const char* name, size_t nameLength, uint32 hash, type_co
 }
 
 void
-MessageBody::_CountFilledType(type_code type)
+MessageBody::_StartRun(type_code type)
 {
-	if (type == fRunType && fRunLength > 0) {
-		fRunLength++;
-		return;
-	}
 	if (fRunLength > 0)
 		fFilledTypes[fRunType] += fRunLength;
 	fRunType = type;

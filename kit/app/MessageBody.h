@@ -179,7 +179,15 @@ private:
 	int32 _Index(int32 fieldIndex);
 	void _GrowIndex();
 	void _IndexAll(std::vector<std::pair<int32, int32>>* repeated, bool listTypes = false);
-	void _CountFilledType(type_code type);
+	void _CountFilledType(type_code type)
+	{
+		if (type == fRunType && fRunLength > 0) {
+			fRunLength++;
+			return;
+		}
+		_StartRun(type);
+	}
+	void _StartRun(type_code type);
 	void _Rebuild();
 	// True when names moved, which the index has to follow.
 	bool _CompactIfWasteful();

@@ -78,6 +78,19 @@ FillFromField(MessageBody& body, const flat_field& field)
 		}
 		return status;
 	}
+	if (field.count == 1) {
+		// One item, of the field's item size, after its size where the layout has one.
+		const uint8* item =
+			field._items + (field._layout == kFlatItemsR5      ? kR5ItemSizeLength
+							: field._layout == kFlatItemsHaiku ? kHaikuItemSizeLength
+															   : 0);
+		uint8* stored;
+		status_t status = body.FillField(field.name, field.nameLength, field.nameHash, field.type,
+										 false, item, field.itemSize, 1, NULL, &stored);
+		if (status == B_OK && field._swapped)
+			SwapItemData(field.type, stored, field.itemSize);
+		return status;
+	}
 	FlatItems items(field);
 	const uint8* data;
 	size_t size;
@@ -115,12 +128,17 @@ UnflattenMessage(const uint8* data, size_t size, MessageBody& body, uint32* what
 	} else
 		body.Reserve(0, messageSize);
 	body.BeginFilling();
-	flat_field field;
-	while ((status = reader.GetNextField(&field)) == B_OK) {
-		status = FillFromField(body, field);
-		if (status != B_OK)
-			return status;
-	}
+	const size_t kBatch = 16;
+	flat_field fields[kBatch];
+	size_t count;
+	do {
+		status = reader.GetNextFields(fields, kBatch, &count);
+		for (size_t i = 0; i < count; i++) {
+			status_t filled = FillFromField(body, fields[i]);
+			if (filled != B_OK)
+				return filled;
+		}
+	} while (status == B_OK);
 	if (status != B_ENTRY_NOT_FOUND)
 		return status;
 	status = body.EndFilling(reader.MergesRepeatedNames());

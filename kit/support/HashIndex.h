@@ -18,8 +18,9 @@
 //
 // Probing is linear from the slot given by the hash's low bits; the hash must be well
 // mixed in its low bits (the slot) and its top bits (the fingerprint). Growth rule: at
-// most seven slots in eight are used, SlotsFor(count) slots for count values, so every
-// probe ends at a free slot. Removal moves later values of the probe sequence back, so
+// most half the slots are used, SlotsFor(count) slots for count values, so that a probe
+// for a key that is not there, and every insertion, mostly ends within the first eight
+// control bytes. Removal moves later values of the probe sequence back, so
 // there are no tombstones. Filling a large index goes faster when the slots of values a
 // few ahead are asked for early (Prefetch): their places are spread over the whole
 // table.
@@ -67,14 +68,14 @@ public:
 		if (count > SIZE_MAX / 4 / sizeof(Value))
 			return 0;
 		size_t slots = 16;
-		while (count > slots - slots / 8)
+		while (count > slots / 2)
 			slots *= 2;
 		return slots;
 	}
 
 	size_t CountValues() const { return fCount; }
 	size_t CountSlots() const { return fSlots; }
-	bool HasRoomFor(size_t count) const { return fSlots != 0 && count <= fSlots - fSlots / 8; }
+	bool HasRoomFor(size_t count) const { return fSlots != 0 && count <= fSlots / 2; }
 
 	// Empties the index and makes room for count values. A block of the right size is
 	// kept, also one up to four times too large, so that filling it again with about as
@@ -148,22 +149,10 @@ public:
 			return kNoSlot;
 		uint8 tag = _Tag(hash);
 		size_t position = hash & fMask;
-		// Most keys are found in the slot of their hash, and most missing ones find it free.
-		uint8 home = fControl[position];
-		if (home == 0) {
-			if (freeSlot != NULL)
-				*freeSlot = position;
-			return kNoSlot;
-		}
-		if (home == tag && match(fValues[position]))
-			return position;
-		// That slot is asked about no more.
-		uint64 asked = 0x80;
 		for (;;) {
 			uint64 group = _Group(position);
-			uint64 matching = _ZeroBytes(group ^ (kLowBits * tag)) & ~asked;
+			uint64 matching = _ZeroBytes(group ^ (kLowBits * tag));
 			uint64 free = _ZeroBytes(group);
-			asked = 0;
 			// Only the lowest flag of each mask is exact; every candidate is checked, and
 			// none after the first free slot counts.
 			if (free != 0)

@@ -11,7 +11,7 @@ namespace {
 
 // A language entry (a string field and its name) takes about this many bytes; a table
 // made for fewer entries than a language holds grows while it is read.
-const size_t kTypicalEntrySize = 64;
+const size_t kTypicalEntrySize = 80;
 // The slots of fields this many ahead are asked for while one goes in: they lie anywhere
 // in the table.
 const size_t kAhead = 8;
@@ -29,7 +29,7 @@ LabelTable::MakeEmpty()
 	fData = NULL;
 	fSize = 0;
 	fRepeats.clear();
-	fLongLabels.clear();
+	fFarLabels.clear();
 }
 
 status_t
@@ -58,6 +58,8 @@ LabelTable::SetTo(const void* data, size_t size)
 	return status;
 }
 
+// Fields come in batches of kAhead, the slots of one batch asked for while the batch
+// before goes in: they lie anywhere in the table.
 status_t
 LabelTable::_Build(BFlatMessageReader& reader)
 {
@@ -67,45 +69,49 @@ LabelTable::_Build(BFlatMessageReader& reader)
 		return status;
 	bool merges = reader.MergesRepeatedNames();
 
-	// Fields are read kAhead before they go in, their slots asked for on the way.
-	flat_field ahead[kAhead];
-	size_t read = 0;
+	flat_field batches[2][kAhead];
+	size_t counts[2] = {0, 0};
 	status_t readStatus = B_OK;
-	for (size_t added = 0;; added++) {
-		while (readStatus == B_OK && read - added < kAhead) {
-			flat_field& field = ahead[read % kAhead];
-			readStatus = reader.GetNextField(&field);
-			if (readStatus == B_OK) {
-				fRecords.Prefetch(field.nameHash);
-				read++;
-			}
+	for (int batch = 0;; batch ^= 1) {
+		if (readStatus == B_OK) {
+			readStatus = reader.GetNextFields(batches[batch], kAhead, &counts[batch]);
+			for (size_t i = 0; i < counts[batch]; i++)
+				fRecords.Prefetch(batches[batch][i].nameHash);
+		} else {
+			counts[batch] = 0;
 		}
 		// A fault of the bytes outranks anything the fields before it showed.
 		if (readStatus != B_OK && readStatus != B_ENTRY_NOT_FOUND)
 			return readStatus;
-		if (added == read)
+		const flat_field* fields = batches[batch ^ 1];
+		size_t count = counts[batch ^ 1];
+		if (count == 0 && counts[batch] == 0)
 			return B_OK;
-		status = _Add(ahead[added % kAhead], merges);
-		if (status != B_OK)
-			return status;
+		if (!fRecords.HasRoomFor(fRecords.CountValues() + count)) {
+			status = fRecords.Grow((fRecords.CountValues() + count) * 2,
+								   [this](const Record& record) { return _HashOf(record); });
+			if (status != B_OK)
+				return status;
+		}
+		for (size_t i = 0; i < count; i++) {
+			status = _Add(fields[i], merges);
+			if (status != B_OK)
+				return status;
+		}
+		counts[batch ^ 1] = 0;
 	}
 }
 
-status_t
+inline status_t
 LabelTable::_Add(const flat_field& field, bool merges)
 {
-	if (!fRecords.HasRoomFor(fRecords.CountValues() + 1)) {
-		status_t status = fRecords.Grow(fRecords.CountValues() * 2 + 1,
-										[](const Record& record) { return record.hash; });
-		if (status != B_OK)
-			return status;
-	}
 	uint32 hash = field.nameHash;
+	uint8 check = _Check(hash);
 	size_t freeSlot;
 	size_t slot = fRecords.Find(
 		hash,
 		[&](const Record& record) {
-			return record.hash == hash && record.nameLength == field.nameLength &&
+			return record.check == check && record.nameLength == field.nameLength &&
 				   memcmp(fData + record.nameOffset, field.name, field.nameLength) == 0;
 		},
 		&freeSlot);
@@ -120,16 +126,18 @@ LabelTable::_Add(const flat_field& field, bool merges)
 		return B_NO_MEMORY;
 
 	Record record;
-	record.hash = hash;
 	record.nameOffset = uint32(field.name - fData);
 	record.nameLength = uint16(field.nameLength);
-	record.labelOffset = 0;
-	record.labelLength = 0;
+	record.labelGap = kNoLabel;
+	record.check = check;
 	if (field.string != NULL) {
-		record.labelOffset = uint32(field.string - fData);
-		record.labelLength = uint16(std::min(field.stringLength, size_t(kLongLabel)));
-		if (record.labelLength == kLongLabel)
-			fLongLabels[record.labelOffset] = field.stringLength;
+		const char* nameEnd = field.name + field.nameLength;
+		if (field.string >= nameEnd && field.string - nameEnd < kFarLabel) {
+			record.labelGap = uint8(field.string - nameEnd);
+		} else {
+			record.labelGap = kFarLabel;
+			fFarLabels[record.nameOffset] = uint32(field.string - fData);
+		}
 	}
 	fRecords.PutValue(freeSlot, hash, record);
 	return B_OK;
@@ -164,25 +172,6 @@ LabelTable::_CheckRepeatedNames()
 			return status;
 	}
 	return B_OK;
-}
-
-const char*
-LabelTable::Find(const char* item, size_t* length) const
-{
-	size_t itemLength = strlen(item);
-	uint32 hash = BFlatMessageReader::HashName(item, itemLength);
-	size_t slot = fRecords.Find(hash, [&](const Record& record) {
-		return record.hash == hash && record.nameLength == itemLength &&
-			   memcmp(fData + record.nameOffset, item, itemLength) == 0;
-	});
-	if (slot == BHashIndex<Record>::kNoSlot)
-		return NULL;
-	const Record& record = fRecords.ValueAt(slot);
-	if (record.labelOffset == 0)
-		return NULL;
-	*length = record.labelLength != kLongLabel ? record.labelLength
-											   : fLongLabels.find(record.labelOffset)->second;
-	return fData + record.labelOffset;
 }
 
 } // namespace BPrivate

@@ -6,16 +6,19 @@
 // field of an item decides (a field of another type holds no label), and bytes that
 // Unflatten refuses give its status and leave no table. Private to the language manager.
 //
-// Nothing is copied: a record holds where the item's name and its first string lie in the
-// message's bytes, which must stay while the table answers from them (the language
-// manager's resource set owns them). Records are placed by hash in a BHashIndex, whose
-// short fingerprints stay in the cache when the records and the bytes no longer do. Names
-// are hashed by the flattened-message reader while it checks them.
+// Nothing is copied: a record says where the item's name lies in the message's bytes and
+// how far after it the label starts; the bytes must stay while the table answers from
+// them (the language manager's resource set owns them). The eight-byte records are placed
+// by hash in a BHashIndex, whose short fingerprints stay in the cache when the records and
+// the bytes no longer do: a missing item costs no record, a found one a record and the
+// line of bytes that holds its name and label. Names are hashed by the flattened-message
+// reader while it checks them.
 
 #include <FlatMessageReader.h>
 #include <HashIndex.h>
 #include <SupportDefs.h>
 
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -33,20 +36,26 @@ public:
 	void MakeEmpty();
 	int32 CountItems() const { return int32(fRecords.CountValues()); }
 
-	// The label of a NUL-terminated item, length bytes followed by a NUL, or NULL when the
+	// The label of a NUL-terminated item, as a string of length bytes, or NULL when the
 	// language has no string for it.
 	const char* Find(const char* item, size_t* length) const;
 
 private:
 	struct Record {
-		uint32 hash;
 		uint32 nameOffset;
-		uint32 labelOffset; // 0: the item's first field holds no string
 		uint16 nameLength;
-		uint16 labelLength; // kLongLabel: in fLongLabels
+		// The label starts this many bytes after the name's end; kNoLabel when the item's
+		// first field holds no string, kFarLabel when it lies elsewhere (fFarLabels).
+		uint8 labelGap;
+		// Eight more bits of the hash than the index's fingerprint holds: a name that only
+		// shares the fingerprint is told apart without reading the bytes.
+		uint8 check;
 	};
 
-	static constexpr uint16 kLongLabel = 0xFFFF;
+	static uint8 _Check(uint32 hash) { return uint8(hash >> 17); }
+
+	static constexpr uint8 kNoLabel = 0xFF;
+	static constexpr uint8 kFarLabel = 0xFE;
 
 	// A later field of a name met before, in a format that merges them, with the name
 	// offset of the first: checked once the walk has ended well.
@@ -55,6 +64,10 @@ private:
 		flat_field later;
 	};
 
+	uint32 _HashOf(const Record& record) const
+	{
+		return BFlatMessageReader::HashName(fData + record.nameOffset, record.nameLength);
+	}
 	status_t _Build(BFlatMessageReader& reader);
 	status_t _Add(const flat_field& field, bool merges);
 	status_t _CheckRepeatedNames();
@@ -63,9 +76,33 @@ private:
 	const char* fData;
 	size_t fSize;
 	std::vector<Repeat> fRepeats;
-	// The lengths of labels of kLongLabel bytes and more, by their offset: rare.
-	std::unordered_map<uint32, size_t> fLongLabels;
+	// Where labels that do not follow their names closely lie, by the name's offset. Every
+	// format puts a name's first string a few bytes after it: this stays empty.
+	std::unordered_map<uint32, uint32> fFarLabels;
 };
+
+// Inline: the language manager asks on every label.
+inline const char*
+LabelTable::Find(const char* item, size_t* length) const
+{
+	size_t itemLength = strlen(item);
+	uint32 hash = BFlatMessageReader::HashName(item, itemLength);
+	uint8 check = _Check(hash);
+	size_t slot = fRecords.Find(hash, [&](const Record& record) {
+		return record.check == check && record.nameLength == itemLength &&
+			   memcmp(fData + record.nameOffset, item, itemLength) == 0;
+	});
+	if (slot == BHashIndex<Record>::kNoSlot)
+		return NULL;
+	const Record& record = fRecords.ValueAt(slot);
+	if (record.labelGap == kNoLabel)
+		return NULL;
+	const char* label = record.labelGap != kFarLabel
+							? fData + record.nameOffset + record.nameLength + record.labelGap
+							: fData + fFarLabels.find(record.nameOffset)->second;
+	*length = strlen(label);
+	return label;
+}
 
 } // namespace BPrivate
 

@@ -3,7 +3,7 @@
 
 // The language manager's label table set against what BMessage::Unflatten and FindString
 // make of the same bytes: the same refusal with the same status, or for every name of
-// the message the same label (or none, where the name's first field holds no string),
+// the message the same label (as a string) (or none, where the name's first field holds no string),
 // and nothing for names the message lacks. Shared by the table's tests and the fuzz
 // target of the flattened-message reader.
 
@@ -44,8 +44,9 @@ LabelTableDiffersFromFindString(BPrivate::LabelTable& table, const uint8* data, 
 		const char* label = table.Find(name, &length);
 		if (hasString != (label != NULL))
 			return std::string(hasString ? "no label for " : "a label for ") + name;
-		if (label != NULL &&
-			(length + 1 != size_t(firstSize) || memcmp(label, first, firstSize) != 0)) {
+		// The label as a string: up to the first NUL of the item.
+		if (label != NULL && (length != strlen(static_cast<const char*>(first)) ||
+							  memcmp(label, first, length + 1) != 0)) {
 			return std::string("another label for ") + name;
 		}
 		std::string longer = std::string(name) + "~";

@@ -188,24 +188,32 @@ INSTANTIATE_TEST_SUITE_P(
 // --- Sizes, repeats, reuse ---
 
 // Short names and labels pack more entries in a message than the table first makes room
-// for, so it grows while it reads; and a label longer than a record's length holds.
+// for, so it grows while it reads; long labels and labels with a NUL of their own are
+// strings up to that NUL, as FindString gives them.
 TEST(LabelTableTest, GrowsForDenseLanguagesAndHoldsLongLabels)
 {
 	BMessage language;
 	for (int i = 0; i < 5000; i++)
 		language.AddString(("i" + std::to_string(i)).c_str(), std::to_string(i % 10).c_str());
 	std::string longLabel(70000, 'x');
-	longLabel[100] = '\0';
 	language.AddData("LONG", B_STRING_TYPE, longLabel.c_str(), longLabel.size() + 1);
+	std::string cut = "before";
+	cut += '\0';
+	cut += "after";
+	language.AddData("CUT", B_STRING_TYPE, cut.c_str(), cut.size() + 1);
 	Bytes bytes = Flat(language);
 	LabelTable table;
 	ASSERT_EQ(test::LabelTableDiffersFromFindString(table, bytes.data(), bytes.size()), "");
-	EXPECT_EQ(table.CountItems(), 5001);
+	EXPECT_EQ(table.CountItems(), 5002);
 	size_t length;
 	const char* label = table.Find("LONG", &length);
 	ASSERT_NE(label, nullptr);
 	EXPECT_EQ(length, longLabel.size());
 	EXPECT_EQ(memcmp(label, longLabel.data(), longLabel.size() + 1), 0);
+	label = table.Find("CUT", &length);
+	ASSERT_NE(label, nullptr);
+	EXPECT_STREQ(label, "before");
+	EXPECT_EQ(length, 6u);
 }
 
 // Labels are read where the language's bytes hold them, and a language read after a
