@@ -62,6 +62,23 @@ enum {
 #define SAVE_AS_RESOURCE_PANEL_TITLE "Select Resource File"
 #define SAVE_INTO_APP_PANEL_TITLE "Select Application"
 
+// The kinds of file the panels list for a command, and their name patterns; every panel
+// also offers all files.
+#define PANEL_MESSAGE_FILES_LABEL "Message files"
+#define PANEL_MESSAGE_FILES_PATTERNS "*.msg"
+#define PANEL_RESOURCES_LABEL "Resource files and applications"
+#define PANEL_RESOURCES_PATTERNS "*.rsrc"
+#define PANEL_HEADERS_LABEL "C headers"
+#define PANEL_HEADERS_PATTERNS "*.h *.hh *.hpp *.hxx"
+#define PANEL_ALL_FILES_LABEL "All files"
+#define PANEL_ALL_FILES_PATTERNS "*"
+
+enum panel_kind {
+	PANEL_MESSAGE_FILES,
+	PANEL_RESOURCES, // resource files and applications
+	PANEL_HEADERS,
+};
+
 // What the next save reply is for, as the last save command left it.
 enum save_state {
 	SAVE_MESSAGE_FILE = 0,

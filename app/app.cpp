@@ -7,7 +7,12 @@
 
 #include <AboutWindow.h>
 
+#include <FileKind.h>
 #include <SaveTarget.h>
+#include <WindowSettings.h>
+
+#include <ColumnListView.h>
+#include <Screen.h>
 
 #include <Entry.h>
 #include <File.h>
@@ -22,7 +27,7 @@ app::app()
 	: BApplication(APP_SIGNATURE), editorWindow(new EditorWindow()),
 	  openPanel(new BFilePanel(B_OPEN_PANEL, NULL, NULL, 0, false)),
 	  savePanel(new BFilePanel(B_SAVE_PANEL, NULL, NULL, 0, false)), saveState(SAVE_MESSAGE_FILE),
-	  openType(OPEN_MESSAGE_FILE), currentFile(new BFile())
+	  openType(OPEN_MESSAGE_FILE)
 {
 }
 
@@ -31,7 +36,6 @@ app::app()
 // rest.
 app::~app()
 {
-	delete currentFile;
 	delete openPanel;
 	delete savePanel;
 }
@@ -39,12 +43,14 @@ app::~app()
 void
 app::ReadyToRun()
 {
+	_RestoreWindowSettings();
 	editorWindow->Show();
 }
 
 bool
 app::QuitRequested()
 {
+	_SaveWindowSettings();
 	while (CountWindows() > 0) {
 		BWindow* window = WindowAt(0);
 		if (window != NULL && window->Lock())
@@ -53,6 +59,79 @@ app::QuitRequested()
 			snooze(1000); // a window on its way out leaves the list in a moment
 	}
 	return true;
+}
+
+// The item column and the label column of the editor's list, wherever the user moved
+// them.
+static void
+FindColumns(BWindow* window, BColumn** item, BColumn** label)
+{
+	*item = *label = NULL;
+	BColumnListView* list = dynamic_cast<BColumnListView*>(window->FindView("stringsCLV"));
+	for (int32 i = 0; list != NULL && i < list->CountColumns(); i++) {
+		BColumn* column = list->ColumnAt(i);
+		if (column->LogicalFieldNum() == 0)
+			*item = column;
+		else if (column->LogicalFieldNum() == 1)
+			*label = column;
+	}
+}
+
+// The window as the user left it the last time, before it shows: its frame, where the
+// screen still shows its top left, and its columns' widths. The first start keeps the
+// window's own frame.
+void
+app::_RestoreWindowSettings()
+{
+	WindowSettings settings;
+	if (ReadWindowSettings(WindowSettingsPath().String(), &settings) != B_OK)
+		return;
+	if (!editorWindow->Lock())
+		return;
+	BRect screen = BScreen(editorWindow).Frame();
+	BRect corner(settings.frame.left, settings.frame.top, settings.frame.left + 49,
+				 settings.frame.top + 19);
+	if (screen.Contains(corner)) {
+		editorWindow->MoveTo(settings.frame.LeftTop());
+		editorWindow->ResizeTo(settings.frame.Width(), settings.frame.Height());
+	}
+	BColumn* item;
+	BColumn* label;
+	FindColumns(editorWindow, &item, &label);
+	if (item != NULL)
+		item->SetWidth(settings.itemWidth);
+	if (label != NULL)
+		label->SetWidth(settings.labelWidth);
+	editorWindow->Unlock();
+}
+
+// Remembers the window for the next start. The file is the program's own: a failure is
+// said on standard error and changes nothing else.
+void
+app::_SaveWindowSettings()
+{
+	WindowSettings settings;
+	bool known = false;
+	if (editorWindow->Lock()) {
+		BColumn* item;
+		BColumn* label;
+		FindColumns(editorWindow, &item, &label);
+		if (item != NULL && label != NULL) {
+			settings.frame = editorWindow->Frame();
+			settings.itemWidth = item->Width();
+			settings.labelWidth = label->Width();
+			known = true;
+		}
+		editorWindow->Unlock();
+	}
+	BString path = WindowSettingsPath();
+	if (!known || path.Length() == 0)
+		return;
+	status_t status = WriteWindowSettings(path.String(), settings);
+	if (status != B_OK)
+		fprintf(stderr,
+				"CorvaxLanguageManager: the window's settings were not kept in %s (error %d)\n",
+				path.String(), (int)status);
 }
 
 // A new box each time; it is modal to the application and destroys itself when its close
@@ -82,46 +161,46 @@ app::MessageReceived(BMessage* message)
 	case MSG_SAVE_FILE:
 		_EndEditMode();
 		saveState = SAVE_FILE;
-		_ShowPanel(savePanel, SAVE_FILE_PANEL_TITLE);
+		_ShowPanel(savePanel, SAVE_FILE_PANEL_TITLE, PANEL_MESSAGE_FILES);
 		break;
 	case MSG_SAVE_MESSAGE_FILE:
 		_EndEditMode();
 		saveState = SAVE_MESSAGE_FILE;
-		_ShowPanel(savePanel, SAVE_MESSAGE_FILE_PANEL_TITLE);
+		_ShowPanel(savePanel, SAVE_MESSAGE_FILE_PANEL_TITLE, PANEL_MESSAGE_FILES);
 		break;
 	case MSG_OPEN_MESSAGE_FILE:
 		_EndEditMode();
 		openType = OPEN_MESSAGE_FILE;
-		_ShowPanel(openPanel, OPEN_MESSAGE_FILE_PANEL_TITLE);
+		_ShowPanel(openPanel, OPEN_MESSAGE_FILE_PANEL_TITLE, PANEL_MESSAGE_FILES);
 		break;
 	case MSG_SAVE_AS_RESOURCE:
 		_EndEditMode();
-		if (currentFile->InitCheck() == B_OK) {
+		if (currentFile.InitCheck() == B_OK) {
 			_SaveAsResource();
 			break;
 		}
 		saveState = SAVE_RESOURCE_FILE;
-		_ShowPanel(savePanel, SAVE_AS_RESOURCE_PANEL_TITLE);
+		_ShowPanel(savePanel, SAVE_AS_RESOURCE_PANEL_TITLE, PANEL_RESOURCES);
 		break;
 	case MSG_OPEN_RESOURCE:
 		_EndEditMode();
 		openType = OPEN_RESOURCE;
-		_ShowPanel(openPanel, OPEN_RESOURCE_PANEL_TITLE);
+		_ShowPanel(openPanel, OPEN_RESOURCE_PANEL_TITLE, PANEL_RESOURCES);
 		break;
 	case MSG_IMPORT_HEADER:
 		_EndEditMode();
 		openType = OPEN_HEADER;
-		_ShowPanel(openPanel, IMPORT_HEADER_PANEL_TITLE);
+		_ShowPanel(openPanel, IMPORT_HEADER_PANEL_TITLE, PANEL_HEADERS);
 		break;
 	case MSG_SAVE_INTO_APP:
 		_EndEditMode();
 		saveState = SAVE_INTO_APP;
-		_ShowPanel(savePanel, SAVE_INTO_APP_PANEL_TITLE);
+		_ShowPanel(savePanel, SAVE_INTO_APP_PANEL_TITLE, PANEL_RESOURCES);
 		break;
 	case MSG_SYNCHRONIZE:
 		_EndEditMode();
 		openType = OPEN_SYNCHRONIZE;
-		_ShowPanel(openPanel, SYNCHRONIZE_PANEL_TITLE);
+		_ShowPanel(openPanel, SYNCHRONIZE_PANEL_TITLE, PANEL_RESOURCES);
 		break;
 	case B_SAVE_REQUESTED:
 		_SaveRequested(message);
@@ -146,25 +225,43 @@ app::_EndEditMode()
 	}
 }
 
+// The panel lists the kind of file the command reads or writes first, all files second,
+// and starts in the folder of the current file when there is one.
 void
-app::_ShowPanel(BFilePanel* panel, const char* title)
+app::_ShowPanel(BFilePanel* panel, const char* title, int32 kind)
 {
 	BWindow* window = panel->Window();
 	if (window != NULL && window->Lock()) {
 		window->SetTitle(title);
 		window->Unlock();
 	}
+	panel->ClearNameFilters();
+	switch (kind) {
+	case PANEL_MESSAGE_FILES:
+		panel->AddNameFilter(PANEL_MESSAGE_FILES_LABEL, PANEL_MESSAGE_FILES_PATTERNS);
+		break;
+	case PANEL_RESOURCES:
+		panel->AddNameFilter(PANEL_RESOURCES_LABEL, PANEL_RESOURCES_PATTERNS,
+							 B_NAME_FILTER_EXECUTABLES);
+		break;
+	case PANEL_HEADERS:
+		panel->AddNameFilter(PANEL_HEADERS_LABEL, PANEL_HEADERS_PATTERNS);
+		break;
+	}
+	panel->AddNameFilter(PANEL_ALL_FILES_LABEL, PANEL_ALL_FILES_PATTERNS);
+	if (fCurrentFolder.Length() > 0)
+		panel->SetPanelDirectory(fCurrentFolder.String());
 	panel->Show();
 }
 
 // "Save As Resource..." with a current file writes the language into that file without
-// asking: only the language's own resource changes.
+// asking: only the language's own resource changes. The file is found by its path, so a
+// file that another program replaced since it was opened is the one written.
 void
 app::_SaveAsResource()
 {
-	BResources* resources = new BResources(currentFile, false);
-	SaveToResource(resources);
-	resources->Sync();
+	BResources* resources = new BResources(currentFile.Path(), false);
+	_SaveResources(resources);
 	delete resources;
 }
 
@@ -196,25 +293,65 @@ app::_SaveRequested(BMessage* message)
 	printf("dir=%s\n", target.c_str());
 	fflush(stdout);
 
-	uint32 mode = saveState == SAVE_INTO_APP ? B_READ_WRITE | B_CREATE_FILE
-											 : B_READ_WRITE | B_CREATE_FILE | B_ERASE_FILE;
-	BFile* file = new BFile(target.c_str(), mode);
+	// Nothing is opened for writing here: each writer replaces the target whole, so a
+	// save that fails leaves it as it was.
 	switch (saveState) {
 	case SAVE_MESSAGE_FILE:
 	case SAVE_FILE:
-		SaveTo(file);
+		SaveTo(target.c_str());
 		break;
 	case SAVE_RESOURCE_FILE:
 	case SAVE_INTO_APP: {
-		// A new resource file starts empty; an application keeps its other resources.
-		BResources* resources = new BResources(file, saveState == SAVE_RESOURCE_FILE);
-		SaveToResource(resources);
-		resources->Sync();
+		// A new resource file starts empty; an application keeps its other resources. A
+		// target that does not exist yet becomes a resource file either way.
+		BResources* resources = new BResources();
+		if (saveState == SAVE_INTO_APP && BEntry(target.c_str()).Exists())
+			resources->SetTo(target.c_str(), false);
+		else
+			resources->SetToEmpty(target.c_str());
+		_SaveResources(resources);
 		delete resources;
 		break;
 	}
 	}
-	delete file;
+}
+
+void
+app::_RememberCurrentFile(const BFile* file, const BPath& path)
+{
+	if (file->InitCheck() != B_OK || path.InitCheck() != B_OK ||
+		currentFile.SetTo(path.Path()) != B_OK) {
+		currentFile.Unset();
+		return;
+	}
+	BPath folder;
+	if (path.GetParent(&folder) == B_OK)
+		fCurrentFolder = folder.Path();
+}
+
+// A file dropped on the window, or named on the command line (this start's, or a later
+// one's that hands its files over), opens as the File menu would open a file of its kind
+// when the kind is plain: a C header is imported, a resource file or application has its
+// language opened (or is synchronized against, when that was the last open command). Any
+// other file, and every other open reply, goes as the last open command said.
+int8
+app::_OpenTypeFor(BMessage* message, BEntry* entry)
+{
+	bool commandLine = false;
+	message->FindBool(B_COMMAND_LINE_REFS_FIELD, &commandLine);
+	if (!message->WasDropped() && !commandLine)
+		return openType;
+	BPath path;
+	if (entry->GetPath(&path) != B_OK)
+		return openType;
+	switch (FileKindOf(path.Path())) {
+	case FILE_KIND_HEADER:
+		return OPEN_HEADER;
+	case FILE_KIND_RESOURCES:
+		return openType == OPEN_SYNCHRONIZE ? OPEN_SYNCHRONIZE : OPEN_RESOURCE;
+	default:
+		return openType;
+	}
 }
 
 void
@@ -232,29 +369,26 @@ app::RefsReceived(BMessage* message)
 		return;
 	}
 
-	// A file that may be read but not written is still read; it then is a read-only
-	// current file, into which a later resource save fails and says so.
-	BFile* file = new BFile(&ref, B_READ_WRITE);
-	if (file->InitCheck() != B_OK)
-		file->SetTo(&ref, B_READ_ONLY);
+	// Read only: the file is never held open for writing, and a running application or a
+	// read-only file reads like any other. The file is remembered by its path, for a later
+	// panel-less "Save As Resource...", only when it could be opened.
+	BFile* file = new BFile(&ref, B_READ_ONLY);
+	BPath path(&ref);
 
-	switch (openType) {
+	switch (_OpenTypeFor(message, entry)) {
 	case OPEN_MESSAGE_FILE:
-		delete currentFile;
-		currentFile = new BFile(*file);
+		_RememberCurrentFile(file, path);
 		LoadFrom(file);
 		break;
 	case OPEN_RESOURCE: {
-		delete currentFile;
-		currentFile = new BFile(*file);
+		_RememberCurrentFile(file, path);
 		BResources* resources = new BResources(file, false);
 		LoadFromResource(resources);
 		delete resources;
 		break;
 	}
 	case OPEN_HEADER:
-		delete currentFile;
-		currentFile = new BFile(*file);
+		_RememberCurrentFile(file, path);
 		ImportHeaderFile(file);
 		break;
 	case OPEN_SYNCHRONIZE: {

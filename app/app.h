@@ -7,10 +7,20 @@
 // message from any other sender) is routed by that remembered purpose to one reader or
 // writer, each a member function that reaches the entries only through the window's
 // entry operations, under the window's lock.
+//
+// No file is held open between commands. The current file is remembered by its path
+// (and the node it was), and a save opens what it writes only inside the save, through
+// the storage kit's safe-write path: an application opened with "Open Resource..." can be
+// started while the editor runs, and "Save Into App..." works on a running application.
 
 #include <Application.h>
+#include <String.h>
 
+#include <RememberedFile.h>
+
+class BEntry;
 class BFile;
+class BPath;
 class BFilePanel;
 class BResources;
 class EditorWindow;
@@ -26,12 +36,13 @@ public:
 	virtual void RefsReceived(BMessage* message);
 	virtual void AboutRequested();
 
-	// Message files.
-	void SaveTo(BFile* file);
+	// Message files. SaveTo writes the file at path whole, or reports why it could not.
+	void SaveTo(const char* path);
 	void LoadFrom(BFile* file);
 
-	// Language resources, synchronization and header import.
-	void SaveToResource(BResources* resources);
+	// Language resources, synchronization and header import. SaveToResource returns
+	// B_OK when the language was added to the set (otherwise it has shown why not).
+	status_t SaveToResource(BResources* resources);
 	void LoadFromResource(BResources* resources);
 	bool HasItem(const char* item);
 	void SynchronizeFrom(BResources* resources);
@@ -42,13 +53,21 @@ public:
 	BFilePanel* savePanel;
 	int8 saveState; // a save_state: what the next save reply is for
 	int8 openType;  // an open_type: what the next open reply is for
-	BFile* currentFile;
+	RememberedFile currentFile;
 
 private:
-	void _ShowPanel(BFilePanel* panel, const char* title);
+	void _ShowPanel(BFilePanel* panel, const char* title, int32 kind);
 	void _EndEditMode();
 	void _SaveAsResource();
 	void _SaveRequested(BMessage* message);
+	// SaveToResource, then Sync; a Sync that fails is reported with its cause.
+	void _SaveResources(BResources* resources);
+	void _RememberCurrentFile(const BFile* file, const BPath& path);
+	int8 _OpenTypeFor(BMessage* message, BEntry* entry);
+	void _RestoreWindowSettings();
+	void _SaveWindowSettings();
+
+	BString fCurrentFolder; // where the current file is; the panels start there
 };
 
 #endif // _APP_H

@@ -6,11 +6,12 @@
 #include "EditorWindow.h"
 
 #include <ErrorBox.h>
-#include <HeaderLine.h>
+#include <HeaderFile.h>
 #include <LanguageDefs.h>
 #include <LanguageMessage.h>
 #include <LanguageResource.h>
 #include <LanguageSlot.h>
+#include <WriteError.h>
 
 #include <BufferIO.h>
 #include <File.h>
@@ -35,6 +36,9 @@ const char kNotFoundTextEnd[] = " has not been found in the specified resource f
 const char kMessageErrorTitle[] = "BMessage Error";
 const char kMessageErrorText[] =
 	"The BMessage could not be Unflattened(). The file seems to be corrupted.";
+// A Sync that fails: the program's own text, in the style of the ones above.
+const char kResourceWriteErrorText[] =
+	"The resources could not be written to the file, which is as it was before.";
 
 // Shown while no window lock is held; the box goes away by itself once answered.
 void
@@ -48,8 +52,9 @@ ShowError(const char* title, const char* text)
 
 // Copies the entries, name and slot out under the window's lock and writes the language
 // without it. Without the lock nothing is known of the language: writing an empty one
-// would replace whatever slot 0 of the file holds, so the save fails instead.
-void
+// would replace whatever slot 0 of the file holds, so the save fails instead. The box
+// names the cause under the text of its case.
+status_t
 app::SaveToResource(BResources* resources)
 {
 	BMessage message;
@@ -57,15 +62,14 @@ app::SaveToResource(BResources* resources)
 	int32 slot = 0;
 	if (!editorWindow->Lock()) {
 		ShowError(kResourceErrorTitle, kResourceErrorText);
-		return;
+		return B_ERROR;
 	}
 	{
 		for (long i = 0; i < editorWindow->CountItems(); i++) {
-			char* item = editorWindow->GetItemAt(i);
-			char* label = editorWindow->GetLabelAt(i);
+			const char* item;
+			const char* label;
+			editorWindow->GetEntryAt(i, &item, &label);
 			message.AddString(item, label);
-			free(item);
-			free(label);
 		}
 		char* language = editorWindow->GetLanguageName();
 		name = language != NULL ? language : "";
@@ -74,19 +78,29 @@ app::SaveToResource(BResources* resources)
 		editorWindow->Unlock();
 	}
 
-	ssize_t size = message.FlattenedSize();
-	status_t status = B_NO_MEMORY;
-	if (size > 0) {
-		std::string buffer((size_t)size, '\0');
-		status = message.Flatten(&buffer[0], size);
-		if (status == B_OK && resources != NULL)
-			status = resources->AddResource(LANGUAGE_RESOURCE_TYPE, LanguageResourceID(slot),
-											buffer.data(), buffer.size(), name.c_str());
-		else if (resources == NULL)
-			status = B_BAD_VALUE;
+	status_t status = AddLanguageResource(resources, slot, name.c_str(), message);
+	if (status != B_OK) {
+		// A set that could not be made says why in its InitCheck; "not resources" is the
+		// set's own B_FILE_ERROR.
+		status_t cause = status;
+		if (status == B_FILE_ERROR && resources != NULL && resources->InitCheck() != B_OK &&
+			resources->InitCheck() != B_IO_ERROR)
+			cause = resources->InitCheck();
+		ShowError(kResourceErrorTitle, WithWriteError(kResourceErrorText, cause).c_str());
 	}
+	return status;
+}
+
+// The set's changes reach the file here; whatever stops them is the user's to know, and
+// the file then is as it was.
+void
+app::_SaveResources(BResources* resources)
+{
+	if (SaveToResource(resources) != B_OK)
+		return;
+	status_t status = resources->Sync();
 	if (status != B_OK)
-		ShowError(kResourceErrorTitle, kResourceErrorText);
+		ShowError(kResourceErrorTitle, WithWriteError(kResourceWriteErrorText, status).c_str());
 }
 
 // Empties the list first, so that it stays empty when no language can be read.
@@ -170,11 +184,7 @@ app::SynchronizeFrom(BResources* resources)
 {
 	int32 slot = LowestLanguageSlot(resources);
 	BMessage message;
-	size_t size = 0;
-	const void* data =
-		slot >= 0 ? resources->LoadResource(LANGUAGE_RESOURCE_TYPE, LanguageResourceID(slot), &size)
-				  : NULL;
-	if (data == NULL || message.Unflatten(static_cast<const char*>(data), (ssize_t)size) != B_OK) {
+	if (slot < 0 || ReadLanguageResource(resources, slot, &message) != B_OK) {
 		ShowError(kMessageErrorTitle, kMessageErrorText);
 		return;
 	}
@@ -184,10 +194,12 @@ app::SynchronizeFrom(BResources* resources)
 	if (!editorWindow->Lock())
 		return;
 	LanguageEntryList table;
+	table.reserve((size_t)editorWindow->CountItems());
 	for (long i = 0; i < editorWindow->CountItems(); i++) {
-		char* item = editorWindow->GetItemAt(i);
-		table.push_back(LanguageEntry{item != NULL ? item : "", ""});
-		free(item);
+		const char* item;
+		const char* label;
+		editorWindow->GetEntryAt(i, &item, &label);
+		table.push_back(LanguageEntry{item, ""});
 	}
 	std::string missing;
 	LanguageEntryList added = MissingEntries(table, source, &missing);
@@ -204,10 +216,10 @@ app::SynchronizeFrom(BResources* resources)
 // showing the import's progress.
 namespace {
 
-class HeaderEntrySink {
+class WindowEntrySink {
 public:
-	explicit HeaderEntrySink(EditorWindow* window) : fWindow(window), fLastFlush(system_time()) {}
-	~HeaderEntrySink() { Flush(); }
+	explicit WindowEntrySink(EditorWindow* window) : fWindow(window), fLastFlush(system_time()) {}
+	~WindowEntrySink() { Flush(); }
 
 	void Add(LanguageEntry&& entry)
 	{
@@ -254,26 +266,6 @@ app::ImportHeaderFile(BFile* file)
 	BBufferIO input(file, 65536, false);
 	input.Seek(0, SEEK_SET);
 
-	HeaderEntrySink sink(editorWindow);
-	std::string line;
-	bool more = true;
-	while (more) {
-		line.clear();
-		for (;;) {
-			char byte;
-			if (input.Read(&byte, 1) != 1) {
-				more = false;
-				break;
-			}
-			if (byte == '\n')
-				break;
-			line += byte;
-		}
-		LanguageEntry entry;
-		header_line_result result = ParseHeaderLine(line, &entry);
-		if (result == HEADER_LINE_STOP)
-			break;
-		if (result == HEADER_LINE_ENTRY)
-			sink.Add(std::move(entry));
-	}
+	WindowEntrySink sink(editorWindow);
+	ReadHeaderFile(&input, [&sink](LanguageEntry&& entry) { sink.Add(std::move(entry)); });
 }

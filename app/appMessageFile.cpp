@@ -7,39 +7,44 @@
 
 #include <ErrorBox.h>
 #include <MessageFile.h>
+#include <WriteError.h>
 
 #include <File.h>
+#include <Message.h>
 
 #include <cstdlib>
 
-// Copies the entries out under the window's lock, then writes them without it. A file
-// that cannot be written (not created, read-only, a full disk) is reported once the
-// lock is given back.
+// Copies the entries out under the window's lock, then writes them without it, as the
+// whole new contents of the file (the storage kit's safe-write path). A file that cannot
+// be written (not created, read-only, a full disk) is reported, with the cause, once the
+// lock is given back; the file is then as it was.
 void
-app::SaveTo(BFile* file)
+app::SaveTo(const char* path)
 {
 	LanguageEntryList entries;
 	if (editorWindow->Lock()) {
+		entries.reserve((size_t)editorWindow->CountItems());
 		for (long i = 0; i < editorWindow->CountItems(); i++) {
-			char* item = editorWindow->GetItemAt(i);
-			char* label = editorWindow->GetLabelAt(i);
+			const char* item;
+			const char* label;
+			editorWindow->GetEntryAt(i, &item, &label);
 			entries.push_back(LanguageEntry{item, label});
-			free(item);
-			free(label);
 		}
 		editorWindow->Unlock();
 	}
 
-	if (WriteMessageFile(entries, file) != B_OK) {
-		ErrorBox* box = new ErrorBox(SIGNAL_RED, MESSAGE_FILE_WRITE_ERROR_TITLE,
-									 MESSAGE_FILE_WRITE_ERROR_TEXT, ERROR_BOX_OK_LABEL, "", "");
+	status_t status = WriteMessageFile(entries, path);
+	if (status != B_OK) {
+		std::string text = WithWriteError(MESSAGE_FILE_WRITE_ERROR_TEXT, status);
+		ErrorBox* box = new ErrorBox(SIGNAL_RED, MESSAGE_FILE_WRITE_ERROR_TITLE, text.c_str(),
+									 ERROR_BOX_OK_LABEL, "", "");
 		box->Go();
 	}
 }
 
 // Empties the list, reads the file without the lock, then fills the list in one hold of
-// it. A file that holds no message leaves the list empty; the language's name and slot
-// stay as they are.
+// it, each row made straight from the message's texts. A file that holds no message
+// leaves the list empty; the language's name and slot stay as they are.
 void
 app::LoadFrom(BFile* file)
 {
@@ -48,13 +53,15 @@ app::LoadFrom(BFile* file)
 		editorWindow->Unlock();
 	}
 
-	LanguageEntryList entries;
-	// A file of another kind simply reads as no entries.
-	ReadMessageFile(file, &entries);
+	// A file of another kind simply reads as no entries: the message stays empty.
+	BMessage message;
+	message.Unflatten(file);
 
 	if (editorWindow->Lock()) {
-		for (const LanguageEntry& entry : entries)
-			editorWindow->AddToList(entry.item.c_str(), entry.label.c_str());
+		EditorWindow* window = editorWindow;
+		VisitMessageFields(message, [window](const char* item, const char* label) {
+			window->AddToList(item, label);
+		});
 		editorWindow->Unlock();
 	}
 }

@@ -1,8 +1,9 @@
-// The editor with a large table: loading a 100,000-entry message file into the window
-// (until the rows are in the list) and saving the same table as a message file, with the
-// editor's resident memory above its empty start; loading and saving the same table as a
-// language resource, synchronizing it from a program whose language has 50,000 items more,
-// and importing it from a 100,000-line C header.
+// The editor with a large table, at 10,000, 100,000 and 1,000,000 entries (the benchmark's
+// argument): loading a message file into the window (until the rows are in the list) and
+// saving the same table as a message file; loading and saving it as a language resource;
+// synchronizing it from a program whose language has half as many items again; and
+// importing it from a C header of as many lines. Each reports the editor's resident
+// memory above its empty start once it is done, in all and per entry.
 //
 // The application object is made as the program makes it, on the test display; the
 // readers and writers run on the benchmark's thread, which takes the window's lock as
@@ -25,16 +26,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <malloc.h>
+#include <map>
 #include <string>
 #include <unistd.h>
 
 namespace {
-
-const int kEntries = 100000;
 
 double
 ResidentMegabytes()
@@ -52,7 +53,7 @@ struct Editor {
 	BPrivate::TestDisplay display;
 	app* application = NULL;
 	std::string folder;
-	std::string table;
+	std::map<int, std::string> tables; // message files by their number of entries
 	double emptyResident = 0;
 
 	Editor()
@@ -63,19 +64,21 @@ struct Editor {
 
 		char pattern[] = "/tmp/corvax-bench-XXXXXX";
 		folder = mkdtemp(pattern);
-		table = folder + "/table";
-		BMessage message = Language(0, 1);
-		BFile file(table.c_str(), B_READ_WRITE | B_CREATE_FILE | B_ERASE_FILE);
-		message.Flatten(&file);
+		// The empty editor is one that has shown a few rows once, so that its frame and
+		// the fonts' caches are made before the figures start.
+		Load(Table(100));
+		Settle();
+		Empty();
+		Settle();
 		emptyResident = ResidentMegabytes();
 	}
 
-	// As many entries as the table has: items `first`, `first` + `step`, ...
-	static BMessage Language(int first, int step)
+	// `entries` entries: items `first`, `first` + `step`, ...
+	static BMessage Language(int entries, int first, int step)
 	{
 		BMessage message;
 		char item[32], label[64];
-		for (int i = first, count = 0; count < kEntries; i += step, count++) {
+		for (int i = first, count = 0; count < entries; i += step, count++) {
 			snprintf(item, sizeof(item), "ITEM_%06d", i);
 			snprintf(label, sizeof(label), "The label of entry number %06d", i);
 			message.AddString(item, label);
@@ -83,8 +86,21 @@ struct Editor {
 		return message;
 	}
 
+	// The message file of the table of that many entries, written once.
+	const std::string& Table(int entries)
+	{
+		std::string& path = tables[entries];
+		if (path.empty()) {
+			path = folder + "/table-" + std::to_string(entries);
+			BFile file(path.c_str(), B_READ_WRITE | B_CREATE_FILE | B_ERASE_FILE);
+			Language(entries, 0, 1).Flatten(&file);
+			malloc_trim(0);
+		}
+		return path;
+	}
+
 	// A resource file holding `message` as the language of slot 0.
-	std::string WriteResourceFile(const char* name, const BMessage& message)
+	std::string WriteResourceFile(const std::string& name, const BMessage& message)
 	{
 		std::string path = folder + "/" + name;
 		std::string data((size_t)message.FlattenedSize(), '\0');
@@ -97,11 +113,11 @@ struct Editor {
 		return path;
 	}
 
-	void Refill()
+	void Refill(int entries)
 	{
-		if (Count() != kEntries) {
+		if (Count() != entries) {
 			Empty();
-			Load();
+			Load(Table(entries));
 		}
 	}
 
@@ -116,10 +132,25 @@ struct Editor {
 		malloc_trim(0);
 	}
 
-	void Load()
+	void Load(const std::string& path)
 	{
-		BFile file(table.c_str(), B_READ_WRITE);
+		BFile file(path.c_str(), B_READ_WRITE);
 		application->LoadFrom(&file);
+	}
+
+	// Until the window has drawn what it holds, so that no drawing goes on while the
+	// memory is measured.
+	void Settle()
+	{
+		for (int i = 0; i < 10000; i++) {
+			if (!application->editorWindow->Lock())
+				return;
+			bool pending = application->editorWindow->NeedsUpdate();
+			application->editorWindow->Unlock();
+			if (!pending)
+				return;
+			usleep(100);
+		}
 	}
 
 	long Count()
@@ -131,6 +162,22 @@ struct Editor {
 		}
 		return count;
 	}
+
+	// What the editor holds above its empty start, with the rows that are in it now: as
+	// it stands (resident), and once the allocator has handed back what was freed (held),
+	// which is what the table itself costs.
+	void Report(benchmark::State& state)
+	{
+		Settle();
+		long entries = std::max(1L, Count());
+		double resident = ResidentMegabytes() - emptyResident;
+		malloc_trim(0);
+		double held = ResidentMegabytes() - emptyResident;
+		state.counters["entries"] = entries;
+		state.counters["resident_MB_above_empty"] = resident;
+		state.counters["held_MB_above_empty"] = held;
+		state.counters["held_bytes_per_entry"] = held * 1024 * 1024 / entries;
+	}
 };
 
 Editor*
@@ -141,45 +188,53 @@ TheEditor()
 }
 
 void
+EntryCounts(benchmark::internal::Benchmark* benchmark)
+{
+	benchmark->Arg(10000)->Arg(100000)->Arg(1000000);
+	benchmark->Unit(benchmark::kMillisecond)->Iterations(10);
+}
+
+void
 BM_LoadFromMessageFile(benchmark::State& state)
 {
 	Editor* editor = TheEditor();
+	int entries = (int)state.range(0);
+	const std::string& table = editor->Table(entries);
 	for (auto _ : state) {
 		state.PauseTiming();
 		editor->Empty();
 		state.ResumeTiming();
-		editor->Load();
+		editor->Load(table);
 	}
-	if (editor->Count() != kEntries)
+	if (editor->Count() != entries)
 		state.SkipWithError("the rows did not all arrive");
-	state.counters["entries"] = kEntries;
-	state.counters["resident_MB_above_empty"] = ResidentMegabytes() - editor->emptyResident;
+	editor->Report(state);
 }
-BENCHMARK(BM_LoadFromMessageFile)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_LoadFromMessageFile)->Apply(EntryCounts);
 
 void
 BM_SaveToMessageFile(benchmark::State& state)
 {
 	Editor* editor = TheEditor();
-	editor->Refill();
+	int entries = (int)state.range(0);
+	editor->Refill(entries);
 	std::string target = editor->folder + "/saved";
-	for (auto _ : state) {
-		BFile file(target.c_str(), B_READ_WRITE | B_CREATE_FILE | B_ERASE_FILE);
-		editor->application->SaveTo(&file);
-	}
+	for (auto _ : state)
+		editor->application->SaveTo(target.c_str());
 	BFile saved(target.c_str(), B_READ_ONLY);
 	off_t size = 0;
 	saved.GetSize(&size);
 	state.SetBytesProcessed(state.iterations() * size);
-	state.counters["resident_MB_above_empty"] = ResidentMegabytes() - editor->emptyResident;
+	editor->Report(state);
 }
-BENCHMARK(BM_SaveToMessageFile)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SaveToMessageFile)->Apply(EntryCounts);
 
 void
 BM_SaveToResource(benchmark::State& state)
 {
 	Editor* editor = TheEditor();
-	editor->Refill();
+	int entries = (int)state.range(0);
+	editor->Refill(entries);
 	std::string target = editor->folder + "/saved.rsrc";
 	for (auto _ : state) {
 		BFile file(target.c_str(), B_READ_WRITE | B_CREATE_FILE | B_ERASE_FILE);
@@ -191,14 +246,18 @@ BM_SaveToResource(benchmark::State& state)
 	off_t size = 0;
 	saved.GetSize(&size);
 	state.SetBytesProcessed(state.iterations() * size);
+	editor->Report(state);
 }
-BENCHMARK(BM_SaveToResource)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SaveToResource)->Apply(EntryCounts);
 
 void
 BM_LoadFromResource(benchmark::State& state)
 {
 	Editor* editor = TheEditor();
-	std::string path = editor->WriteResourceFile("language.rsrc", Editor::Language(0, 1));
+	int entries = (int)state.range(0);
+	std::string path = editor->WriteResourceFile("language-" + std::to_string(entries) + ".rsrc",
+												 Editor::Language(entries, 0, 1));
+	malloc_trim(0);
 	for (auto _ : state) {
 		state.PauseTiming();
 		editor->Empty();
@@ -207,23 +266,27 @@ BM_LoadFromResource(benchmark::State& state)
 		BResources resources(&file, false);
 		editor->application->LoadFromResource(&resources);
 	}
-	if (editor->Count() != kEntries)
+	if (editor->Count() != entries)
 		state.SkipWithError("the rows did not all arrive");
+	editor->Report(state);
 }
-BENCHMARK(BM_LoadFromResource)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_LoadFromResource)->Apply(EntryCounts);
 
-// The table holds the even items of the first 100,000; the program's language the first
-// 100,000, so half of them are appended and printed as missing.
+// The table holds `entries` even items; the program's language the first `entries` items,
+// so the odd half of them are appended and printed as missing.
 void
 BM_SynchronizeFrom(benchmark::State& state)
 {
 	Editor* editor = TheEditor();
-	std::string source = editor->WriteResourceFile("latest", Editor::Language(0, 1));
-	std::string half = editor->folder + "/even";
+	int entries = (int)state.range(0);
+	std::string source = editor->WriteResourceFile("latest-" + std::to_string(entries),
+												   Editor::Language(entries, 0, 1));
+	std::string half = editor->folder + "/even-" + std::to_string(entries);
 	{
 		BFile file(half.c_str(), B_READ_WRITE | B_CREATE_FILE | B_ERASE_FILE);
-		Editor::Language(0, 2).Flatten(&file);
+		Editor::Language(entries, 0, 2).Flatten(&file);
 	}
+	malloc_trim(0);
 	// The lines of what is missing go nowhere, not into the benchmark's report.
 	fflush(stdout);
 	int output = dup(STDOUT_FILENO);
@@ -231,10 +294,7 @@ BM_SynchronizeFrom(benchmark::State& state)
 	for (auto _ : state) {
 		state.PauseTiming();
 		editor->Empty();
-		{
-			BFile file(half.c_str(), B_READ_WRITE);
-			editor->application->LoadFrom(&file);
-		}
+		editor->Load(half);
 		fflush(stdout);
 		dup2(nowhere, STDOUT_FILENO);
 		state.ResumeTiming();
@@ -248,20 +308,22 @@ BM_SynchronizeFrom(benchmark::State& state)
 	}
 	close(nowhere);
 	close(output);
-	if (editor->Count() != kEntries + kEntries / 2)
+	if (editor->Count() != entries + entries / 2)
 		state.SkipWithError("the missing rows did not all arrive");
+	editor->Report(state);
 }
-BENCHMARK(BM_SynchronizeFrom)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SynchronizeFrom)->Apply(EntryCounts);
 
 void
 BM_ImportHeaderFile(benchmark::State& state)
 {
 	Editor* editor = TheEditor();
-	std::string path = editor->folder + "/strings.h";
+	int entries = (int)state.range(0);
+	std::string path = editor->folder + "/strings-" + std::to_string(entries) + ".h";
 	{
 		std::string text;
 		char line[96];
-		for (int i = 0; i < kEntries; i++) {
+		for (int i = 0; i < entries; i++) {
 			snprintf(line, sizeof(line), "#define ITEM_%06d \"The label of entry number %06d\"\n",
 					 i, i);
 			text += line;
@@ -269,6 +331,7 @@ BM_ImportHeaderFile(benchmark::State& state)
 		BFile file(path.c_str(), B_READ_WRITE | B_CREATE_FILE | B_ERASE_FILE);
 		file.Write(text.data(), text.size());
 	}
+	malloc_trim(0);
 	for (auto _ : state) {
 		state.PauseTiming();
 		editor->Empty();
@@ -276,10 +339,11 @@ BM_ImportHeaderFile(benchmark::State& state)
 		BFile file(path.c_str(), B_READ_WRITE);
 		editor->application->ImportHeaderFile(&file);
 	}
-	if (editor->Count() != kEntries)
+	if (editor->Count() != entries)
 		state.SkipWithError("the rows did not all arrive");
+	editor->Report(state);
 }
-BENCHMARK(BM_ImportHeaderFile)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ImportHeaderFile)->Apply(EntryCounts);
 
 } // namespace
 

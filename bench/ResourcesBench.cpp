@@ -194,4 +194,60 @@ BM_OpenReplaceSyncClose(benchmark::State& state)
 }
 BENCHMARK(BM_OpenReplaceSyncClose)->Unit(benchmark::kMillisecond);
 
+
+// The editor's save as above, measured with the bytes on disk: the file that the name
+// holds afterwards is flushed too. A save that flushes its own writes (a whole new file
+// put in place by a rename) pays little for that; one that wrote in place without a flush
+// pays for it here, so that both are measured alike. Run this same source against an
+// older build to compare the two ways of writing, in alternating rounds.
+void
+BM_SaveOneLanguageFlushed(benchmark::State& state)
+{
+	LanguageFile& languages = TheFile();
+	std::string replacement = FlattenedLanguage(0, 3);
+	int32 slot = 0;
+	for (auto _ : state) {
+		{
+			BFile file(languages.Path(), B_READ_WRITE);
+			BResources resources(&file, false);
+			if (resources.AddResource(kLanguageType, kLanguageIdBase + slot, replacement.data(),
+									  replacement.size(), LanguageName(slot).c_str()) != B_OK ||
+				resources.Sync() != B_OK) {
+				abort();
+			}
+		}
+		BFile written(languages.Path(), B_READ_ONLY);
+		if (written.Sync() != B_OK)
+			abort();
+		slot = (slot + 17) % kLanguageCount;
+	}
+	ReportRate(state, languages.Size());
+}
+BENCHMARK(BM_SaveOneLanguageFlushed)->Unit(benchmark::kMillisecond);
+
+
+// One AddResource and Sync on a set that stays open, with the bytes on disk afterwards.
+void
+BM_ReplaceOneLanguageSyncFlushed(benchmark::State& state)
+{
+	LanguageFile& languages = TheFile();
+	std::string replacement = FlattenedLanguage(0, 4);
+	BFile file(languages.Path(), B_READ_WRITE);
+	BResources resources(&file, false);
+	int32 slot = 0;
+	for (auto _ : state) {
+		if (resources.AddResource(kLanguageType, kLanguageIdBase + slot, replacement.data(),
+								  replacement.size(), LanguageName(slot).c_str()) != B_OK ||
+			resources.Sync() != B_OK) {
+			abort();
+		}
+		BFile written(languages.Path(), B_READ_ONLY);
+		if (written.Sync() != B_OK)
+			abort();
+		slot = (slot + 17) % kLanguageCount;
+	}
+	ReportRate(state, languages.Size());
+}
+BENCHMARK(BM_ReplaceOneLanguageSyncFlushed)->Unit(benchmark::kMillisecond);
+
 } // namespace

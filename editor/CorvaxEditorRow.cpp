@@ -1,6 +1,7 @@
 #include "CorvaxEditorRow.h"
 
-#include <StringField.h>
+#include <cstring>
+#include <new>
 
 namespace {
 
@@ -9,40 +10,90 @@ const float kRowHeight = 16;
 } // namespace
 
 CorvaxEditorRow::CorvaxEditorRow(const char* item, const char* label)
-	: BRow(kRowHeight), fItemField(new BStringField(item)), fLabelField(new BStringField(label))
+	: BRow(kRowHeight), fItemField(item), fLabelField(label)
 {
-	fItemField->SetEditable(true);
-	fLabelField->SetEditable(true);
-	SetField(fItemField, 0);
-	SetField(fLabelField, 1);
+	_Install();
+}
+
+// The texts lie behind the row, in the block Create allocated for both.
+CorvaxEditorRow::CorvaxEditorRow(char* item, char* label, string_field_storage storage)
+	: BRow(kRowHeight), fItemField(item, storage), fLabelField(label, storage)
+{
+	_Install();
 }
 
 CorvaxEditorRow::~CorvaxEditorRow()
 {
 }
 
+CorvaxEditorRow*
+CorvaxEditorRow::Create(const char* item, const char* label)
+{
+	if (item == NULL)
+		item = "";
+	if (label == NULL)
+		label = "";
+	return Create(item, strlen(item), label, strlen(label));
+}
+
+CorvaxEditorRow*
+CorvaxEditorRow::Create(const char* item, size_t itemLength, const char* label, size_t labelLength)
+{
+	char* block = static_cast<char*>(
+		::operator new(sizeof(CorvaxEditorRow) + itemLength + 1 + labelLength + 1));
+	char* itemText = block + sizeof(CorvaxEditorRow);
+	char* labelText = itemText + itemLength + 1;
+	memcpy(itemText, item, itemLength);
+	itemText[itemLength] = '\0';
+	memcpy(labelText, label, labelLength);
+	labelText[labelLength] = '\0';
+	// Nothing in the constructor fails once the block is there.
+	return ::new (block) CorvaxEditorRow(itemText, labelText, B_STRING_FIELD_TEXT_IN_PLACE);
+}
+
 void
 CorvaxEditorRow::SetItem(const char* item)
 {
-	fItemField->SetString(item);
+	fItemField.SetString(item);
 	Invalidate();
 }
 
 void
 CorvaxEditorRow::SetLabel(const char* label)
 {
-	fLabelField->SetString(label);
+	fLabelField.SetString(label);
 	Invalidate();
 }
 
 const char*
 CorvaxEditorRow::GetItem() const
 {
-	return fItemField->String();
+	return fItemField.String();
 }
 
 const char*
 CorvaxEditorRow::GetLabel() const
 {
-	return fLabelField->String();
+	return fLabelField.String();
+}
+
+void*
+CorvaxEditorRow::operator new(size_t size)
+{
+	return ::operator new(size);
+}
+
+void
+CorvaxEditorRow::operator delete(void* block)
+{
+	::operator delete(block);
+}
+
+void
+CorvaxEditorRow::_Install()
+{
+	fItemField.SetEditable(true);
+	fLabelField.SetEditable(true);
+	SetMemberField(&fItemField, 0);
+	SetMemberField(&fLabelField, 1);
 }

@@ -3,15 +3,27 @@
 
 // One entry of the language being edited: a row of the editor's list whose logical field
 // 0 is the item and field 1 the label, both string fields that the user edits in place.
+//
+// A table may have a million entries, so the two fields are part of the row, and a row
+// made with Create keeps both texts right behind itself as well: the row, its fields and
+// its texts are one allocation. A text changed to a longer one, or cut to fit its column
+// when drawn, takes a block of its own. Every row is destroyed with delete, however it
+// was made.
 
 #include <Row.h>
+#include <StringField.h>
 
-class BStringField;
+#include <cstddef>
 
 class CorvaxEditorRow : public BRow {
 public:
 	CorvaxEditorRow(const char* item, const char* label);
 	virtual ~CorvaxEditorRow();
+
+	// A new row holding copies of the texts laid out with it, in one allocation.
+	static CorvaxEditorRow* Create(const char* item, const char* label);
+	static CorvaxEditorRow* Create(const char* item, size_t itemLength, const char* label,
+								   size_t labelLength);
 
 	void SetItem(const char* item);
 	void SetLabel(const char* label);
@@ -19,9 +31,16 @@ public:
 	const char* GetItem() const;
 	const char* GetLabel() const;
 
+	// Rows made with Create are larger than the class: each is freed as one block.
+	static void* operator new(size_t size);
+	static void operator delete(void* block);
+
 private:
-	BStringField* fItemField;
-	BStringField* fLabelField;
+	CorvaxEditorRow(char* item, char* label, string_field_storage storage);
+	void _Install();
+
+	BStringField fItemField;
+	BStringField fLabelField;
 };
 
 #endif // _CORVAX_EDITOR_ROW_H

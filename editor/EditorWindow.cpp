@@ -169,7 +169,7 @@ EditorWindow::EndEditMode()
 void
 EditorWindow::AddToList(const char* item, const char* label)
 {
-	fList->AddRow(new CorvaxEditorRow(item, label), fList->CountRows(NULL), NULL);
+	fList->AddRow(CorvaxEditorRow::Create(item, label), fList->CountRows(NULL), NULL);
 }
 
 void
@@ -200,6 +200,14 @@ EditorWindow::GetLabelAt(long index)
 {
 	CorvaxEditorRow* row = static_cast<CorvaxEditorRow*>(fList->RowAt((int32)index, NULL));
 	return strdup(row != NULL ? row->GetLabel() : "");
+}
+
+void
+EditorWindow::GetEntryAt(long index, const char** item, const char** label)
+{
+	CorvaxEditorRow* row = static_cast<CorvaxEditorRow*>(fList->RowAt((int32)index, NULL));
+	*item = row != NULL ? row->GetItem() : "";
+	*label = row != NULL ? row->GetLabel() : "";
 }
 
 void

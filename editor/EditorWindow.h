@@ -36,6 +36,9 @@ public:
 	// Fresh copies on the heap; the caller frees them.
 	char* GetItemAt(long index);
 	char* GetLabelAt(long index);
+	// The entry's texts where the row keeps them, for a caller that holds the lock and
+	// is done with them before the list changes: no copies are made.
+	void GetEntryAt(long index, const char** item, const char** label);
 	void MakeEmpty();
 
 	// The language's name and slot, as the text controls hold them.

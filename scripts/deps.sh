@@ -6,11 +6,21 @@
 #   dev   that, plus the benchmarks, the fuzzers and the formatter
 set -euo pipefail
 
-# The display puts windows on the screen with Qt and names the DejaVu fonts.
-RUN_PACKAGES=(cmake make g++ pkg-config qt6-base-dev fonts-dejavu-core)
+# The display puts windows on the screen with Qt and names the DejaVu fonts; the command
+# tool's catalog writer breaks lines with libunistring, as gettext's own tools do; the
+# build renders the program's icon from its SVG with rsvg-convert.
+RUN_PACKAGES=(cmake make g++ pkg-config qt6-base-dev fonts-dejavu-core libunistring-dev
+	librsvg2-bin)
 # The end-to-end display test runs a program under its own X server, clicks with
-# xdotool and reads the screen back with xwd and convert.
-TEST_PACKAGES=(googletest libgtest-dev xvfb xauth xdotool x11-apps x11-utils imagemagick)
+# xdotool and reads the screen back with xwd and convert. The command tool's catalogs are
+# checked with gettext's msgfmt, msgcat and msgmerge; its put test strips a program. The
+# desktop tests check the desktop entry with desktop-file-validate, the metainfo with
+# appstreamcli, the file types with update-mime-database and xdg-mime (which asks
+# mimetype, from libfile-mimeinfo-perl, outside a desktop session), and build the Debian
+# package with CPack, which asks dpkg-shlibdeps for its dependencies.
+TEST_PACKAGES=(googletest libgtest-dev xvfb xauth xdotool x11-apps x11-utils imagemagick gettext
+	binutils appstream desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl
+	dpkg-dev)
 DEV_PACKAGES=(libbenchmark-dev clang libclang-rt-14-dev clang-format gettext qt6-l10n-tools)
 
 want=("${RUN_PACKAGES[@]}")

@@ -58,3 +58,9 @@ VisitStringFields(const BMessage& message, const LanguageEntryVisitor& visit)
 {
 	VisitFields(message, B_STRING_TYPE, visit);
 }
+
+void
+VisitMessageFields(const BMessage& message, const LanguageEntryVisitor& visit)
+{
+	VisitFields(message, B_ANY_TYPE, visit);
+}

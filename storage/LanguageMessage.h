@@ -46,4 +46,7 @@ void ListStringFields(const BMessage& message, LanguageEntryList* entries);
 typedef std::function<void(const char* item, const char* label)> LanguageEntryVisitor;
 void VisitStringFields(const BMessage& message, const LanguageEntryVisitor& visit);
 
+// The entries ListMessageFields makes, handed on in the same way.
+void VisitMessageFields(const BMessage& message, const LanguageEntryVisitor& visit);
+
 #endif // _LANGUAGE_MESSAGE_H

@@ -6,6 +6,7 @@
 #include <FlatMessageReader.h>
 #include <HashIndex.h>
 
+#include <cstring>
 #include <new>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,81 @@ LowestLanguageSlot(BResources* resources)
 			return slot;
 	}
 	return -1;
+}
+
+int32
+LanguageSlotNamed(BResources* resources, const char* name)
+{
+	if (resources == NULL || name == NULL)
+		return -1;
+	for (int32 slot = 0; slot < LANGUAGE_SLOT_COUNT; slot++) {
+		size_t size = 0;
+		const char* found = NULL;
+		int32 id = LanguageResourceID(slot);
+		if (resources->LoadResource(LANGUAGE_RESOURCE_TYPE, id, &size) != NULL &&
+			resources->GetResourceInfo(LANGUAGE_RESOURCE_TYPE, id, &found, NULL) &&
+			strcmp(found != NULL ? found : "", name) == 0)
+			return slot;
+	}
+	return -1;
+}
+
+std::vector<LanguageSlotInfo>
+ListLanguageSlots(BResources* resources)
+{
+	std::vector<LanguageSlotInfo> slots;
+	if (resources == NULL)
+		return slots;
+	for (int32 slot = 0; slot < LANGUAGE_SLOT_COUNT; slot++) {
+		int32 id = LanguageResourceID(slot);
+		size_t size = 0;
+		const char* name = NULL;
+		if (resources->LoadResource(LANGUAGE_RESOURCE_TYPE, id, &size) == NULL)
+			continue;
+		if (!resources->GetResourceInfo(LANGUAGE_RESOURCE_TYPE, id, &name, NULL) || name == NULL)
+			name = "";
+		slots.push_back(LanguageSlotInfo{slot, id, name});
+	}
+	return slots;
+}
+
+status_t
+ReadLanguageResource(BResources* resources, int32 slot, BMessage* message, std::string* name)
+{
+	message->MakeEmpty();
+	if (resources == NULL)
+		return B_ENTRY_NOT_FOUND;
+	int32 id = LanguageResourceID(slot);
+	size_t size = 0;
+	const void* data = resources->LoadResource(LANGUAGE_RESOURCE_TYPE, id, &size);
+	if (data == NULL)
+		return B_ENTRY_NOT_FOUND;
+	if (name != NULL) {
+		const char* found = NULL;
+		if (!resources->GetResourceInfo(LANGUAGE_RESOURCE_TYPE, id, &found, NULL) || found == NULL)
+			found = "";
+		name->assign(found);
+	}
+	status_t status = message->Unflatten(static_cast<const char*>(data), (ssize_t)size);
+	if (status != B_OK)
+		message->MakeEmpty();
+	return status;
+}
+
+status_t
+AddLanguageResource(BResources* resources, int32 slot, const char* name, const BMessage& message)
+{
+	ssize_t size = message.FlattenedSize();
+	if (size <= 0)
+		return B_NO_MEMORY;
+	std::string buffer((size_t)size, '\0');
+	status_t status = message.Flatten(&buffer[0], size);
+	if (status != B_OK)
+		return status;
+	if (resources == NULL)
+		return B_BAD_VALUE;
+	return resources->AddResource(LANGUAGE_RESOURCE_TYPE, LanguageResourceID(slot), buffer.data(),
+								  buffer.size(), name != NULL ? name : "");
 }
 
 namespace {

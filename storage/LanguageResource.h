@@ -9,11 +9,40 @@
 #include <Resources.h>
 
 #include <string>
+#include <vector>
 
 // The lowest slot from 0 to LANGUAGE_SLOT_COUNT - 1 whose language resource holds data,
 // or -1 when none does. This is the language picked wherever a file is read without a
 // slot being named.
 int32 LowestLanguageSlot(BResources* resources);
+
+// The lowest slot from 0 to LANGUAGE_SLOT_COUNT - 1 whose language resource holds data and
+// bears exactly this name (compared byte for byte), or -1 when none does.
+int32 LanguageSlotNamed(BResources* resources, const char* name);
+
+// What a language resource of a set is, without its entries.
+struct LanguageSlotInfo {
+	int32 slot;
+	int32 id;
+	std::string name;
+};
+
+// Every slot from 0 to LANGUAGE_SLOT_COUNT - 1 whose language resource holds data, in
+// ascending order.
+std::vector<LanguageSlotInfo> ListLanguageSlots(BResources* resources);
+
+// The language message of a slot, and the resource's name when `name` is given. B_OK;
+// B_ENTRY_NOT_FOUND when the slot holds no language resource; the message's own error
+// when its data are no flattened message (the message is then empty).
+status_t ReadLanguageResource(BResources* resources, int32 slot, BMessage* message,
+							  std::string* name = NULL);
+
+// Adds the language message as the language resource of a slot: type 'MSGG', ID
+// LanguageResourceID(slot), the flattened message as data and `name` as the resource's
+// name. One already under that ID is replaced; the set is not synced. The slot is used as
+// given, also outside 0 to LANGUAGE_SLOT_COUNT - 1.
+status_t AddLanguageResource(BResources* resources, int32 slot, const char* name,
+							 const BMessage& message);
 
 // The entries that synchronizing `table` with `source` appends, in the order they are
 // appended: every source entry whose item (compared byte for byte) neither the table nor

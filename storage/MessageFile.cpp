@@ -1,6 +1,24 @@
 #include "MessageFile.h"
 
 #include <DataIO.h>
+#include <FileReplacement.h>
+
+#include <string>
+
+status_t
+WriteMessageFile(const LanguageEntryList& entries, const char* path)
+{
+	BMessage message;
+	BuildLanguageMessage(entries, &message);
+	ssize_t size = message.FlattenedSize();
+	if (size < 0)
+		return (status_t)size;
+	std::string flat((size_t)size, '\0');
+	status_t status = message.Flatten(&flat[0], size);
+	if (status != B_OK)
+		return status;
+	return WriteFileSafely(path, flat.data(), flat.size());
+}
 
 status_t
 WriteMessageFile(const LanguageEntryList& entries, BDataIO* file)

@@ -9,9 +9,16 @@
 
 class BDataIO;
 
+// Writes the language message of the entries as the whole new contents of the file at
+// path, through the storage kit's safe-write path (FileReplacement.h): the file holds the
+// new message, or stays as it was and the status says why (WriteError.h words it). This is
+// how a message file is saved.
+status_t WriteMessageFile(const LanguageEntryList& entries, const char* path);
+
 // Writes the language message of the entries to the stream at its position. B_OK when
 // every byte was written; otherwise the stream's error (the file was not open, the disk
-// is full), and the stream then holds part of the message or nothing.
+// is full), and the stream then holds part of the message or nothing. For streams that are
+// not a user's file (memory, a pipe).
 status_t WriteMessageFile(const LanguageEntryList& entries, BDataIO* file);
 
 // Reads one flattened message from the stream and lists every field of it, whatever its

@@ -61,7 +61,8 @@ is_application_signature(const char* signature)
 static status_t running_image_path(std::string* path);
 
 
-// The files named on the command line, as one B_REFS_RECEIVED; their count.
+// The files named on the command line, as one B_REFS_RECEIVED marked as such; their
+// count.
 static int32
 command_line_refs(BMessage* refs)
 {
@@ -73,7 +74,10 @@ command_line_refs(BMessage* refs)
 	if (slash != std::string::npos)
 		program.erase(0, slash + 1);
 	arguments.erase(arguments.begin());
-	return BPrivate::add_refs_for_names(arguments, refs, stderr, program.c_str());
+	int32 count = BPrivate::add_refs_for_names(arguments, refs, stderr, program.c_str());
+	if (count > 0)
+		refs->AddBool(B_COMMAND_LINE_REFS_FIELD, true);
+	return count;
 }
 
 
@@ -136,6 +140,16 @@ BApplication::InitData(const char* signature, status_t* error)
 	// Before the display starts: a second launch ends here without showing anything.
 	StartLaunchLink();
 	BPrivate::MainThreadLoop::ApplicationCreated();
+}
+
+
+void
+BApplication::SetCommandLine(int argc, const char* const* argv)
+{
+	std::vector<std::string> arguments;
+	for (int i = 0; i < argc && argv != NULL && argv[i] != NULL; i++)
+		arguments.push_back(argv[i]);
+	BPrivate::set_command_line(arguments);
 }
 
 

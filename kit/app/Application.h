@@ -3,22 +3,28 @@
 
 // The application object: the process's main looper, known as be_app, with a MIME
 // signature. Run handles the messages queued so far, then the files named on the command
-// line (one B_REFS_RECEIVED), then ReadyToRun, then everything else until the
-// application quits.
+// line (one B_REFS_RECEIVED, carrying the bool B_COMMAND_LINE_REFS_FIELD), then
+// ReadyToRun, then everything else until the application quits.
 // Windows register with it while they exist (CountWindows, WindowAt).
 //
 // Its launch flags come from the 'APPF' resource of its executable (B_MULTIPLE_LAUNCH
 // without one). A single- or exclusive-launch application listens for messages from
 // other programs of the same user under its signature (BMessenger(signature) reaches
 // it). When one of its signature is listening already, the constructor hands the files
-// named on the command line to that one as one B_REFS_RECEIVED and ends the process
-// with status 0.
+// named on the command line to that one as one B_REFS_RECEIVED (marked the same way) and
+// ends the process with status 0.
 
 #include <Looper.h>
 #include <Messenger.h>
 
 class BWindow;
 struct app_info;
+
+// The field that marks an open reply as the files named on a command line, this
+// process's or a later start's: an application may read those by their kind rather than
+// as its last open command said. The kit's own, not the platform's.
+#define B_COMMAND_LINE_REFS_FIELD "be:command_line"
+
 
 namespace BPrivate {
 class LinkServer;
@@ -32,6 +38,12 @@ public:
 	virtual ~BApplication();
 
 	status_t InitCheck() const;
+
+	// What counts as the command line: the program's name, then the files it was started
+	// with. A program that reads options of its own hands on the rest (getopt's operands)
+	// before it makes its application object, so that no option is taken for a file;
+	// without it, every argument of the process is a file name.
+	static void SetCommandLine(int argc, const char* const* argv);
 
 	virtual void MessageReceived(BMessage* message);
 	virtual void DispatchMessage(BMessage* message, BHandler* handler);

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,11 +15,32 @@ namespace BPrivate {
 // Longer command lines than this are cut; the system does not allow them anyway.
 static const size_t kMaxCommandLine = 4 * 1024 * 1024;
 
+// The command line a program handed on after reading its options; empty until it does.
+static std::mutex sGivenLock;
+static std::vector<std::string> sGiven;
+static bool sHasGiven = false;
+
+
+void
+set_command_line(const std::vector<std::string>& arguments)
+{
+	std::lock_guard<std::mutex> hold(sGivenLock);
+	sGiven = arguments;
+	sHasGiven = true;
+}
+
 
 status_t
 read_command_line(std::vector<std::string>* arguments)
 {
 	arguments->clear();
+	{
+		std::lock_guard<std::mutex> hold(sGivenLock);
+		if (sHasGiven) {
+			*arguments = sGiven;
+			return B_OK;
+		}
+	}
 	int fd = open("/proc/self/cmdline", O_RDONLY | O_CLOEXEC);
 	if (fd < 0)
 		return status_for_errno(errno);

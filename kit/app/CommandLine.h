@@ -15,8 +15,12 @@ class BMessage;
 
 namespace BPrivate {
 
-// The arguments of the running process, the program first.
+// The arguments of the running process, the program first: those given to
+// set_command_line when a program has read its own options, or else the process's own.
 status_t read_command_line(std::vector<std::string>* arguments);
+
+// What read_command_line gives from now on.
+void set_command_line(const std::vector<std::string>& arguments);
 
 // Splits the system's record of a command line: arguments ended by NUL bytes, the last
 // one possibly not.

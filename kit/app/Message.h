@@ -114,7 +114,11 @@ public:
 	bool IsSourceRemote() const;
 	BMessenger ReturnAddress() const;
 	const BMessage* Previous() const;
+	// A dropped message carries where it was dropped, in screen coordinates
+	// ("_drop_point_"), and where within the dragged thing the pointer held it
+	// ("_drop_offset_").
 	bool WasDropped() const;
+	BPoint DropPoint(BPoint* offset = NULL) const;
 	bool IsReply() const;
 
 	status_t SendReply(uint32 command, BHandler* replyTo = NULL);

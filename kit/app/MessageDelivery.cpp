@@ -319,7 +319,21 @@ BMessage::Previous() const
 bool
 BMessage::WasDropped() const
 {
-	return false; // nothing here drags and drops
+	type_code type;
+	return GetInfo("_drop_point_", &type) == B_OK && type == B_POINT_TYPE;
+}
+
+
+BPoint
+BMessage::DropPoint(BPoint* offset) const
+{
+	BPoint point;
+	FindPoint("_drop_point_", &point);
+	if (offset != NULL) {
+		*offset = BPoint();
+		FindPoint("_drop_offset_", offset);
+	}
+	return point;
 }
 
 

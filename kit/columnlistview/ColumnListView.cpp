@@ -67,8 +67,8 @@ BColumnListView::BColumnListView(BRect frame, const char* name, uint32 resizingM
 								 border_style border, bool showHorizontalScrollbar)
 	: BView(frame, name, resizingMode, flags | B_FRAME_EVENTS), fTitleView(NULL),
 	  fOutlineView(NULL), fVerticalScrollBar(NULL), fHorizontalScrollBar(NULL), fEditor(NULL),
-	  fBorderStyle(border), fRows(new RowList(&BRow::fSiblingPlace)),
-	  fShownRows(new RowList(&BRow::fDisplayPlace)), fShownRowsStale(true), fParentCount(0),
+	  fBorderStyle(border), fRows(new RowList(RowList::kSiblings)),
+	  fShownRows(new RowList(RowList::kShown)), fShownRowsStale(true), fParentCount(0),
 	  fScrollBarsStale(false), fSortOrder(new SortOrder(this)), fSorter(new RowSorter(this)),
 	  fSortingEnabled(true), fSelectionAnchor(NULL), fSelectionMode(B_MULTIPLE_SELECTION_LIST),
 	  fSelectionMessage(NULL), fCurrentRow(NULL), fCurrentColumn(NULL), fCurrentField(NULL),
@@ -161,7 +161,7 @@ BColumnListView::ItemInvoked()
 void
 BColumnListView::ExpandOrCollapse(BRow* row, bool expand)
 {
-	if (row == NULL || row->fList != this || row->fExpanded == expand)
+	if (row == NULL || row->fList != this || row->IsExpanded() == expand)
 		return;
 	if (!expand && fEditRow != NULL && _IsInTree(fEditRow, row) && fEditRow != row)
 		_CommitEdit();
@@ -169,7 +169,7 @@ BColumnListView::ExpandOrCollapse(BRow* row, bool expand)
 	int32 shownIndex = _Shown()->IndexOf(row);
 	if (shownIndex >= 0)
 		top = _Shown()->TopOf(shownIndex);
-	row->fExpanded = expand;
+	row->_SetExpanded(expand);
 	if (row->HasLatch()) {
 		_ShownChanged();
 		if (top >= 0) {
@@ -190,23 +190,21 @@ BColumnListView::AddRow(BRow* row, BRow* parent)
 void
 BColumnListView::AddRow(BRow* row, int32 index, BRow* parent)
 {
-	if (row == NULL || row->fList != NULL || row->fParent != NULL)
+	if (row == NULL || row->fList != NULL || row->_Parent() != NULL)
 		return;
 	if (parent != NULL && parent->fList != this)
 		return;
 
 	RowList* siblings = fRows;
 	if (parent != NULL) {
-		if (parent->fChildren == NULL)
-			parent->fChildren = new RowList(&BRow::fSiblingPlace);
-		siblings = parent->fChildren;
+		siblings = parent->_MakeChildren();
 	}
 	if (index < 0)
 		index = siblings->CountRows();
 	bool hadChildren = parent != NULL && parent->HasLatch();
 
 	_Adopt(row);
-	row->fParent = parent;
+	row->_SetParent(parent);
 	fParentCount += _CountParents(row);
 	if (parent != NULL && !hadChildren)
 		fParentCount++;
@@ -242,7 +240,7 @@ BColumnListView::RemoveRow(BRow* row)
 		bool changed = false;
 		for (size_t i = 0; i < fSelection.size();) {
 			if (_IsInTree(fSelection[i], row)) {
-				fSelection[i]->fSelected = false;
+				fSelection[i]->_MarkSelected(false);
 				fSelection.erase(fSelection.begin() + (ptrdiff_t)i);
 				changed = true;
 			} else {
@@ -255,16 +253,16 @@ BColumnListView::RemoveRow(BRow* row)
 	if (fSelectionAnchor != NULL && _IsInTree(fSelectionAnchor, row))
 		fSelectionAnchor = NULL;
 
-	BRow* parent = row->fParent;
+	BRow* parent = row->_Parent();
 	fParentCount -= _CountParents(row);
 	if (parent != NULL) {
-		parent->fChildren->RemoveRow(row);
+		parent->_Children()->RemoveRow(row);
 		if (!parent->HasLatch())
 			fParentCount--;
 	} else {
 		fRows->RemoveRow(row);
 	}
-	row->fParent = NULL;
+	row->_SetParent(NULL);
 	_Disown(row);
 
 	fCurrentRow = NULL;
@@ -322,9 +320,9 @@ BColumnListView::RowAt(int32 index, BRow* parent)
 {
 	if (parent == NULL)
 		return fRows->RowAt(index);
-	if (parent->fList != this || parent->fChildren == NULL)
+	if (parent->fList != this || parent->_Children() == NULL)
 		return NULL;
-	return parent->fChildren->RowAt(index);
+	return parent->_Children()->RowAt(index);
 }
 
 const BRow*
@@ -346,9 +344,9 @@ BColumnListView::CountRows(BRow* parent) const
 {
 	if (parent == NULL)
 		return fRows->CountRows();
-	if (parent->fList != this || parent->fChildren == NULL)
+	if (parent->fList != this || parent->_Children() == NULL)
 		return 0;
-	return parent->fChildren->CountRows();
+	return parent->_Children()->CountRows();
 }
 
 int32
@@ -356,8 +354,8 @@ BColumnListView::IndexOf(BRow* row)
 {
 	if (row == NULL || row->fList != this)
 		return -1;
-	if (row->fParent != NULL)
-		return row->fParent->fChildren->IndexOf(row);
+	if (row->_Parent() != NULL)
+		return row->_Parent()->_Children()->IndexOf(row);
 	return fRows->IndexOf(row);
 }
 
@@ -372,14 +370,15 @@ BColumnListView::FindParent(BRow* row, BRow** parent, bool* isVisible) const
 		return false;
 	}
 	if (parent != NULL)
-		*parent = row->fParent;
+		*parent = row->_Parent();
 	if (isVisible != NULL) {
 		bool visible = true;
-		for (const BRow* ancestor = row->fParent; ancestor != NULL; ancestor = ancestor->fParent)
-			visible = visible && ancestor->fExpanded;
+		for (const BRow* ancestor = row->_Parent(); ancestor != NULL;
+			 ancestor = ancestor->_Parent())
+			visible = visible && ancestor->IsExpanded();
 		*isVisible = visible;
 	}
-	return row->fParent != NULL;
+	return row->_Parent() != NULL;
 }
 
 bool
@@ -459,8 +458,8 @@ BColumnListView::_Shown() const
 		std::function<void(const RowList*)> add = [&](const RowList* rows) {
 			ForEachRow(rows, [&](BRow* row) {
 				fShownRows->AddRow(row, fShownRows->CountRows());
-				if (row->fExpanded && row->fChildren != NULL)
-					add(row->fChildren);
+				if (row->IsExpanded() && row->_Children() != NULL)
+					add(row->_Children());
 			});
 		};
 		add(fRows);
@@ -473,7 +472,7 @@ int32
 BColumnListView::_Depth(const BRow* row) const
 {
 	int32 depth = 0;
-	for (const BRow* parent = row->fParent; parent != NULL; parent = parent->fParent)
+	for (const BRow* parent = row->_Parent(); parent != NULL; parent = parent->_Parent())
 		depth++;
 	return depth;
 }
@@ -484,20 +483,20 @@ void
 BColumnListView::_Adopt(BRow* row)
 {
 	row->fList = this;
-	row->fSelected = false;
+	row->_MarkSelected(false);
 	for (BColumn* column : fColumns) {
 		if (BField* field = row->GetField(column->fFieldIndex))
 			field->SetEditable((column->fColumnFlags & B_ALLOW_COLUMN_EDIT) != 0);
 	}
-	ForEachRow(row->fChildren, [this](BRow* child) { _Adopt(child); });
+	ForEachRow(row->_Children(), [this](BRow* child) { _Adopt(child); });
 }
 
 void
 BColumnListView::_Disown(BRow* row)
 {
 	row->fList = NULL;
-	row->fSelected = false;
-	ForEachRow(row->fChildren, [this](BRow* child) { _Disown(child); });
+	row->_MarkSelected(false);
+	ForEachRow(row->_Children(), [this](BRow* child) { _Disown(child); });
 }
 
 int32
@@ -506,14 +505,14 @@ BColumnListView::_CountParents(const BRow* row) const
 	if (!row->HasLatch())
 		return 0;
 	int32 count = 1;
-	ForEachRow(row->fChildren, [this, &count](BRow* child) { count += _CountParents(child); });
+	ForEachRow(row->_Children(), [this, &count](BRow* child) { count += _CountParents(child); });
 	return count;
 }
 
 bool
 BColumnListView::_IsInTree(const BRow* row, const BRow* top) const
 {
-	for (; row != NULL; row = row->fParent) {
+	for (; row != NULL; row = row->_Parent()) {
 		if (row == top)
 			return true;
 	}
@@ -539,10 +538,10 @@ BColumnListView::_InvalidateFrom(float top)
 void
 BColumnListView::_SortChildren(BRow* row)
 {
-	if (row->fChildren == NULL)
+	if (row->_Children() == NULL)
 		return;
-	row->fChildren->Sort(*fSortOrder);
-	ForEachRow(row->fChildren, [this](BRow* child) { _SortChildren(child); });
+	row->_Children()->Sort(*fSortOrder);
+	ForEachRow(row->_Children(), [this](BRow* child) { _SortChildren(child); });
 }
 
 // #pragma mark - columns
@@ -696,7 +695,7 @@ BColumnListView::_ColumnFlagsChanged(BColumn* column)
 	std::function<void(BRow*)> apply = [&](BRow* row) {
 		if (BField* field = row->GetField(index))
 			field->SetEditable(editable);
-		ForEachRow(row->fChildren, apply);
+		ForEachRow(row->_Children(), apply);
 	};
 	ForEachRow(fRows, apply);
 	if (!editable && fEditColumn == column)
@@ -814,7 +813,7 @@ BColumnListView::SelectionMode() const
 void
 BColumnListView::AddToSelection(BRow* row)
 {
-	if (row == NULL || row->fList != this || row->fSelected)
+	if (row == NULL || row->fList != this || row->IsSelected())
 		return;
 	if (fSelectionMode == B_SINGLE_SELECTION_LIST) {
 		_SelectOnly(row);
@@ -828,7 +827,7 @@ BColumnListView::AddToSelection(BRow* row)
 void
 BColumnListView::Deselect(BRow* row)
 {
-	if (row == NULL || row->fList != this || !row->fSelected)
+	if (row == NULL || row->fList != this || !row->IsSelected())
 		return;
 	_SetSelected(row, false);
 	_SelectionChanged();
@@ -899,7 +898,7 @@ BColumnListView::_ClickSelect(BRow* row, uint32 modifierKeys)
 			bool changed = false;
 			for (int32 index = std::min(from, to); index <= std::max(from, to); index++) {
 				BRow* between = shown->RowAt(index);
-				if (!between->fSelected) {
+				if (!between->IsSelected()) {
 					_SetSelected(between, true);
 					changed = true;
 				}
@@ -909,7 +908,7 @@ BColumnListView::_ClickSelect(BRow* row, uint32 modifierKeys)
 			return;
 		}
 	}
-	_SetSelected(row, !row->fSelected);
+	_SetSelected(row, !row->IsSelected());
 	fSelectionAnchor = row;
 	_SelectionChanged();
 }
@@ -917,9 +916,9 @@ BColumnListView::_ClickSelect(BRow* row, uint32 modifierKeys)
 void
 BColumnListView::_SetSelected(BRow* row, bool selected)
 {
-	if (row->fSelected == selected)
+	if (row->IsSelected() == selected)
 		return;
-	row->fSelected = selected;
+	row->_MarkSelected(selected);
 	if (selected)
 		fSelection.push_back(row);
 	else
@@ -930,7 +929,7 @@ BColumnListView::_SetSelected(BRow* row, bool selected)
 void
 BColumnListView::_SelectOnly(BRow* row)
 {
-	bool changed = !row->fSelected || fSelection.size() != 1;
+	bool changed = !row->IsSelected() || fSelection.size() != 1;
 	std::vector<BRow*> selected = fSelection;
 	for (BRow* other : selected) {
 		if (other != row)
@@ -1099,7 +1098,7 @@ BColumnListView::_RowsMouseDown(BPoint where, uint32 buttons, uint32 modifierKey
 	if (row->HasLatch() && _LatchSpace() > 0) {
 		float latchLeft = _Depth(row) * fLatchWidth;
 		if (where.x >= latchLeft && where.x < latchLeft + _LatchSpace()) {
-			ExpandOrCollapse(row, !row->fExpanded);
+			ExpandOrCollapse(row, !row->IsExpanded());
 			return;
 		}
 	}

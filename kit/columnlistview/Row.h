@@ -5,25 +5,21 @@
 // child rows, shown below it while it is expanded. A row in a list belongs to the list;
 // a row removed from it belongs to whoever removed it, and destroying a row destroys its
 // fields and its child rows.
+//
+// A list may hold a million rows, so a row keeps little of its own: its first two fields
+// as their distances from the row when they lie near it (fields laid out with the row
+// always do), and only what a nested row or one of many fields needs (its parent, its
+// children, its place among the rows shown, its fields) in a part of its own, made when
+// first needed.
 
 #include <SupportDefs.h>
-
-#include <vector>
 
 class BColumnListView;
 class BField;
 
 namespace BPrivate {
-
 class RowList;
-
-// Where a row sits in one ordered list of rows: its slot there and its top edge, both
-// remembered by the list and trusted only while the list says they are current.
-struct RowPlace {
-	int64 slot = -1;
-	double top = 0;
-};
-
+struct RowFamily;
 } // namespace BPrivate
 
 class BRow {
@@ -47,22 +43,47 @@ public:
 	// Draws the row again in its list, after its fields changed.
 	void Invalidate();
 
+protected:
+	// Installs a field that is part of the row itself, a member of the subclass laid out
+	// with it, as SetField installs any other: the list shows, edits and sorts it alike.
+	// The row never deletes such a field, not even when another replaces it: it goes with
+	// the subclass's members.
+	void SetMemberField(BField* field, int32 logicalFieldIndex);
+
 private:
 	friend class BColumnListView;
 	friend class BPrivate::RowList;
 
+	enum {
+		kExpanded = 0x01,
+		kSelected = 0x02,
+		kFieldsInFamily = 0x04,  // every field is in the family's list
+		kFirstMemberField = 0x08 // and the next bit: fields kept here that are members
+	};
+	static const int32 kFieldsHere = 2;
+
 	BRow(const BRow&);
 	BRow& operator=(const BRow&);
 
-	std::vector<BField*> fFields;
-	BPrivate::RowList* fChildren; // NULL until the row has had a child
-	BRow* fParent;
+	void _SetField(BField* field, int32 logicalFieldIndex, bool member);
+	void _StoreField(BField* field, int32 logicalFieldIndex, bool member);
+	bool _IsMemberField(int32 logicalFieldIndex) const;
+
+	BPrivate::RowFamily* _Family(); // made on first use
+	BRow* _Parent() const;
+	void _SetParent(BRow* parent);
+	BPrivate::RowList* _Children() const;
+	BPrivate::RowList* _MakeChildren();
+	void _SetExpanded(bool expanded);
+	void _MarkSelected(bool selected);
+
 	BColumnListView* fList;
-	BPrivate::RowPlace fSiblingPlace; // among its siblings
-	BPrivate::RowPlace fDisplayPlace; // among the rows shown, when rows are nested
+	BPrivate::RowFamily* fFamily; // NULL until needed
+	uint32 fSlot;                 // its place among its siblings, for their RowList
 	float fHeight;
-	bool fExpanded;
-	bool fSelected;
+	int16 fFieldOffsets[kFieldsHere]; // from the row to the field; 0 for none
+	uint8 fFieldCount;                // of the fields kept here
+	uint8 fFlags;
 };
 
 #endif // _ROW_H

@@ -11,6 +11,9 @@ namespace {
 // that taking rows from the front costs a constant amount per row.
 const size_t kCompactAfter = 1024;
 
+// The slot of a row that is in no list of this level.
+const uint32 kNoSlot = 0xffffffff;
+
 } // namespace
 
 void
@@ -19,8 +22,9 @@ RowOrder::SortRange(BRow** first, BRow** last) const
 	std::stable_sort(first, last, [this](const BRow* a, const BRow* b) { return Less(a, b); });
 }
 
-RowList::RowList(Place place)
-	: fPlace(place), fHead(0), fFirstSlot(0), fValid(0), fPendingOrder(NULL), fTotalHeight(0)
+RowList::RowList(Level level)
+	: fLevel(level), fHead(0), fFirstSlot(0), fValid(0), fValidTops(0), fPendingOrder(NULL),
+	  fTotalHeight(0)
 {
 }
 
@@ -48,8 +52,8 @@ RowList::IndexOf(const BRow* row) const
 	int32 count = (int32)(fRows.size() - fHead);
 	for (int attempt = 0; attempt < 2; attempt++) {
 		// A remembered slot that still holds the row is right, current or not.
-		int64 index = (row->*fPlace).slot - fFirstSlot;
-		if (index >= 0 && index < count && fRows[fHead + (size_t)index] == row)
+		uint32 index = _SlotOf(row) - fFirstSlot;
+		if (index < (uint32)count && fRows[fHead + index] == row)
 			return (int32)index;
 		if (fValid == count)
 			return -1;
@@ -64,29 +68,29 @@ RowList::AddRow(BRow* row, int32 index)
 	_Settle();
 	int32 count = (int32)(fRows.size() - fHead);
 	index = std::max(0, std::min(index, count));
-	RowPlace& place = row->*fPlace;
 	if (index == count) {
 		fRows.push_back(row);
-		place.slot = fFirstSlot + count;
-		if (fValid == count) {
-			const BRow* last = count > 0 ? fRows[fRows.size() - 2] : NULL;
-			place.top = last != NULL ? (last->*fPlace).top + last->fHeight : 0;
+		_SetSlot(row, fFirstSlot + (uint32)count);
+		if (fValid == count)
 			fValid++;
-		}
 	} else if (index == 0 && fHead > 0) {
 		fHead--;
 		fFirstSlot--;
 		fRows[fHead] = row;
-		place.slot = fFirstSlot;
-		if (fValid > 0) {
-			const BRow* next = fRows[fHead + 1];
-			place.top = (next->*fPlace).top - row->fHeight;
-		}
+		_SetSlot(row, fFirstSlot);
 		fValid++;
+		// The others keep their tops; the new first one lies its height above them.
+		if (fValidTops > 0 && fTops.size() > fHead + 1) {
+			fTops[fHead] = fTops[fHead + 1] - row->fHeight;
+			fValidTops++;
+		} else {
+			_ForgetTopsFrom(0);
+		}
 	} else {
 		fRows.insert(fRows.begin() + (ptrdiff_t)(fHead + (size_t)index), row);
-		place.slot = -1;
+		_SetSlot(row, kNoSlot);
 		fValid = std::min(fValid, index);
+		_ForgetTopsFrom(index);
 	}
 	fTotalHeight += row->fHeight;
 	_CountHeight(row->fHeight, 1);
@@ -97,7 +101,7 @@ RowList::AddSorted(BRow* row, const RowOrder& order)
 {
 	fPending.push_back(row);
 	fPendingOrder = &order;
-	(row->*fPlace).slot = -1;
+	_SetSlot(row, kNoSlot);
 	fTotalHeight += row->fHeight;
 	_CountHeight(row->fHeight, 1);
 }
@@ -110,23 +114,28 @@ RowList::RemoveRow(const BRow* row)
 		return false;
 	int32 count = (int32)(fRows.size() - fHead);
 	if (index == 0) {
+		// The tops behind stay right: they are measured from the first row's.
 		fRows[fHead] = NULL;
 		fHead++;
 		fFirstSlot++;
 		fValid = std::max(0, fValid - 1);
+		fValidTops = std::max(0, fValidTops - 1);
 		_Compact();
 	} else if (index == count - 1) {
 		fRows.pop_back();
 		fValid = std::min(fValid, index);
+		_ForgetTopsFrom(index);
 	} else {
 		fRows.erase(fRows.begin() + (ptrdiff_t)(fHead + (size_t)index));
 		fValid = std::min(fValid, index);
+		_ForgetTopsFrom(index);
 	}
 	if (fHead == fRows.size()) {
 		fRows.clear();
 		fHead = 0;
+		_ForgetTopsFrom(0);
 	}
-	const_cast<BRow*>(row)->*fPlace = RowPlace();
+	_SetSlot(const_cast<BRow*>(row), kNoSlot);
 	fTotalHeight -= row->fHeight;
 	_CountHeight(row->fHeight, -1);
 	if (fRows.empty())
@@ -140,10 +149,11 @@ RowList::TakeAll(std::vector<BRow*>* rows)
 	_Settle();
 	rows->assign(fRows.begin() + (ptrdiff_t)fHead, fRows.end());
 	for (BRow* row : *rows)
-		row->*fPlace = RowPlace();
+		_SetSlot(row, kNoSlot);
 	fRows.clear();
 	fHead = 0;
 	fValid = 0;
+	_ForgetTopsFrom(0);
 	fTotalHeight = 0;
 	fHeights.clear();
 }
@@ -154,6 +164,7 @@ RowList::Forget()
 	fRows.clear();
 	fHead = 0;
 	fValid = 0;
+	_ForgetTopsFrom(0);
 	fPending.clear();
 	fPendingOrder = NULL;
 	fTotalHeight = 0;
@@ -166,6 +177,7 @@ RowList::Sort(const RowOrder& order)
 	_Settle();
 	order.SortRange(fRows.data() + fHead, fRows.data() + fRows.size());
 	fValid = 0;
+	_ForgetTopsFrom(0);
 }
 
 float
@@ -180,8 +192,8 @@ RowList::TopOf(int32 index) const
 		return index * height;
 	if (index >= count)
 		return TotalHeight();
-	_Repair(index + 1);
-	return (float)((fRows[fHead + (size_t)index]->*fPlace).top - (fRows[fHead]->*fPlace).top);
+	_RepairTops(index + 1);
+	return (float)(fTops[fHead + (size_t)index] - fTops[fHead]);
 }
 
 int32
@@ -196,20 +208,20 @@ RowList::IndexAt(float y) const
 		int32 index = height > 0 ? (int32)std::floor(y / height) : 0;
 		return index < count ? index : -1;
 	}
-	_Repair(count);
-	double base = (fRows[fHead]->*fPlace).top;
-	auto first = fRows.begin() + (ptrdiff_t)fHead;
+	_RepairTops(count);
+	double base = fTops[fHead];
+	auto first = fTops.begin() + (ptrdiff_t)fHead;
+	auto last = first + count;
 	// The first row that starts below y; the one before it holds y if it reaches it.
-	auto after =
-		std::upper_bound(first, fRows.end(), y, [this, base](float value, const BRow* row) {
-			return value < (row->*fPlace).top - base;
-		});
+	auto after = std::upper_bound(first, last, y,
+								  [base](float value, double top) { return value < top - base; });
 	if (after == first)
 		return -1;
-	const BRow* row = *(after - 1);
-	if (y >= (row->*fPlace).top - base + row->fHeight)
+	int32 index = (int32)(after - 1 - first);
+	const BRow* row = fRows[fHead + (size_t)index];
+	if (y >= *(after - 1) - base + row->fHeight)
 		return -1;
-	return (int32)(after - 1 - first);
+	return index;
 }
 
 float
@@ -219,6 +231,23 @@ RowList::TotalHeight() const
 	if (_UniformHeight(&height))
 		return CountRows() * height;
 	return (float)fTotalHeight;
+}
+
+uint32
+RowList::_SlotOf(const BRow* row) const
+{
+	if (fLevel == kSiblings)
+		return row->fSlot;
+	return row->fFamily != NULL ? row->fFamily->shownSlot : kNoSlot;
+}
+
+void
+RowList::_SetSlot(BRow* row, uint32 slot) const
+{
+	if (fLevel == kSiblings)
+		row->fSlot = slot;
+	else if (row->fFamily != NULL || slot != kNoSlot)
+		row->_Family()->shownSlot = slot;
 }
 
 // Merges the rows held back into the order: a stable merge, so that a row comes after
@@ -238,26 +267,46 @@ RowList::_Settle() const
 	fRows.swap(merged);
 	fHead = 0;
 	fValid = 0;
+	fTops.clear();
+	fValidTops = 0;
 	fPending.clear();
 	fPendingOrder = NULL;
 }
 
-// Makes the places of the first `count` rows current.
+// Makes the slots of the first `count` rows current.
 void
 RowList::_Repair(int32 count) const
 {
-	for (int32 index = fValid; index < count; index++) {
-		BRow* row = fRows[fHead + (size_t)index];
-		RowPlace& place = row->*fPlace;
-		place.slot = fFirstSlot + index;
-		if (index == 0) {
-			place.top = 0;
-		} else {
-			const BRow* previous = fRows[fHead + (size_t)index - 1];
-			place.top = (previous->*fPlace).top + previous->fHeight;
-		}
-	}
+	for (int32 index = fValid; index < count; index++)
+		_SetSlot(fRows[fHead + (size_t)index], fFirstSlot + (uint32)index);
 	fValid = std::max(fValid, count);
+}
+
+// Makes the tops of the first `count` rows current.
+void
+RowList::_RepairTops(int32 count) const
+{
+	if (fTops.size() < fHead + (size_t)count)
+		fTops.resize(fHead + (size_t)count);
+	for (int32 index = fValidTops; index < count; index++) {
+		size_t at = fHead + (size_t)index;
+		fTops[at] = index == 0 ? 0 : fTops[at - 1] + fRows[at - 1]->fHeight;
+	}
+	fValidTops = std::max(fValidTops, count);
+}
+
+// The tops from the index-th row on are stale, and the vector beside the rows no longer
+// lines up behind it.
+void
+RowList::_ForgetTopsFrom(int32 index)
+{
+	fValidTops = std::min(fValidTops, index);
+	size_t keep = fHead + (size_t)fValidTops;
+	if (fValidTops == 0) {
+		fTops.clear();
+	} else if (fTops.size() > keep) {
+		fTops.resize(keep);
+	}
 }
 
 void
@@ -267,7 +316,13 @@ RowList::_Compact()
 		return;
 	// Slots count from fFirstSlot, so moving the rows down changes none of them.
 	fRows.erase(fRows.begin(), fRows.begin() + (ptrdiff_t)fHead);
+	if (fTops.size() > fHead)
+		fTops.erase(fTops.begin(), fTops.begin() + (ptrdiff_t)fHead);
+	else
+		fTops.clear();
 	fHead = 0;
+	if (fTops.empty())
+		fValidTops = 0;
 }
 
 bool

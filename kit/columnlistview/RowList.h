@@ -7,20 +7,33 @@
 // Appending a row, taking the first or the last, and finding a row's index or the row at
 // a height cost the same for ten rows as for a million. The rows sit in a vector whose
 // front may lie unused, so that taking the first row only moves the start. Each row
-// remembers its slot and its top edge in the list (a RowPlace); after an insertion or a
-// removal in the middle the places behind it are stale, and they are put right the next
-// time they are asked for, all at once. Rows added to a sorted list are held back and
-// merged into the order when the list is next looked at, so that filling a sorted list
-// costs one sort, not one insertion each.
+// remembers its slot in the list; after an insertion or a removal in the middle the slots
+// behind it are stale, and they are put right the next time they are asked for, all at
+// once. Slots count on from the first row's and may wrap around: only their differences
+// matter. While the rows' heights differ, their top edges are kept beside them in the
+// same way; while they are all alike (the usual case) a top is an index times the height.
+// Rows added to a sorted list are held back and merged into the order when the list is
+// next looked at, so that filling a sorted list costs one sort, not one insertion each.
 //
 // A RowList never deletes rows.
 
 #include <Row.h>
 
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace BPrivate {
+
+// What a row needs only when it is nested or has many fields: its children, its parent,
+// its slot among the rows shown, and its fields once they no longer fit in the row (each
+// with whether it is a member of the row, which the row does not delete).
+struct RowFamily {
+	RowList* children = NULL;
+	BRow* parent = NULL;
+	uint32 shownSlot = 0;
+	std::vector<std::pair<BField*, bool>> fields;
+};
 
 // The order of a sorted list.
 class RowOrder {
@@ -34,10 +47,11 @@ public:
 
 class RowList {
 public:
-	typedef RowPlace BRow::*Place;
+	// Which slot of its rows the list keeps: the one among their siblings, or (for the
+	// list of the rows shown) the one in their family.
+	enum Level { kSiblings, kShown };
 
-	// `place` names the member of BRow that this list keeps its places in.
-	explicit RowList(Place place);
+	explicit RowList(Level level);
 
 	int32 CountRows() const;
 	BRow* RowAt(int32 index) const;       // NULL past either end
@@ -74,17 +88,25 @@ private:
 	RowList(const RowList&);
 	RowList& operator=(const RowList&);
 
+	uint32 _SlotOf(const BRow* row) const;
+	void _SetSlot(BRow* row, uint32 slot) const;
 	void _Settle() const;
 	void _Repair(int32 count) const;
+	void _RepairTops(int32 count) const;
+	void _ForgetTopsFrom(int32 index);
 	void _Compact();
 	bool _UniformHeight(float* height) const;
 	void _CountHeight(float height, int32 change);
 
-	Place fPlace;
+	Level fLevel;
 	mutable std::vector<BRow*> fRows; // the rows from fHead on
 	mutable size_t fHead;
-	mutable int64 fFirstSlot; // slot number of the first row
-	mutable int32 fValid;     // leading rows whose places are current
+	mutable uint32 fFirstSlot; // slot number of the first row
+	mutable int32 fValid;      // leading rows whose slots are current
+	// Top edges beside fRows (same indices), while heights differ: current for the first
+	// fValidTops rows from fHead, measured from any base; the first row's top is the base.
+	mutable std::vector<double> fTops;
+	mutable int32 fValidTops;
 	mutable std::vector<BRow*> fPending;
 	mutable const RowOrder* fPendingOrder;
 	double fTotalHeight;

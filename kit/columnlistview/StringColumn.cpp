@@ -39,12 +39,12 @@ BStringColumn::DrawField(BField* field, BRect rect, BView* parent)
 	// A cut made for this width, font and truncation is used again; anything else, or
 	// a new text, cuts anew.
 	if (!stringField->HasClippedString() || stringField->Width() != available ||
-		stringField->fClipGeneration != fClipGeneration) {
+		stringField->_ClipGeneration() != fClipGeneration) {
 		BString clipped(stringField->String());
 		font.TruncateString(&clipped, fTruncate, available);
 		stringField->SetClippedString(clipped.String());
 		stringField->SetWidth(available);
-		stringField->fClipGeneration = fClipGeneration;
+		stringField->_SetClipGeneration(fClipGeneration);
 	}
 	const char* text = stringField->ClippedString();
 	font_height height;

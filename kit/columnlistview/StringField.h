@@ -4,13 +4,27 @@
 // A field that holds a string: its own copy of the text it is given. The string column
 // remembers how it last cut the text to fit, so that redrawing an unchanged cell does not
 // measure the text again.
+//
+// A list may hold a million of these, so a field is small: its text is one block of its
+// own (none for the empty text), and the cut text, which only cells that were drawn have,
+// lies in that same block behind the text. A row that lays its fields out with itself can
+// also keep their texts in its own storage (B_STRING_FIELD_TEXT_IN_PLACE): the field then
+// reads the text where it lies and writes a text that fits over it, and takes a block of
+// its own only for a longer text or once it is drawn.
 
 #include <Field.h>
-#include <String.h>
+
+enum string_field_storage {
+	// The text lies in writable storage that outlives the field and is not the field's to
+	// free: the row's own, laid out with it.
+	B_STRING_FIELD_TEXT_IN_PLACE = 1
+};
 
 class BStringField : public BField {
 public:
 	BStringField(const char* string);
+	BStringField(char* text, string_field_storage storage);
+	virtual ~BStringField();
 
 	void SetString(const char* string);
 	const char* String() const; // never NULL
@@ -25,10 +39,20 @@ public:
 private:
 	friend class BStringColumn;
 
-	BString fString;
-	BString fClippedString;
-	float fClippedWidth; // below 0 when there is no clipped string
-	uint32 fClipGeneration;
+	struct Clip;
+
+	const Clip* _Clip() const;
+	Clip* _Clip();
+	uint32 _ClipGeneration() const;
+	void _SetClipGeneration(uint32 generation);
+	// Gives the field a block of its own holding the text and the cut text.
+	void _Rebuild(const char* clipped, float width, uint32 generation);
+	void _Release();
+
+	// Beside the base's flag, in its padding.
+	uint8 fOwnsText;
+	uint32 fClipOffset; // where the cut text lies behind fText; 0 without one
+	char* fText;
 };
 
 #endif // _STRING_FIELD_H

@@ -20,6 +20,8 @@
 
 #include <QImage>
 
+#include <vector>
+
 namespace BPrivate {
 
 // What a display needs to know of a window; look, feel and flags take the values of
@@ -30,6 +32,14 @@ struct DisplayWindowAttributes {
 	uint32 look = 0;
 	uint32 feel = 0;
 	uint32 flags = 0;
+};
+
+// A kind of file a dialog offers to show: its label, its name patterns separated by
+// spaces ("*.rsrc *.r"), and whether programs show too whatever their names.
+struct FileNameFilter {
+	BString label;
+	BString patterns;
+	bool executables = false;
 };
 
 // A request to run a file dialog for a panel; the answer is posted to `target` as
@@ -46,6 +56,7 @@ struct FilePanelRequest {
 	BString buttonLabel;
 	BString startDirectory;
 	BString saveName;
+	std::vector<FileNameFilter> nameFilters; // the first is chosen; none: every file
 	BMessenger target;
 	BMessage* replyTemplate = NULL; // borrowed; copied before the call returns
 };

@@ -1,5 +1,6 @@
 #include "InputMapping.h"
 
+#include <EntryRef.h>
 #include <InterfaceDefs.h>
 
 #include <QKeyEvent>
@@ -244,6 +245,26 @@ MakeActivatedMessage(bool active, bigtime_t when)
 	BMessage* message = new BMessage(B_WINDOW_ACTIVATED);
 	message->AddInt64("when", when);
 	message->AddBool("active", active);
+	return message;
+}
+
+
+BMessage*
+MakeDropMessage(const std::vector<BString>& paths, BPoint screenWhere)
+{
+	BMessage* message = new BMessage(B_SIMPLE_DATA);
+	int32 count = 0;
+	for (const BString& path : paths) {
+		entry_ref ref;
+		if (ref_for_path(path.String(), &ref) == B_OK && message->AddRef("refs", &ref) == B_OK)
+			count++;
+	}
+	if (count == 0) {
+		delete message;
+		return NULL;
+	}
+	message->AddPoint("_drop_point_", screenWhere);
+	message->AddPoint("_drop_offset_", BPoint(0, 0));
 	return message;
 }
 

@@ -41,6 +41,10 @@ class QKeyEvent;
 class QMouseEvent;
 class QWheelEvent;
 
+#include <String.h>
+
+#include <vector>
+
 namespace BPrivate {
 
 BMessage* MakeMouseMessage(uint32 what, BPoint where, BPoint screenWhere, int32 buttons,
@@ -53,6 +57,9 @@ BMessage* MakeWheelMessage(float deltaX, float deltaY, bigtime_t when = 0);
 BMessage* MakeResizedMessage(int32 width, int32 height, float devicePixelRatio, bigtime_t when = 0);
 BMessage* MakeMovedMessage(BPoint where, bigtime_t when = 0);
 BMessage* MakeActivatedMessage(bool active, bigtime_t when = 0);
+// Files dropped on a window: B_SIMPLE_DATA with one "refs" entry_ref per path that names
+// an entry in an existing folder, dropped at `screenWhere`; NULL when none does.
+BMessage* MakeDropMessage(const std::vector<BString>& paths, BPoint screenWhere);
 
 // The kit's modifier mask and mouse buttons for Qt's.
 int32 KitModifiers(Qt::KeyboardModifiers modifiers);

@@ -7,15 +7,18 @@
 #include <OS.h>
 
 #include <QBackingStore>
+#include <QDropEvent>
 #include <QExposeEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QStyleHints>
+#include <QUrl>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -42,6 +45,20 @@ IsFloatingFeel(uint32 feel)
 {
 	return feel == B_FLOATING_APP_WINDOW_FEEL || feel == B_FLOATING_SUBSET_WINDOW_FEEL ||
 		   feel == B_FLOATING_ALL_WINDOW_FEEL;
+}
+
+// The local files a drag carries; none for anything else (text, remote addresses).
+std::vector<BString>
+DroppedFiles(const QMimeData* data)
+{
+	std::vector<BString> paths;
+	if (data == NULL || !data->hasUrls())
+		return paths;
+	for (const QUrl& url : data->urls()) {
+		if (url.isLocalFile())
+			paths.push_back(BString(url.toLocalFile().toUtf8().constData()));
+	}
+	return paths;
 }
 
 bool
@@ -198,6 +215,32 @@ QtDisplayWindow::event(QEvent* event)
 		event->ignore();
 		Post(new BMessage(B_QUIT_REQUESTED));
 		return true;
+	case QEvent::DragEnter:
+	case QEvent::DragMove: {
+		// Files are taken, as a copy: the window gets references, nothing moves.
+		QDropEvent* drag = static_cast<QDropEvent*>(event);
+		if (drag->mimeData() == NULL || !drag->mimeData()->hasUrls()) {
+			drag->ignore();
+		} else {
+			drag->setDropAction(Qt::CopyAction);
+			drag->accept();
+		}
+		return true;
+	}
+	case QEvent::Drop: {
+		QDropEvent* drop = static_cast<QDropEvent*>(event);
+		QPoint where = mapToGlobal(drop->position().toPoint());
+		BMessage* message =
+			MakeDropMessage(DroppedFiles(drop->mimeData()), BPoint(where.x(), where.y()));
+		if (message == NULL) {
+			drop->ignore();
+			return true;
+		}
+		drop->setDropAction(Qt::CopyAction);
+		drop->accept();
+		Post(message);
+		return true;
+	}
 	case QEvent::InputMethodQuery: {
 		QInputMethodQueryEvent* query = static_cast<QInputMethodQueryEvent*>(event);
 		if ((query->queries() & Qt::ImEnabled) != 0)

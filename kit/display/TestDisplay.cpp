@@ -596,4 +596,24 @@ TestDisplay::Resize(int32 token, float width, float height)
 	return status;
 }
 
+
+status_t
+TestDisplay::DropFiles(int32 token, const std::vector<BString>& paths, BPoint where)
+{
+	BPoint screenWhere;
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		auto found = fWindows.find(token);
+		if (found == fWindows.end())
+			return B_NAME_NOT_FOUND;
+		screenWhere = found->second.attributes.frame.LeftTop() + where;
+	}
+	BMessage* drop = MakeDropMessage(paths, screenWhere);
+	if (drop == NULL)
+		return B_BAD_VALUE;
+	status_t status = Post(token, drop);
+	delete drop;
+	return status;
+}
+
 } // namespace BPrivate

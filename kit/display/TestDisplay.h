@@ -104,6 +104,9 @@ public:
 	status_t PressKey(int32 token, char byte, int32 modifiers = 0, int32 key = 0);
 	// The close box: posts B_QUIT_REQUESTED; the window decides.
 	status_t CloseBox(int32 token);
+	// The user dropped files on the window at `where` (window coordinates): posts what a
+	// screen posts, B_SIMPLE_DATA with "refs". B_BAD_VALUE when no path names an entry.
+	status_t DropFiles(int32 token, const std::vector<BString>& paths, BPoint where);
 	// The user resized the window: records the new size and posts B_WINDOW_RESIZED.
 	status_t Resize(int32 token, float width, float height);
 

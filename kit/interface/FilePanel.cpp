@@ -86,6 +86,7 @@ public:
 			request.startDirectory = home != NULL ? home : "";
 		}
 		request.saveName = saveText;
+		request.nameFilters = nameFilters;
 		request.target = BMessenger(this);
 		// The window answers its own requests, so it needs its thread from now on.
 		Run();
@@ -166,6 +167,7 @@ public:
 	bool hideWhenDone = true;
 	BString saveText;
 	BString buttonLabel;
+	std::vector<FileNameFilter> nameFilters;
 	bool showing = false;
 	std::vector<entry_ref> selection;
 	size_t nextSelected = 0;
@@ -310,6 +312,28 @@ BFilePanel::HidesWhenDone() const
 		window->Unlock();
 	}
 	return hides;
+}
+
+void
+BFilePanel::AddNameFilter(const char* label, const char* patterns, uint32 flags)
+{
+	if (FilePanelWindow* window = _LockWindow()) {
+		BPrivate::FileNameFilter filter;
+		filter.label = label != NULL ? label : "";
+		filter.patterns = patterns != NULL ? patterns : "";
+		filter.executables = (flags & B_NAME_FILTER_EXECUTABLES) != 0;
+		window->nameFilters.push_back(filter);
+		window->Unlock();
+	}
+}
+
+void
+BFilePanel::ClearNameFilters()
+{
+	if (FilePanelWindow* window = _LockWindow()) {
+		window->nameFilters.clear();
+		window->Unlock();
+	}
 }
 
 void

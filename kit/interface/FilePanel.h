@@ -35,6 +35,9 @@ enum file_panel_button { B_CANCEL_BUTTON, B_DEFAULT_BUTTON };
 // The kinds of nodes an open panel lets the user pick; 0 means files.
 enum { B_FILE_NODE = 0x01, B_SYMLINK_NODE = 0x02, B_DIRECTORY_NODE = 0x04, B_ANY_NODE = 0x07 };
 
+// Flags of a name filter (BFilePanel::AddNameFilter).
+enum { B_NAME_FILTER_EXECUTABLES = 0x01 };
+
 // Decides which entries a panel lists.
 class BRefFilter {
 public:
@@ -76,6 +79,14 @@ public:
 	void SetButtonLabel(file_panel_button button, const char* label);
 	void SetNodeFlavors(uint32 flavors);
 	void SetHideWhenDone(bool hideWhenDone);
+
+	// The kinds of file the panel offers to list, in the order given; the first is chosen
+	// when it shows. Each has a label and name patterns separated by spaces ("*.h *.hpp");
+	// with B_NAME_FILTER_EXECUTABLES programs show as well, whatever their names. This is
+	// the kit's own: the desktop's file dialog lists by names, which a BRefFilter cannot
+	// tell it. Without any, every file shows.
+	void AddNameFilter(const char* label, const char* patterns, uint32 flags = 0);
+	void ClearNameFilters();
 
 	void SetPanelDirectory(const BEntry* entry);
 	void SetPanelDirectory(const entry_ref* ref);

@@ -327,6 +327,21 @@ BWindow::_InputBlocked(BMessage* message)
 void
 BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 {
+	// A drop goes to the view under the point where it was dropped, wherever the focus
+	// is; what that view does not take goes on to its parents and the window. A window
+	// that a modal one blocks takes none.
+	if (message->WasDropped() && (handler == this || handler == PreferredHandler())) {
+		if (_InputBlocked(message))
+			return;
+		BPoint where = message->DropPoint();
+		ConvertFromScreen(&where);
+		BView* view = fTopView->_ViewAt(where);
+		if (view != NULL && view != fTopView)
+			view->MessageReceived(message);
+		else
+			MessageReceived(message);
+		return;
+	}
 	if (IsInputMessage(message->what)) {
 		int32 modifiers;
 		if (message->FindInt32("modifiers", &modifiers) == B_OK)
@@ -415,6 +430,17 @@ BWindow::MessageReceived(BMessage* message)
 	case B_MODIFIERS_CHANGED:
 	case B_MOUSE_WHEEL_CHANGED:
 		// Input that no view took ends here.
+		break;
+	case B_SIMPLE_DATA:
+		// Files dropped on a window that does not take them itself are the application's
+		// to open, as if dropped on its icon: its RefsReceived sees the drop's fields.
+		if (message->WasDropped() && message->HasRef("refs") && be_app != NULL) {
+			BMessage refs(*message);
+			refs.what = B_REFS_RECEIVED;
+			be_app->PostMessage(&refs);
+			break;
+		}
+		BLooper::MessageReceived(message);
 		break;
 	default:
 		BLooper::MessageReceived(message);

@@ -4,6 +4,7 @@
 #include <Path.h>
 
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -164,6 +165,12 @@ BNode::_Open(const char* path, int flags)
 	if (fd < 0)
 		return fStatus = status_for_errno(errno);
 	fFd = fd;
+	fPath = path;
+	if (path[0] != '/') {
+		char folder[PATH_MAX];
+		if (getcwd(folder, sizeof(folder)) != NULL)
+			fPath = std::string(folder) + "/" + path;
+	}
 	return fStatus = B_OK;
 }
 
@@ -178,6 +185,7 @@ BNode::_Adopt(const BNode& node)
 	if (fd < 0)
 		return fStatus = status_for_errno(errno);
 	fFd = fd;
+	fPath = node.fPath;
 	return fStatus = B_OK;
 }
 
@@ -188,4 +196,5 @@ BNode::_Close()
 	if (fFd >= 0)
 		close(fFd);
 	fFd = -1;
+	fPath.clear();
 }

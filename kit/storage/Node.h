@@ -6,6 +6,7 @@
 
 #include <StorageDefs.h>
 
+#include <string>
 #include <sys/stat.h>
 
 struct entry_ref;
@@ -45,6 +46,9 @@ protected:
 
 	int fFd;
 	status_t fStatus;
+	// The absolute path the node was opened by, for writers that replace the file by its
+	// name (BResources::Sync); empty when unset.
+	std::string fPath;
 };
 
 #endif // _NODE_H

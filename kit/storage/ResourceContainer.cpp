@@ -5,7 +5,7 @@
 
 namespace BPrivate {
 
-ResourceItem::ResourceItem() : type(0), id(0), size(0), inFile(false), offset(0)
+ResourceItem::ResourceItem() : type(0), id(0), size(0), inFile(false), offset(0), handedOut(false)
 {
 }
 
@@ -110,6 +110,16 @@ ResourceContainer::RemoveItem(const ResourceItem* item)
 			return;
 		}
 	}
+}
+
+
+std::unique_ptr<ResourceItem>
+ResourceContainer::Exchange(int32 index, std::unique_ptr<ResourceItem> item)
+{
+	if (index < 0 || index >= CountItems())
+		return item;
+	fItems[index].swap(item);
+	return item;
 }
 
 

@@ -28,6 +28,10 @@ struct ResourceItem {
 
 	// The bytes in the host's byte order; NULL until loaded.
 	std::unique_ptr<uint8[]> data;
+
+	// A caller was given the address of the data or the name: the set must keep them
+	// where they are for as long as its contract promises.
+	bool handedOut;
 };
 
 class ResourceContainer {
@@ -50,6 +54,9 @@ public:
 	int32 RemoveItems(type_code type, int32 id);
 	void RemoveItem(const ResourceItem* item);
 	void MakeEmpty();
+	// Puts item at index and returns what was there (item may be NULL, which leaves a
+	// hole: only for a container about to go).
+	std::unique_ptr<ResourceItem> Exchange(int32 index, std::unique_ptr<ResourceItem> item);
 
 	// Byte order of the container in the file.
 	bool BigEndian() const { return fBigEndian; }

@@ -8,6 +8,7 @@
 #include <DataIO.h>
 #include <MessageByteOrder.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -15,6 +16,25 @@
 namespace BPrivate {
 
 namespace {
+
+const size_t kCopyChunkSize = 1024 * 1024;
+
+status_t
+write_fully(BPositionIO* file, off_t position, const void* buffer, size_t size)
+{
+	const uint8* bytes = static_cast<const uint8*>(buffer);
+	while (size > 0) {
+		ssize_t written = file->WriteAt(position, bytes, size);
+		if (written < 0)
+			return (status_t)written;
+		if (written == 0)
+			return B_IO_ERROR;
+		bytes += written;
+		position += written;
+		size -= written;
+	}
+	return B_OK;
+}
 
 // Gathers writes to neighbouring places into few large ones.
 class ChunkWriter {
@@ -154,17 +174,21 @@ build_info_table(const ResourceContainer& container, std::vector<uint8>* table)
 
 
 status_t
-write_resource_container(BPositionIO* file, off_t sectionStart, ResourceContainer* container)
+write_resource_file(BPositionIO* source, off_t sectionStart, bool plainMagic,
+					ResourceContainer* container, BPositionIO* destination,
+					std::vector<uint64>* offsets)
 {
 	int32 count = container->CountItems();
 	if (count > (int32)kMaxResourceCount)
 		return B_BAD_VALUE;
+	if (plainMagic)
+		sectionStart = kPlainResourceSectionStart;
 
 	uint32 indexSize = index_section_size((uint32)count);
 	uint64 position = kIndexSectionOffset + indexSize + kUnknownSectionSize;
-	std::vector<uint64> offsets(count);
+	offsets->assign(count, 0);
 	for (int32 i = 0; i < count; i++) {
-		offsets[i] = position;
+		(*offsets)[i] = position;
 		position += container->ItemAt(i)->size;
 	}
 	std::vector<uint8> infoTable;
@@ -174,60 +198,109 @@ write_resource_container(BPositionIO* file, off_t sectionStart, ResourceContaine
 	if (sectionSize > UINT32_MAX)
 		return B_BAD_VALUE;
 
-	// Whatever moves, or changes byte order, is read before the first byte is written,
-	// since the new layout may cover its old place.
+	// A big-endian container's data is converted, so it passes through memory; a little
+	// endian one's bytes are copied as they lie in the file.
 	const bool orderChanges = container->BigEndian();
-	std::vector<bool> rewrite(count);
-	for (int32 i = 0; i < count; i++) {
-		ResourceItem* item = container->ItemAt(i);
-		rewrite[i] = !item->inFile || item->offset != offsets[i] || orderChanges;
-		if (rewrite[i]) {
-			status_t status = load_resource_data(file, sectionStart, container->BigEndian(), item);
+	if (orderChanges) {
+		for (int32 i = 0; i < count; i++) {
+			ResourceItem* item = container->ItemAt(i);
+			status_t status = load_resource_data(source, sectionStart, true, item);
 			if (status != B_OK)
 				return status;
 		}
 	}
 
-	std::vector<uint8> admin;
-	build_admin_sections(*container, offsets, (uint32)infoOffset, (uint32)infoTable.size(), &admin);
+	std::unique_ptr<uint8[]> buffer(new (std::nothrow) uint8[kCopyChunkSize]);
+	if (!buffer)
+		return B_NO_MEMORY;
 
-	status_t status = file->SetSize(sectionStart + (off_t)sectionSize);
+	// What precedes the resources: the magic of a plain resource file, or the source's
+	// own bytes (an executable's code, a big-endian file's prefix). Where the source ends
+	// before the section starts, the new file reads zeros up to there.
+	status_t status = B_OK;
+	if (plainMagic) {
+		status = write_fully(destination, 0, kPlainResourceMagic, sizeof(kPlainResourceMagic));
+	} else if (sectionStart > 0) {
+		off_t sourceSize = 0;
+		status = source != NULL ? source->GetSize(&sourceSize) : B_NO_INIT;
+		off_t prefix = std::min(sourceSize, sectionStart);
+		for (off_t done = 0; status == B_OK && done < prefix;) {
+			size_t chunk = (size_t)std::min<off_t>(prefix - done, kCopyChunkSize);
+			status = read_fully(source, done, buffer.get(), chunk);
+			if (status == B_OK)
+				status = write_fully(destination, done, buffer.get(), chunk);
+			done += chunk;
+		}
+	}
 	if (status != B_OK)
 		return status;
 
-	ChunkWriter writer(file, sectionStart);
+	std::vector<uint8> admin;
+	build_admin_sections(*container, *offsets, (uint32)infoOffset, (uint32)infoTable.size(),
+						 &admin);
+	ChunkWriter writer(destination, sectionStart);
 	status = writer.Write(0, admin.data(), admin.size());
 	std::unique_ptr<uint8[]> swapped;
-	for (int32 i = 0; i < count && status == B_OK; i++) {
-		if (!rewrite[i])
-			continue;
+	for (int32 i = 0; i < count && status == B_OK;) {
 		ResourceItem* item = container->ItemAt(i);
-		const uint8* bytes = item->data.get();
-		if (B_HOST_IS_BENDIAN) {
-			// Memory holds the host's order; the file gets little endian.
-			swapped.reset(new (std::nothrow) uint8[item->size > 0 ? item->size : 1]);
-			if (!swapped)
-				return B_NO_MEMORY;
-			memcpy(swapped.get(), bytes, item->size);
-			swap_resource_data(item->type, swapped.get(), item->size);
-			bytes = swapped.get();
+		if (item->data) {
+			const uint8* bytes = item->data.get();
+			if (B_HOST_IS_BENDIAN) {
+				// Memory holds the host's order; the file gets little endian.
+				swapped.reset(new (std::nothrow) uint8[item->size > 0 ? item->size : 1]);
+				if (!swapped)
+					return B_NO_MEMORY;
+				memcpy(swapped.get(), bytes, item->size);
+				swap_resource_data(item->type, swapped.get(), item->size);
+				bytes = swapped.get();
+			}
+			status = writer.Write((*offsets)[i], bytes, item->size);
+			i++;
+			continue;
 		}
-		status = writer.Write(offsets[i], bytes, item->size);
+		if (!item->inFile)
+			return B_ERROR;
+		// A run of resources that lie back to back in the source and stay so: one copy.
+		uint64 from = item->offset;
+		uint64 length = item->size;
+		int32 next = i + 1;
+		while (next < count) {
+			ResourceItem* following = container->ItemAt(next);
+			if (following->data || !following->inFile || following->offset != from + length)
+				break;
+			length += following->size;
+			next++;
+		}
+		uint64 to = (*offsets)[i];
+		for (uint64 done = 0; status == B_OK && done < length;) {
+			size_t chunk = (size_t)std::min<uint64>(length - done, kCopyChunkSize);
+			status = read_fully(source, sectionStart + (off_t)(from + done), buffer.get(), chunk);
+			if (status == B_OK)
+				status = writer.Write(to + done, buffer.get(), chunk);
+			done += chunk;
+		}
+		i = next;
 	}
 	if (status == B_OK)
 		status = writer.Write(infoOffset, infoTable.data(), infoTable.size());
 	if (status == B_OK)
 		status = writer.Flush();
-	if (status != B_OK)
-		return status;
+	if (status == B_OK)
+		status = destination->SetSize(sectionStart + (off_t)sectionSize);
+	return status;
+}
 
-	for (int32 i = 0; i < count; i++) {
+
+void
+apply_resource_offsets(ResourceContainer* container, const std::vector<uint64>& offsets)
+{
+	int32 count = container->CountItems();
+	for (int32 i = 0; i < count && i < (int32)offsets.size(); i++) {
 		ResourceItem* item = container->ItemAt(i);
 		item->inFile = true;
 		item->offset = offsets[i];
 	}
 	container->SetBigEndian(false);
-	return B_OK;
 }
 
 } // namespace BPrivate

@@ -3,8 +3,8 @@
 
 // Writing a resource container in the platform's canonical layout, little endian:
 // header, index section, fill section, the data back to back in list order, and the
-// info table with one block per run of one type. Nothing before the section's start is
-// touched, and the file is written in place (its inode and mode stay).
+// info table with one block per run of one type. The writer makes a whole new file (the
+// caller's safe-write path puts it in place); the old file is only read.
 
 #include <SupportDefs.h>
 
@@ -16,12 +16,20 @@ namespace BPrivate {
 
 class ResourceContainer;
 
-// Writes the container at sectionStart and sets the file's size to its end. Bytes of
-// resources that are still in the file and keep their place are not rewritten; those
-// that move are read in first. On success every item lies in the file at its new place
-// and the container is little endian.
-status_t write_resource_container(BPositionIO* file, off_t sectionStart,
-								  ResourceContainer* container);
+// Writes a whole new file into destination, from its first byte: what precedes the
+// section (the magic of a plain resource file when plainMagic, otherwise the source's own
+// bytes up to sectionStart, the new file reading zeros where the source is shorter), then
+// the container. Resources whose bytes are in memory are written from there; the others
+// are copied from the source as they lie (a big-endian container is loaded and converted
+// first). offsets receives each item's new section offset. The items keep describing the
+// source until apply_resource_offsets is called, which the caller does once the new file
+// is in place.
+status_t write_resource_file(BPositionIO* source, off_t sectionStart, bool plainMagic,
+							 ResourceContainer* container, BPositionIO* destination,
+							 std::vector<uint64>* offsets);
+
+// Every item now lies in the new file, little endian, at its offset.
+void apply_resource_offsets(ResourceContainer* container, const std::vector<uint64>& offsets);
 
 // The info table for the container's items in list order, table end included.
 void build_info_table(const ResourceContainer& container, std::vector<uint8>* table);

@@ -6,18 +6,65 @@
 #include "ResourceFormat.h"
 
 #include <Entry.h>
+#include <FileReplacement.h>
+#include <Path.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using BPrivate::ResourceContainer;
 using BPrivate::ResourceItem;
 
+namespace {
+
+// The bytes of a resource in the host's order, read from the file without keeping them.
+bool
+SameBytes(BPositionIO* file, off_t sectionStart, bool bigEndian, const ResourceItem& item,
+		  const uint8* bytes)
+{
+	ResourceItem probe;
+	probe.type = item.type;
+	probe.size = item.size;
+	probe.inFile = item.inFile;
+	probe.offset = item.offset;
+	if (BPrivate::load_resource_data(file, sectionStart, bigEndian, &probe) != B_OK)
+		return false;
+	return memcmp(probe.data.get(), bytes, item.size) == 0;
+}
+
+std::string
+AbsolutePath(const char* path)
+{
+	if (path[0] == '/')
+		return path;
+	char folder[PATH_MAX];
+	if (getcwd(folder, sizeof(folder)) == NULL)
+		return path;
+	return std::string(folder) + "/" + path;
+}
+
+// Executables and resource files keep what comes before their resources when they are
+// emptied; anything else becomes a plain resource file.
+bool
+KeepsWrapper(status_t identified, const BPrivate::ResourceLocation& location)
+{
+	return identified == B_OK &&
+		   (location.kind == BPrivate::kPlainResourceFile ||
+			location.kind == BPrivate::kPpcResourceFile ||
+			location.kind == BPrivate::kElfExecutable || location.kind == BPrivate::kPefExecutable);
+}
+
+} // namespace
+
+
 BResources::BResources()
-	: fContainer(new ResourceContainer), fSectionStart(0), fStatus(B_OK), fHasFile(false),
-	  fReadOnly(true), fNeedsWrapper(false), fModified(false)
+	: fContainer(new ResourceContainer), fSectionStart(0), fStatus(B_OK),
+	  fWriteStatus(B_NOT_ALLOWED), fHasFile(false), fNeedsWrapper(false), fModified(false),
+	  fSyncFailed(false)
 {
 }
 
@@ -50,8 +97,8 @@ BResources::~BResources()
 void
 BResources::_DropRetired()
 {
-	for (ResourceContainer* container : fRetired)
-		delete container;
+	for (ResourceItem* item : fRetired)
+		delete item;
 	fRetired.clear();
 }
 
@@ -63,47 +110,101 @@ BResources::_RememberFileState()
 	fFileState.known = fHasFile && fFile.GetStat(&st) == B_OK;
 	if (!fFileState.known)
 		return;
+	fFileState.device = st.st_dev;
+	fFileState.node = st.st_ino;
 	fFileState.size = st.st_size;
 	fFileState.modified = st.st_mtim;
 	fFileState.changed = st.st_ctim;
 }
 
 
-// Another program may have written the file since the set read it; a set with changes of
-// its own keeps them instead, and the next Sync writes them over the file.
+// Another program may have written the file since the set read it, in place or by putting
+// a new file under its name; a set with changes of its own keeps them instead, and the
+// next Sync writes them over the file.
 void
 BResources::_RereadIfChanged()
 {
 	if (!fFileState.known || fStatus != B_OK || fModified)
 		return;
 	struct stat st;
-	if (fFile.GetStat(&st) != B_OK)
+	if ((fPath.empty() || stat(fPath.c_str(), &st) != 0) && fFile.GetStat(&st) != B_OK)
 		return;
-	if (st.st_size == fFileState.size && st.st_mtim.tv_sec == fFileState.modified.tv_sec &&
+	if (st.st_dev == fFileState.device && st.st_ino == fFileState.node &&
+		st.st_size == fFileState.size && st.st_mtim.tv_sec == fFileState.modified.tv_sec &&
 		st.st_mtim.tv_nsec == fFileState.modified.tv_nsec &&
 		st.st_ctim.tv_sec == fFileState.changed.tv_sec &&
 		st.st_ctim.tv_nsec == fFileState.changed.tv_nsec)
 		return;
 
-	_RememberFileState();
+	// Whatever comes of it, this state of the file is not tried again.
+	BFile replaced;
+	BFile* file = &fFile;
+	struct stat own;
+	if (fFile.GetStat(&own) != B_OK || own.st_dev != st.st_dev || own.st_ino != st.st_ino) {
+		if (replaced.SetTo(fPath.c_str(), B_READ_ONLY) != B_OK || replaced.GetStat(&st) != B_OK)
+			return;
+		file = &replaced;
+	}
+	fFileState.known = true;
+	fFileState.device = st.st_dev;
+	fFileState.node = st.st_ino;
+	fFileState.size = st.st_size;
+	fFileState.modified = st.st_mtim;
+	fFileState.changed = st.st_ctim;
+
 	BPrivate::ResourceLocation location;
-	status_t status = BPrivate::identify_resource_file(&fFile, st.st_size, &location);
+	status_t status = BPrivate::identify_resource_file(file, st.st_size, &location);
 	ResourceContainer* container = new (std::nothrow) ResourceContainer;
 	if (container == NULL)
 		return;
 	if (status == B_OK && location.hasContainer)
 		status =
-			BPrivate::read_resource_container(&fFile, location.sectionStart, st.st_size, container);
+			BPrivate::read_resource_container(file, location.sectionStart, st.st_size, container);
 	if (status != B_OK) {
-		// Caught halfway through a write, or no longer a resource file: keep what was
-		// read before; a later write changes the file's time and brings a new try.
+		// Caught halfway through a write in place, or no longer a resource file: keep
+		// what was read before; a later write changes the file's time and brings a new try.
 		delete container;
 		return;
 	}
-	fRetired.push_back(fContainer);
-	fContainer = container;
-	fSectionStart = location.sectionStart;
+	if (file != &fFile)
+		fFile = replaced;
+	_TakeReading(container, location.sectionStart);
 	fNeedsWrapper = location.kind == BPrivate::kEmptyFile;
+}
+
+
+// Makes a new reading of the file the set's own. What was handed out of the reading
+// before and is still in the file unchanged moves over, so that its addresses stay and
+// stay current; the rest of what was handed out is kept until the next reading.
+void
+BResources::_TakeReading(ResourceContainer* reading, off_t sectionStart)
+{
+	_DropRetired();
+	for (int32 i = 0; i < fContainer->CountItems(); i++) {
+		ResourceItem* old = fContainer->ItemAt(i);
+		if (old == NULL || !old->handedOut)
+			continue;
+		ResourceItem* match = reading->Find(old->type, old->id);
+		int32 index = -1;
+		for (int32 j = 0; match != NULL && j < reading->CountItems(); j++) {
+			if (reading->ItemAt(j) == match)
+				index = j;
+		}
+		bool same = match != NULL && !match->handedOut && match->name == old->name &&
+					match->size == old->size;
+		if (same && old->data)
+			same = SameBytes(&fFile, sectionStart, reading->BigEndian(), *match, old->data.get());
+		std::unique_ptr<ResourceItem> taken = fContainer->Exchange(i, NULL);
+		if (same) {
+			taken->inFile = true;
+			taken->offset = match->offset;
+			reading->Exchange(index, std::move(taken));
+		} else
+			fRetired.push_back(taken.release());
+	}
+	delete fContainer;
+	fContainer = reading;
+	fSectionStart = sectionStart;
 }
 
 
@@ -118,16 +219,27 @@ BResources::SetTo(const BFile* file, bool clobber)
 	status_t status = file->InitCheck();
 	if (status != B_OK)
 		return fStatus = status;
-	fFile = *file;
-	status = fFile.InitCheck();
+	// The set never writes through the caller's descriptor, but the caller's mode says
+	// whether it meant the file to be written; an at-end file cannot be rewritten.
+	status_t writeStatus =
+		file->IsWritable() && (file->fMode & B_OPEN_AT_END) == 0 ? B_OK : B_NOT_ALLOWED;
+	return _SetTo(*file, clobber, writeStatus);
+}
+
+
+status_t
+BResources::_SetTo(const BFile& file, bool clobber, status_t writeStatus)
+{
+	fFile = file;
+	status_t status = fFile.InitCheck();
 	if (status != B_OK)
 		return fStatus = status;
 	if (!fFile.IsReadable()) {
 		fFile.Unset();
 		return fStatus = B_NOT_ALLOWED;
 	}
-	// Writes in place need real positions, which an at-end file does not give.
-	fReadOnly = !fFile.IsWritable() || (fFile.fMode & B_OPEN_AT_END) != 0;
+	fPath = file.fPath;
+	fWriteStatus = fPath.empty() ? B_NOT_ALLOWED : writeStatus;
 
 	off_t size;
 	status = fFile.GetSize(&size);
@@ -136,15 +248,8 @@ BResources::SetTo(const BFile* file, bool clobber)
 
 	BPrivate::ResourceLocation location;
 	status = BPrivate::identify_resource_file(&fFile, size, &location);
-	if (clobber && !fReadOnly) {
-		// Executables and resource files keep what comes before their resources; anything
-		// else becomes a plain resource file.
-		bool keepWrapper = status == B_OK && (location.kind == BPrivate::kPlainResourceFile ||
-											  location.kind == BPrivate::kPpcResourceFile ||
-											  location.kind == BPrivate::kElfExecutable ||
-											  location.kind == BPrivate::kPefExecutable);
-		return fStatus = _Clobber(keepWrapper, location.sectionStart);
-	}
+	if (clobber && fWriteStatus == B_OK)
+		return fStatus = _Clobber(KeepsWrapper(status, location), location.sectionStart);
 
 	if (status == B_OK && location.hasContainer)
 		status = BPrivate::read_resource_container(&fFile, location.sectionStart, size, fContainer);
@@ -160,7 +265,7 @@ BResources::SetTo(const BFile* file, bool clobber)
 	if (location.kind == BPrivate::kOddMagicResourceFile) {
 		fprintf(stderr, "BResources: the resource file's magic is not the platform's; "
 						"its resources are read but the file is not written\n");
-		fReadOnly = true;
+		fWriteStatus = B_NOT_ALLOWED;
 	}
 	_RememberFileState();
 	return fStatus = B_OK;
@@ -170,14 +275,16 @@ BResources::SetTo(const BFile* file, bool clobber)
 status_t
 BResources::SetTo(const char* path, bool clobber)
 {
-	if (path == NULL) {
-		Unset();
+	Unset();
+	if (path == NULL)
 		return fStatus = B_BAD_VALUE;
-	}
-	BFile file(path, B_READ_WRITE);
-	if (file.InitCheck() != B_OK)
-		file.SetTo(path, B_READ_ONLY);
-	return SetTo(&file, clobber);
+	fHasFile = true;
+	// Read through a descriptor that never stands in the way of starting the program.
+	BFile file(path, B_READ_ONLY);
+	status_t status = file.InitCheck();
+	if (status != B_OK)
+		return fStatus = status;
+	return _SetTo(file, clobber, CheckFileReplaceable(path));
 }
 
 
@@ -188,28 +295,68 @@ BResources::SetTo(const entry_ref* ref, bool clobber)
 		Unset();
 		return fStatus = B_BAD_VALUE;
 	}
-	BFile file(ref, B_READ_WRITE);
-	if (file.InitCheck() != B_OK)
-		file.SetTo(ref, B_READ_ONLY);
-	return SetTo(&file, clobber);
+	BPath path;
+	status_t status = path.SetTo(ref);
+	if (status != B_OK) {
+		Unset();
+		fHasFile = true;
+		return fStatus = status;
+	}
+	return SetTo(path.Path(), clobber);
+}
+
+
+status_t
+BResources::SetToEmpty(const char* path)
+{
+	Unset();
+	if (path == NULL)
+		return fStatus = B_BAD_VALUE;
+	fHasFile = true;
+	fWriteStatus = CheckFileReplaceable(path);
+	BFile file(path, B_READ_ONLY);
+	status_t status = file.InitCheck();
+	if (status == B_ENTRY_NOT_FOUND) {
+		fPath = AbsolutePath(path);
+		fNeedsWrapper = true;
+		fSectionStart = BPrivate::kPlainResourceSectionStart;
+		return fStatus = B_OK;
+	}
+	if (status != B_OK)
+		return fStatus = status;
+	fFile = file;
+	fPath = file.fPath;
+	off_t size;
+	status = fFile.GetSize(&size);
+	if (status != B_OK)
+		return fStatus = status;
+	BPrivate::ResourceLocation location;
+	status = BPrivate::identify_resource_file(&fFile, size, &location);
+	bool keepWrapper = KeepsWrapper(status, location);
+	fNeedsWrapper = !keepWrapper;
+	fSectionStart = keepWrapper ? location.sectionStart : BPrivate::kPlainResourceSectionStart;
+	// The file is not followed: the set is to replace it, not to read it.
+	return fStatus = B_OK;
 }
 
 
 void
 BResources::Unset()
 {
-	if (fModified && _CheckWritable() == B_OK)
+	if (fModified && !fSyncFailed && _CheckWritable() == B_OK)
 		Sync(); // nobody is left to hear the result
 	fContainer->MakeEmpty();
 	_DropRetired();
 	fFileState = FileState();
 	fFile.Unset();
+	fPath.clear();
 	fSectionStart = 0;
 	fStatus = B_OK;
+	fWriteStatus = B_NOT_ALLOWED;
 	fHasFile = false;
-	fReadOnly = true;
 	fNeedsWrapper = false;
 	fModified = false;
+	fSyncFailed = false;
 }
 
 
@@ -243,6 +390,8 @@ BResources::LoadResource(type_code type, const char* name, size_t* _size)
 }
 
 
+// The new file is complete and on disk before it takes the old one's place; only then
+// do the items describe it, and the set reads from it.
 status_t
 BResources::Sync()
 {
@@ -252,17 +401,34 @@ BResources::Sync()
 	if (!fModified)
 		return B_OK;
 
+	BFileReplacement replacement(fPath.c_str());
+	status = replacement.InitCheck();
+	// A file that is gone from its name (deleted, or moved away) is not made anew there.
+	if (status == B_OK && !replacement.Existed() && fFile.InitCheck() == B_OK)
+		status = B_ENTRY_NOT_FOUND;
+	std::vector<uint64> offsets;
+	if (status == B_OK)
+		status =
+			BPrivate::write_resource_file(fFile.InitCheck() == B_OK ? &fFile : NULL, fSectionStart,
+										  fNeedsWrapper, fContainer, &replacement, &offsets);
+	if (status == B_OK)
+		status = replacement.Commit();
+	fSyncFailed = status != B_OK;
+	if (status != B_OK)
+		return status;
+
+	BPrivate::apply_resource_offsets(fContainer, offsets);
 	if (fNeedsWrapper) {
-		status = fFile.WriteAtExactly(0, BPrivate::kPlainResourceMagic,
-									  sizeof(BPrivate::kPlainResourceMagic));
-		if (status != B_OK)
-			return status;
 		fSectionStart = BPrivate::kPlainResourceSectionStart;
 		fNeedsWrapper = false;
 	}
-	status = BPrivate::write_resource_container(&fFile, fSectionStart, fContainer);
-	if (status != B_OK)
-		return status;
+	// A new file that cannot be read back leaves the set without the data it had not
+	// loaded yet; the file itself is whole.
+	BFile written;
+	if (replacement.OpenResult(&written) == B_OK)
+		fFile = written;
+	else
+		fFile.Unset();
 	fModified = false;
 	_RememberFileState();
 	return B_OK;
@@ -279,8 +445,8 @@ BResources::AddResource(type_code type, int32 id, const void* data, size_t lengt
 		return B_NO_INIT;
 	if (data == NULL)
 		return B_BAD_VALUE;
-	if (fReadOnly)
-		return B_NOT_ALLOWED;
+	if (fWriteStatus != B_OK)
+		return fWriteStatus;
 	if (name == NULL)
 		name = "";
 	if (strlen(name) >= BPrivate::kMaxNameSize || length > UINT32_MAX)
@@ -331,15 +497,17 @@ BResources::GetResourceInfo(int32 byIndex, type_code* typeFound, int32* idFound,
 							const char** nameFound, size_t* lengthFound)
 {
 	_RereadIfChanged();
-	const ResourceItem* item = fContainer->ItemAt(byIndex);
+	ResourceItem* item = fContainer->ItemAt(byIndex);
 	if (item == NULL)
 		return false;
 	if (typeFound != NULL)
 		*typeFound = item->type;
 	if (idFound != NULL)
 		*idFound = item->id;
-	if (nameFound != NULL)
+	if (nameFound != NULL) {
 		*nameFound = item->name.c_str();
+		item->handedOut = true;
+	}
 	if (lengthFound != NULL)
 		*lengthFound = item->size;
 	return true;
@@ -351,13 +519,15 @@ BResources::GetResourceInfo(type_code byType, int32 andIndex, int32* idFound,
 							const char** nameFound, size_t* lengthFound)
 {
 	_RereadIfChanged();
-	const ResourceItem* item = fContainer->FindByTypeIndex(byType, andIndex);
+	ResourceItem* item = fContainer->FindByTypeIndex(byType, andIndex);
 	if (item == NULL)
 		return false;
 	if (idFound != NULL)
 		*idFound = item->id;
-	if (nameFound != NULL)
+	if (nameFound != NULL) {
 		*nameFound = item->name.c_str();
+		item->handedOut = true;
+	}
 	if (lengthFound != NULL)
 		*lengthFound = item->size;
 	return true;
@@ -369,11 +539,13 @@ BResources::GetResourceInfo(type_code byType, int32 andID, const char** nameFoun
 							size_t* lengthFound)
 {
 	_RereadIfChanged();
-	const ResourceItem* item = fContainer->Find(byType, andID);
+	ResourceItem* item = fContainer->Find(byType, andID);
 	if (item == NULL)
 		return false;
-	if (nameFound != NULL)
+	if (nameFound != NULL) {
 		*nameFound = item->name.c_str();
+		item->handedOut = true;
+	}
 	if (lengthFound != NULL)
 		*lengthFound = item->size;
 	return true;
@@ -400,7 +572,7 @@ bool
 BResources::GetResourceInfo(const void* byPointer, type_code* typeFound, int32* idFound,
 							size_t* lengthFound, const char** nameFound)
 {
-	const ResourceItem* item = fContainer->FindByData(byPointer);
+	ResourceItem* item = fContainer->FindByData(byPointer);
 	if (item == NULL)
 		return false;
 	if (typeFound != NULL)
@@ -409,8 +581,10 @@ BResources::GetResourceInfo(const void* byPointer, type_code* typeFound, int32* 
 		*idFound = item->id;
 	if (lengthFound != NULL)
 		*lengthFound = item->size;
-	if (nameFound != NULL)
+	if (nameFound != NULL) {
 		*nameFound = item->name.c_str();
+		item->handedOut = true;
+	}
 	return true;
 }
 
@@ -444,27 +618,18 @@ BResources::RemoveResource(type_code type, int32 id)
 }
 
 
+// At once, as the platform does, but through the safe-write path like every write.
 status_t
 BResources::_Clobber(bool keepWrapper, off_t sectionStart)
 {
-	status_t status;
-	if (!keepWrapper) {
-		status = fFile.SetSize(0);
-		if (status == B_OK) {
-			status = fFile.WriteAtExactly(0, BPrivate::kPlainResourceMagic,
-										  sizeof(BPrivate::kPlainResourceMagic));
-		}
-		if (status != B_OK)
-			return status;
-		sectionStart = BPrivate::kPlainResourceSectionStart;
-	}
 	fContainer->MakeEmpty();
-	status = BPrivate::write_resource_container(&fFile, sectionStart, fContainer);
+	fNeedsWrapper = !keepWrapper;
+	fSectionStart = keepWrapper ? sectionStart : BPrivate::kPlainResourceSectionStart;
+	fModified = true;
+	status_t status = Sync();
 	if (status != B_OK)
-		return status;
-	fSectionStart = sectionStart;
-	_RememberFileState();
-	return B_OK;
+		fModified = false;
+	return status;
 }
 
 
@@ -475,9 +640,7 @@ BResources::_CheckWritable() const
 		return B_FILE_ERROR;
 	if (!fHasFile)
 		return B_NO_INIT;
-	if (fReadOnly)
-		return B_NOT_ALLOWED;
-	return B_OK;
+	return fWriteStatus;
 }
 
 
@@ -490,6 +653,7 @@ BResources::_Load(ResourceItem* item, size_t* _size)
 		B_OK) {
 		return NULL;
 	}
+	item->handedOut = true;
 	if (_size != NULL)
 		*_size = item->size;
 	return item->data.get();

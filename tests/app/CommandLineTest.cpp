@@ -174,6 +174,9 @@ public:
 		int32 count = 0;
 		message->GetInfo("refs", &type, &count);
 		printf("EVENT refs %d\n", (int)count);
+		bool commandLine = false;
+		if (message->FindBool(B_COMMAND_LINE_REFS_FIELD, &commandLine) == B_OK && commandLine)
+			printf("EVENT from the command line\n");
 		entry_ref ref;
 		for (int32 i = 0; message->FindRef("refs", i, &ref) == B_OK; i++)
 			printf("EVENT ref %s %llu\n", ref.name, (unsigned long long)ref.directory);
@@ -301,9 +304,10 @@ TEST(CommandLine, FilesNamedAtLaunchArriveAsOneRefsMessageBeforeReadyToRun)
 	EXPECT_EQ(child.exitStatus, 0) << child.output << child.errors;
 
 	std::string inode = std::to_string((unsigned long long)directory.Inode());
-	EXPECT_EQ(Events(child.output),
-			  (std::vector<std::string>{"QUED", "refs 2", "ref first file " + inode,
-										"ref second " + inode, "ready"}));
+	EXPECT_EQ(
+		Events(child.output),
+		(std::vector<std::string>{"QUED", "refs 2", "from the command line",
+								  "ref first file " + inode, "ref second " + inode, "ready"}));
 	EXPECT_NE(child.errors.find(missing + ": No such file or directory"), std::string::npos)
 		<< child.errors;
 }
@@ -325,4 +329,36 @@ TEST(CommandLine, ArgumentsAreLeftAloneWhenTheLoopNeverRuns)
 	EXPECT_EQ(child.exitStatus, 0) << child.output << child.errors;
 	EXPECT_EQ(Events(child.output), (std::vector<std::string>{"constructed 0"}));
 	EXPECT_EQ(child.errors.find("MENU_FILE"), std::string::npos) << child.errors;
+}
+
+
+// A program that read its own options hands on only its operands: an option that names
+// an existing file ("--verbose" here) is not taken for that file.
+TEST(CommandLine, OnlyTheArgumentsHandedOnCountAsFiles)
+{
+	if (getenv(kChildVariable) != NULL) {
+		const char* operands[] = {"prog", getenv("CORVAX_COMMAND_LINE_FILE"), NULL};
+		BApplication::SetCommandLine(2, operands);
+		LaunchedApplication application;
+		application.Run();
+		fflush(stdout);
+		return;
+	}
+
+	TemporaryDirectory directory;
+	std::string file = directory.Add("operand");
+	directory.Add("--verbose");
+	ASSERT_EQ(setenv("CORVAX_COMMAND_LINE_FILE", file.c_str(), 1), 0);
+	char previous[PATH_MAX];
+	ASSERT_NE(getcwd(previous, sizeof(previous)), nullptr);
+	ASSERT_EQ(chdir(directory.Path().c_str()), 0);
+	ChildResult child = RunThisTestAgain({"--verbose", file}, directory);
+	ASSERT_EQ(chdir(previous), 0);
+	unsetenv("CORVAX_COMMAND_LINE_FILE");
+	EXPECT_EQ(child.exitStatus, 0) << child.output << child.errors;
+
+	std::string inode = std::to_string((unsigned long long)directory.Inode());
+	EXPECT_EQ(Events(child.output), (std::vector<std::string>{"refs 1", "from the command line",
+															  "ref operand " + inode, "ready"}));
+	EXPECT_EQ(child.errors, "");
 }

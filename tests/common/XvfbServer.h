@@ -92,9 +92,9 @@ public:
 	const std::string& Display() const { return fDisplay; }
 	const std::string& Error() const { return fError; }
 
-	// DISPLAY, Qt's X platform, a private runtime folder, no session bus, PATH, HOME and
-	// the sanitizer options; in a sanitizer build, what Qt's libraries keep until exit is not the
-	// program's leak.
+	// DISPLAY, Qt's X platform, a private runtime folder, no session bus, PATH, HOME, the
+	// test's own configuration folder and the sanitizer options; in a sanitizer build, what Qt's
+	// libraries keep until exit is not the program's leak.
 	std::vector<std::string> ProgramEnvironment() const
 	{
 		// No session bus: without one, Qt's accessibility bridge would have the bus started
@@ -102,7 +102,8 @@ public:
 		std::vector<std::string> environment = {
 			"DISPLAY=" + fDisplay, "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR=" + fRuntime,
 			"DBUS_SESSION_BUS_ADDRESS=unix:path=" + fRuntime + "/no-session-bus"};
-		for (const char* name : {"PATH", "HOME", "ASAN_OPTIONS", "UBSAN_OPTIONS"})
+		for (const char* name :
+			 {"PATH", "HOME", "XDG_CONFIG_HOME", "ASAN_OPTIONS", "UBSAN_OPTIONS"})
 			subprocess::PassOn(&environment, name);
 		const char* leakOptions = getenv("LSAN_OPTIONS");
 		environment.push_back(

@@ -133,9 +133,9 @@ TEST_F(AppCommandsTest, OpenReplyBeforeAnyCommandLoadsAMessageFile)
 	Post(Refs({language}));
 	ASSERT_TRUE(SyncApp());
 	EXPECT_EQ(Current(), (Entries{{"HELLO", "Bonjour"}, {"BYE", "Au revoir"}}));
-	bool writable = false;
-	EXPECT_EQ(CurrentFileNode(&writable), NodeOf(language));
-	EXPECT_TRUE(writable) << "opened for reading and writing";
+	bool held = true;
+	EXPECT_EQ(CurrentFileNode(&held), NodeOf(language));
+	EXPECT_FALSE(held) << "remembered by its path, not held open for writing";
 }
 
 TEST_F(AppCommandsTest, FilesPassedAtLaunchAreInTheWindowWhenItShows)
@@ -292,8 +292,8 @@ TEST_F(AppCommandsTest, SaveAsResourceRightAfterStartShowsThePanel)
 	EXPECT_EQ(SaveState(), SAVE_RESOURCE_FILE);
 }
 
-// A file that cannot be opened for writing is read all the same, and the current file is
-// then a read-only handle on it.
+// A file that cannot be opened for writing is read all the same and becomes the current
+// file, which nothing holds open for writing.
 TEST_F(AppCommandsTest, ReadOnlyPickIsStillRead)
 {
 	std::string language = fFolder / "French";
@@ -314,12 +314,12 @@ TEST_F(AppCommandsTest, ReadOnlyPickIsStillRead)
 	Post(Refs({language}));
 	ASSERT_TRUE(SyncApp());
 	EXPECT_EQ(Current(), (Entries{{"READ", "only"}}));
-	bool writable = true;
-	EXPECT_EQ(CurrentFileNode(&writable), NodeOf(language));
-	EXPECT_FALSE(writable);
+	bool held = true;
+	EXPECT_EQ(CurrentFileNode(&held), NodeOf(language));
+	EXPECT_FALSE(held);
 }
 
-// The program's own running executable can be read but never opened for writing.
+// The program's own running executable can be read; it is never opened for writing.
 TEST_F(AppCommandsTest, RunningProgramIsOpenedReadOnly)
 {
 	char self[4096];
@@ -333,9 +333,9 @@ TEST_F(AppCommandsTest, RunningProgramIsOpenedReadOnly)
 	// The test program holds no language.
 	EXPECT_EQ(AnswerErrorBox("Resource not found").first, "Resource not found");
 	ASSERT_TRUE(SyncApp());
-	bool writable = true;
-	EXPECT_EQ(CurrentFileNode(&writable), NodeOf(self));
-	EXPECT_FALSE(writable);
+	bool held = true;
+	EXPECT_EQ(CurrentFileNode(&held), NodeOf(self));
+	EXPECT_FALSE(held);
 }
 
 TEST_F(AppCommandsTest, FileMenuSpeaksToTheApplication)

@@ -161,7 +161,8 @@ TEST_F(AppLanguageResourcesTest, FileOfAnotherKindRefusesTheLanguage)
 	testing::internal::GetCapturedStdout();
 	EXPECT_EQ(box.first, "BResource Error");
 	EXPECT_EQ(box.second,
-			  "The resource cannot be added to the file. Probably, the file is read-only.");
+			  "The resource cannot be added to the file. Probably, the file is read-only.\n"
+			  "The file is not a resource file.");
 	EXPECT_EQ(ReadWholeFile(path), std::vector<char>(text.begin(), text.end()));
 	EXPECT_EQ(Current(), (Entries{{"A", "1"}}));
 	EXPECT_EQ(ShownLanguage(), std::make_pair(std::string("French"), 3L));

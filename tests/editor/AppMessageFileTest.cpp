@@ -241,6 +241,7 @@ struct FailedWrite {
 	const char* directory;
 	const char* file;
 	const char* target;
+	const char* cause; // the box's last line
 };
 
 class AppFailedMessageFileWrite : public AppMessageFileTest,
@@ -260,13 +261,16 @@ TEST_P(AppFailedMessageFileWrite, IsReportedInAnErrorBox)
 	std::string output = testing::internal::GetCapturedStdout();
 	EXPECT_EQ(output, std::string("dir=") + GetParam().target + "\n");
 	EXPECT_EQ(box.first, MESSAGE_FILE_WRITE_ERROR_TITLE);
-	EXPECT_EQ(box.second, MESSAGE_FILE_WRITE_ERROR_TEXT);
+	EXPECT_EQ(box.second, std::string(MESSAGE_FILE_WRITE_ERROR_TEXT "\n") + GetParam().cause);
 	EXPECT_EQ(Current(), (Entries{{"A", "1"}}));
 }
 
+// A device is no file to replace, nor is a folder.
 INSTANTIATE_TEST_SUITE_P(Targets, AppFailedMessageFileWrite,
-						 ::testing::Values(FailedWrite{"FullDisk", "/dev", "full", "/dev/full"},
-										   FailedWrite{"DirectoryInTheRoot", "/", "proc", "/proc"}),
+						 ::testing::Values(FailedWrite{"FullDisk", "/dev", "full", "/dev/full",
+													   "The file may not be written."},
+										   FailedWrite{"DirectoryInTheRoot", "/", "proc", "/proc",
+													   "The name is a folder's."}),
 						 [](const ::testing::TestParamInfo<FailedWrite>& info) {
 							 return info.param.name;
 						 });

@@ -28,6 +28,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <dirent.h>
+#include <fcntl.h>
 #include <functional>
 #include <future>
 #include <string>
@@ -154,18 +156,40 @@ protected:
 		return type;
 	}
 
-	// The inode of the current file, or 0 when it is unset; and whether it is writable.
-	ino_t CurrentFileNode(bool* writable = NULL)
+	// The node the current file was remembered with, or 0 when none is; and whether this
+	// process holds that file open for writing anywhere (it never should between
+	// commands).
+	ino_t CurrentFileNode(bool* heldForWriting = NULL)
 	{
 		ino_t node = 0;
 		WithAppLocked([&] {
-			struct stat st;
-			if (fApp->currentFile->InitCheck() == B_OK && fApp->currentFile->GetStat(&st) == B_OK)
-				node = st.st_ino;
-			if (writable != NULL)
-				*writable = fApp->currentFile->IsWritable();
+			if (fApp->currentFile.InitCheck() == B_OK)
+				node = fApp->currentFile.Node();
 		});
+		if (heldForWriting != NULL)
+			*heldForWriting = node != 0 && HeldForWriting(node);
 		return node;
+	}
+
+	// Whether any descriptor of this process is open for writing on the node.
+	static bool HeldForWriting(ino_t node)
+	{
+		bool held = false;
+		if (DIR* fds = opendir("/proc/self/fd")) {
+			while (dirent* entry = readdir(fds)) {
+				if (entry->d_name[0] == '.')
+					continue;
+				int fd = atoi(entry->d_name);
+				struct stat st;
+				if (fstat(fd, &st) != 0 || st.st_ino != node)
+					continue;
+				int flags = fcntl(fd, F_GETFL);
+				if (flags >= 0 && (flags & O_ACCMODE) != O_RDONLY)
+					held = true;
+			}
+			closedir(fds);
+		}
+		return held;
 	}
 
 	static ino_t NodeOf(const std::string& path)

@@ -1,7 +1,7 @@
 // The editor's executable as the build leaves it: its signature, its single-launch flags,
 // its version and its two icons as the platform's standard application resources, read
-// back as any other program reads them; and the PNG icon for desktops, made of the same
-// pixels.
+// back as any other program reads them; the icons are the desktop's icons of the same
+// sizes, in the palette.
 
 #include <Bitmap.h>
 #include <Entry.h>
@@ -14,17 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 namespace {
-
-std::string
-ProgramFolder()
-{
-	std::string program = CORVAX_EDITOR_PROGRAM;
-	return program.substr(0, program.rfind('/'));
-}
 
 class ProgramResourcesTest : public ::testing::Test {
 protected:
@@ -113,45 +107,79 @@ INSTANTIATE_TEST_SUITE_P(
 						   B_LARGE_ICON_TYPE,
 						   "BEOS:L:STD_ICON",
 						   B_LARGE_ICON,
-						   {{0, 0, 0xff}, {2, 3, 220}, {5, 5, 140}, {14, 5, 63}}},
+						   {{0, 0, 0xff}, {3, 3, 220}, {5, 5, 140}, {14, 5, 63}}},
 					  Icon{"Mini",
 						   B_MINI_ICON_TYPE,
 						   "BEOS:M:STD_ICON",
 						   B_MINI_ICON,
-						   {{0, 0, 0xff}, {1, 1, 220}, {2, 2, 140}, {7, 2, 63}}}),
-	[](const ::testing::TestParamInfo<Icon>& info) { return info.param.name; });
+						   {{0, 0, 0xff}, {2, 1, 220}, {3, 2, 140}, {6, 3, 63}}}),
+	[](const ::testing::TestParamInfo<Icon>& testInfo) { return testInfo.param.name; });
 
-// The PNG shows the large icon in the palette's colours, transparent where it is.
-TEST_F(ProgramResourcesTest, PngIconHasTheLargeIconsPixels)
+// The icon resources are the desktop's 32 and 16 pixel icons, the renderings of the one
+// SVG picture, in the palette: transparent where a rendering is less than half opaque,
+// elsewhere the palette's colour nearest to the rendering's, exactly so in the picture's
+// flat colours.
+struct Rendering {
+	const char* name;
+	type_code type;
+	int32 side;
+};
+
+class IconRendering : public ProgramResourcesTest,
+					  public ::testing::WithParamInterface<Rendering> {};
+
+TEST_P(IconRendering, ResourceIsTheDesktopsIconInThePalette)
 {
-	QImage png(QString::fromStdString(ProgramFolder() + "/CorvaxLanguageManager.png"));
-	ASSERT_FALSE(png.isNull());
-	ASSERT_EQ(png.width(), 32);
-	ASSERT_EQ(png.height(), 32);
+	const Rendering& rendering = GetParam();
+	const int32 side = rendering.side;
+	std::string path = std::string(CORVAX_ICON_FOLDER) + "/" + std::to_string(side) + "x" +
+					   std::to_string(side) + "/apps/io.github.corvax.LanguageManager.png";
+	QImage png(QString::fromStdString(path));
+	ASSERT_FALSE(png.isNull()) << path;
+	ASSERT_EQ(png.width(), side);
+	ASSERT_EQ(png.height(), side);
 	png = png.convertToFormat(QImage::Format_ARGB32);
 
 	size_t size = 0;
-	const uint8* pixels = Resource(B_LARGE_ICON_TYPE, 101, "BEOS:L:STD_ICON", &size);
-	ASSERT_EQ(size, 1024u);
-	BBitmap colours(BRect(0, 0, 31, 31), B_RGBA32);
-	colours.SetBits(pixels, 1024, 0, B_CMAP8);
+	const uint8* pixels = (const uint8*)fResources.LoadResource(rendering.type, 101, &size);
+	ASSERT_NE(pixels, nullptr);
+	ASSERT_EQ(size, (size_t)side * side);
+	BBitmap colours(BRect(0, 0, side - 1, side - 1), B_RGBA32);
+	colours.SetBits(pixels, (int32)size, 0, B_CMAP8);
 	int transparent = 0;
-	for (int y = 0; y < 32; y++) {
+	int flat = 0;
+	for (int y = 0; y < side; y++) {
 		const uint8* row = (const uint8*)colours.Bits() + y * colours.BytesPerRow();
-		for (int x = 0; x < 32; x++) {
+		for (int x = 0; x < side; x++) {
 			QRgb pixel = png.pixel(x, y);
-			const uint8* expected = row + x * 4;
-			if (expected[3] == 0) {
+			const uint8* shown = row + x * 4;
+			if (qAlpha(pixel) < 128) {
 				transparent++;
-				ASSERT_EQ(qAlpha(pixel), 0) << x << "," << y;
+				ASSERT_EQ(shown[3], 0) << x << "," << y;
 				continue;
 			}
-			ASSERT_EQ(pixel, qRgba(expected[2], expected[1], expected[0], 255)) << x << "," << y;
+			ASSERT_EQ(shown[3], 255) << x << "," << y;
+			// The palette's steps are 51 apart in each channel at most.
+			EXPECT_LE(abs(shown[2] - qRed(pixel)), 26) << x << "," << y;
+			EXPECT_LE(abs(shown[1] - qGreen(pixel)), 26) << x << "," << y;
+			EXPECT_LE(abs(shown[0] - qBlue(pixel)), 26) << x << "," << y;
+			if (qAlpha(pixel) == 255 &&
+				(pixel == qRgb(255, 255, 255) || pixel == qRgb(102, 152, 255) ||
+				 pixel == qRgb(0, 51, 152))) {
+				flat++;
+				EXPECT_EQ(qRgb(shown[2], shown[1], shown[0]), pixel) << x << "," << y;
+			}
 		}
 	}
-	EXPECT_GT(transparent, 0);
-	EXPECT_EQ(png.pixel(14, 5), qRgb(255, 255, 255)) << "the white letter";
-	EXPECT_EQ(png.pixel(5, 5), qRgb(102, 152, 255)) << "the bubble";
+	EXPECT_GT(transparent, side * side / 8);
+	EXPECT_GT(flat, side * side / 3);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, IconRendering,
+						 ::testing::Values(Rendering{"Large", B_LARGE_ICON_TYPE, 32},
+										   Rendering{"Mini", B_MINI_ICON_TYPE, 16}),
+						 [](const ::testing::TestParamInfo<Rendering>& testInfo) {
+							 return testInfo.param.name;
+						 });
 
 } // namespace

@@ -66,7 +66,7 @@ TEST_F(XvfbAbout, CtrlAShowsTheBoxWithTheProgramsIcon)
 		{25, 15, kBubble, "the bubble right of the band"},
 		{14, 5, kLetter, "the top of the letter"},
 		{8, 12, kLetter, "the letter's left stroke, over the band"},
-		{2, 3, kOutline, "the outline, over the band"},
+		{3, 3, kOutline, "the outline, over the band"},
 		{1, 10, kOutline, "the left outline"},
 		{30, 10, kOutline, "the right outline"},
 		{0, 0, kBand, "a transparent corner over the band"},

@@ -298,6 +298,34 @@ TEST_F(ProbeTest, RecordedNamesStayWhileLanguagesAddedLaterAreSeen)
 														   "ok", "copy:Archivio", "[French]"}));
 }
 
+// A client started from its own file, as users start it: the language saved into it while
+// it runs is found by its manager, and the client runs on unharmed.
+TEST_F(ProbeTest, ALanguageSavedIntoARunningClientIsFound)
+{
+	std::string ready = fFolder / "ready", added = fFolder / "added";
+	subprocess::Process probe;
+	ASSERT_TRUE(probe.Start({fProbe, "touch:" + ready, "wait:" + added, "at:" + Id(5),
+							 "load:" + Id(5), "L:MENU_FILE", "load:" + Id(0), "L:MENU_FILE"},
+							OurEnvironment()));
+	for (int i = 0; i < 1000 && access(ready.c_str(), F_OK) != 0; i++)
+		usleep(10000);
+	ASSERT_EQ(access(ready.c_str(), F_OK), 0) << "the probe did not start";
+	{
+		BResources resources(fProbe.c_str());
+		std::vector<char> data = Language({{"MENU_FILE", "Archivio"}});
+		ASSERT_EQ(resources.AddResource(LANGUAGE_RESOURCE_TYPE, LANGUAGE_ID_BASE + 5, data.data(),
+										data.size(), "Italiano"),
+				  B_OK);
+		ASSERT_EQ(resources.Sync(), B_OK);
+	}
+	WriteWholeFile(added, {});
+
+	ChildResult result = Finish(probe);
+	ASSERT_EQ(result.exitStatus, 0) << result.err;
+	EXPECT_EQ(Lines(result.out), (std::vector<std::string>{"touched", "waited", "1", "ok",
+														   "copy:Archivio", "ok", "copy:Fichier"}));
+}
+
 TEST(QVRTest, AnExecutableWithoutResourcesHasNoLanguages)
 {
 	TemporaryFolder folder;

@@ -3,8 +3,11 @@
 
 #include <Resources.h>
 
+#include <Subprocess.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -228,6 +231,67 @@ TEST_F(ResourcesExecutableTest, ClobberKeepsTheProgram)
 	EXPECT_FALSE(resources.HasResource(Code("DATA"), 1));
 	resources.Unset();
 	ExpectRuns();
+}
+
+
+// A program that is running while its resources are replaced keeps running, unharmed,
+// and the next start has the new resources: translators save into the program they are
+// looking at.
+TEST_F(ResourcesExecutableTest, ResourcesOfARunningProgramAreReplaced)
+{
+	std::string go = fRoot + "/go";
+	subprocess::Process running;
+	ASSERT_TRUE(running.Start({fProgram, "wait:" + go}, {}));
+	ASSERT_TRUE(running.WaitForOutput("waiting\n", 10000));
+	{
+		BResources resources(fProgram.c_str());
+		ASSERT_EQ(resources.InitCheck(), B_OK);
+		ASSERT_EQ(resources.AddResource(Code("MSGG"), kLanguageIdBase, "language", 8, "French"),
+				  B_OK);
+		EXPECT_EQ(resources.Sync(), B_OK);
+	}
+	std::ofstream(go).put('\n');
+	ASSERT_TRUE(running.Wait(10000));
+	EXPECT_EQ(running.ExitStatus(), 0);
+	EXPECT_EQ(running.Stdout(), "waiting\ntiny program ran\n");
+
+	ExpectProgramBytesKept();
+	BResources resources(fProgram.c_str());
+	size_t size = 0;
+	const char* data = (const char*)resources.LoadResource(Code("MSGG"), kLanguageIdBase, &size);
+	ASSERT_NE(data, nullptr);
+	EXPECT_EQ(std::string(data, size), "language");
+	resources.Unset();
+	ExpectRuns();
+}
+
+// A running program with a second name cannot be replaced by a rename (the other name
+// would keep the old file) nor written in place: the save says the file is busy and
+// changes nothing.
+TEST_F(ResourcesExecutableTest, RunningProgramWithTwoNamesIsBusy)
+{
+	ASSERT_EQ(link(fProgram.c_str(), (fRoot + "/second").c_str()), 0);
+	std::string go = fRoot + "/go";
+	subprocess::Process running;
+	ASSERT_TRUE(running.Start({fProgram, "wait:" + go}, {}));
+	ASSERT_TRUE(running.WaitForOutput("waiting\n", 10000));
+	{
+		BResources resources(fProgram.c_str());
+		ASSERT_EQ(resources.AddResource(Code("MSGG"), kLanguageIdBase, "language", 8, "French"),
+				  B_OK);
+		EXPECT_EQ(resources.Sync(), B_BUSY);
+		EXPECT_EQ(ReadAll(fProgram), fOriginal);
+		// Nobody is left to hear it: the set's own last try fails the same way.
+	}
+	std::ofstream(go).put('\n');
+	ASSERT_TRUE(running.Wait(10000));
+	EXPECT_EQ(running.ExitStatus(), 0);
+	EXPECT_EQ(ReadAll(fProgram), fOriginal);
+	std::vector<std::string> names;
+	for (const auto& entry : fs::directory_iterator(fRoot))
+		names.push_back(entry.path().filename().string());
+	std::sort(names.begin(), names.end());
+	EXPECT_EQ(names, (std::vector<std::string>{"go", "program", "second"}));
 }
 
 

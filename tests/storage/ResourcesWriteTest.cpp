@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -578,12 +579,16 @@ TEST_F(ResourcesWriteTest, OddMagicFileIsReadButNotWritten)
 }
 
 
-TEST_F(ResourcesWriteTest, SyncWritesInPlace)
+// Sync puts a new file in place of the old one, with the old one's mode; whoever holds
+// the old file open still reads it whole.
+TEST_F(ResourcesWriteTest, SyncReplacesTheFileAndKeepsItsMode)
 {
 	std::string path = Copy(RealFixture("haiku-test-x86.rsrc"));
 	ASSERT_EQ(chmod(path.c_str(), 0751), 0);
 	struct stat before;
 	ASSERT_EQ(stat(path.c_str(), &before), 0);
+	std::string old = ReadAll(path);
+	BFile holder(path.c_str(), B_READ_ONLY);
 	{
 		BResources resources(path.c_str());
 		std::string big(100000, 'x');
@@ -592,9 +597,58 @@ TEST_F(ResourcesWriteTest, SyncWritesInPlace)
 	}
 	struct stat after;
 	ASSERT_EQ(stat(path.c_str(), &after), 0);
-	EXPECT_EQ(after.st_ino, before.st_ino);
+	EXPECT_NE(after.st_ino, before.st_ino);
 	EXPECT_EQ(after.st_mode, before.st_mode);
 	EXPECT_GT(after.st_size, 100000);
+	std::string held(old.size(), '\0');
+	EXPECT_EQ(holder.ReadAt(0, &held[0], held.size()), (ssize_t)old.size());
+	EXPECT_EQ(held, old);
+	off_t heldSize = 0;
+	EXPECT_EQ(holder.GetSize(&heldSize), B_OK);
+	EXPECT_EQ(heldSize, (off_t)old.size());
+}
+
+
+// A file with a second name is written in place, so that both names keep one file.
+TEST_F(ResourcesWriteTest, SyncOfAFileWithTwoNamesKeepsThemOneFile)
+{
+	std::string path = Copy(RealFixture("haiku-test-x86.rsrc"));
+	ASSERT_EQ(link(path.c_str(), At("second").c_str()), 0);
+	struct stat before;
+	ASSERT_EQ(stat(path.c_str(), &before), 0);
+	{
+		BResources resources(path.c_str());
+		ASSERT_EQ(resources.AddResource(Code("DATA"), 1, "data", 4), B_OK);
+		ASSERT_EQ(resources.Sync(), B_OK);
+	}
+	struct stat after;
+	ASSERT_EQ(stat(path.c_str(), &after), 0);
+	EXPECT_EQ(after.st_ino, before.st_ino);
+	EXPECT_EQ(ReadAll(At("second")), ReadAll(path));
+	BResources again(At("second").c_str());
+	EXPECT_TRUE(again.HasResource(Code("DATA"), 1));
+	EXPECT_TRUE(again.HasResource(Code("LONG"), 17));
+	EXPECT_EQ(std::vector<std::string>({"file", "second"}), [&] {
+		std::vector<std::string> names;
+		for (const auto& entry : fs::directory_iterator(fRoot))
+			names.push_back(entry.path().filename().string());
+		std::sort(names.begin(), names.end());
+		return names;
+	}());
+}
+
+
+// A set whose file has gone from its name does not make a new file there: the user's file
+// is wherever it was moved, untouched.
+TEST_F(ResourcesWriteTest, SyncAfterTheFileWasMovedAwayMakesNoNewFile)
+{
+	std::string path = Copy(RealFixture("haiku-test-x86.rsrc"));
+	BResources resources(path.c_str());
+	ASSERT_EQ(resources.AddResource(Code("DATA"), 1, "data", 4), B_OK);
+	ASSERT_EQ(rename(path.c_str(), At("moved").c_str()), 0);
+	EXPECT_EQ(resources.Sync(), B_ENTRY_NOT_FOUND);
+	EXPECT_FALSE(fs::exists(path));
+	EXPECT_EQ(ReadAll(At("moved")), ReadAll(RealFixture("haiku-test-x86.rsrc")));
 }
 
 

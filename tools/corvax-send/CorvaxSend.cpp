@@ -8,8 +8,11 @@
 #include <Message.h>
 #include <Messenger.h>
 
+#include <ProgramVersion.h>
+
 #include <cstdio>
 #include <cstring>
+#include <getopt.h>
 #include <string>
 #include <sys/stat.h>
 
@@ -19,16 +22,43 @@ const char* kProgram = "corvax-send";
 const char* kDefaultSignature = "application/CorvaxLanguageManager";
 
 
+void
+PrintUsage(FILE* stream)
+{
+	fprintf(stream,
+			"Usage: %s [--signature SIGNATURE] code CODE\n"
+			"       %s [--signature SIGNATURE] open FILE...\n"
+			"       %s [--signature SIGNATURE] save DIRECTORY NAME\n",
+			kProgram, kProgram, kProgram);
+}
+
+
 int
 Usage()
 {
-	fprintf(stderr,
-			"usage: %s [--signature SIGNATURE] code CODE\n"
-			"       %s [--signature SIGNATURE] open FILE...\n"
-			"       %s [--signature SIGNATURE] save DIRECTORY NAME\n"
-			"CODE is four characters (EW06) or B_ABOUT_REQUESTED or B_QUIT_REQUESTED.\n",
-			kProgram, kProgram, kProgram);
+	PrintUsage(stderr);
+	fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);
 	return 2;
+}
+
+
+int
+Help()
+{
+	PrintUsage(stdout);
+	printf("Send one message to the running Corvax Language Manager of this user (or to\n"
+		   "another application of the kit): a command as its menu item sends it, an open\n"
+		   "reply naming files, or a save reply naming a folder and a file name.\n"
+		   "CODE is four characters (EW06) or B_ABOUT_REQUESTED or B_QUIT_REQUESTED.\n"
+		   "\n"
+		   "  -s, --signature=SIGNATURE  the application to reach (default %s)\n"
+		   "  -h, --help                 show this help and exit\n"
+		   "  -V, --version              show the version and exit\n"
+		   "\n"
+		   "Exit status: 0 once the application has the message, 1 when it could not be\n"
+		   "delivered, 2 for a command line that is not understood.\n",
+		   kDefaultSignature);
+	return 0;
 }
 
 
@@ -75,14 +105,31 @@ int
 main(int argc, char** argv)
 {
 	const char* signature = kDefaultSignature;
-	int at = 1;
-	if (at + 1 < argc && strcmp(argv[at], "--signature") == 0) {
-		signature = argv[at + 1];
-		at += 2;
-	} else if (at < argc && strncmp(argv[at], "--signature=", 12) == 0) {
-		signature = argv[at] + 12;
-		at++;
+	static const option kOptions[] = {
+		{"signature", required_argument, NULL, 's'},
+		{"help", no_argument, NULL, 'h'},
+		{"version", no_argument, NULL, 'V'},
+		{NULL, 0, NULL, 0},
+	};
+	for (;;) {
+		int option = getopt_long(argc, argv, "s:hV", kOptions, NULL);
+		if (option == -1)
+			break;
+		switch (option) {
+		case 's':
+			signature = optarg;
+			break;
+		case 'h':
+			return Help();
+		case 'V':
+			printf("%s (%s) %s\n", kProgram, PROGRAM_NAME, PROGRAM_VERSION_TEXT);
+			return 0;
+		default:
+			fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);
+			return 2;
+		}
 	}
+	int at = optind;
 	if (at >= argc)
 		return Usage();
 	std::string verb = argv[at++];

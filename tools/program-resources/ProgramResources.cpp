@@ -1,17 +1,17 @@
-// Writes the editor's own resources into its executable after linking: its signature, its
-// launch flags (single launch), its version and its large and mini icons, under the
-// platform's standard types, IDs and names, so that the desktop and the program itself
-// find them where every application keeps them. With --png it also writes the large icon
-// as a PNG image for desktops that know nothing of resources.
+// Writes the editor's own resources into its executable: its signature, its launch flags
+// (single launch), its version and its large and mini icons, under the platform's
+// standard types, IDs and names, so that the desktop and the program itself find them
+// where every application keeps them. The icons are the 32 and 16 pixel renderings of the
+// program's SVG icon. The build runs it after every link, and an install runs it again
+// after stripping, which drops whatever follows an executable's code.
 //
-//     program-resources <executable> [--png <icon.png>]
+//     program-resources --large-icon ICON32.png --mini-icon ICON16.png EXECUTABLE
 
 #include "ProgramIcon.h"
 
 #include <Commands.h>
 #include <ProgramVersion.h>
 
-#include <Bitmap.h>
 #include <File.h>
 #include <Resources.h>
 #include <Roster.h>
@@ -21,6 +21,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <getopt.h>
 #include <string>
 
 namespace {
@@ -58,7 +59,7 @@ Add(BResources& resources, const StandardResource& which, const void* data, size
 }
 
 status_t
-WriteResources(const char* path)
+WriteResources(const char* path, const std::vector<uint8>& large, const std::vector<uint8>& mini)
 {
 	BFile file(path, B_READ_WRITE);
 	status_t status = file.InitCheck();
@@ -88,8 +89,6 @@ WriteResources(const char* path)
 	if (status == B_OK)
 		status = Add(resources, kVersion, &version, sizeof(version));
 
-	std::vector<uint8> large = ProgramIconPixels(kLargeIconSide);
-	std::vector<uint8> mini = ProgramIconPixels(kMiniIconSide);
 	if (status == B_OK)
 		status = Add(resources, kLargeIcon, large.data(), large.size());
 	if (status == B_OK)
@@ -99,21 +98,27 @@ WriteResources(const char* path)
 	return status;
 }
 
-// The palette colours come from the kit's own conversion of B_CMAP8 pixels, transparent
-// ones included.
-bool
-WritePng(const char* path)
+// The icon of that side from its rendering; empty with a message when it does not do.
+std::vector<uint8>
+ReadIcon(const char* program, const char* path, int32 side)
 {
-	std::vector<uint8> pixels = ProgramIconPixels(kLargeIconSide);
-	BBitmap colours(BRect(0, 0, kLargeIconSide - 1, kLargeIconSide - 1), B_RGBA32);
-	if (colours.InitCheck() != B_OK)
-		return false;
-	colours.SetBits(pixels.data(), (int32)pixels.size(), 0, B_CMAP8);
-	// B_RGBA32 holds blue, green, red and alpha bytes: Qt's ARGB32 on a little-endian
-	// host, the one the kit draws its bitmaps on as well.
-	QImage image((const uchar*)colours.Bits(), kLargeIconSide, kLargeIconSide,
-				 colours.BytesPerRow(), QImage::Format_ARGB32);
-	return image.copy().save(QString::fromLocal8Bit(path), "PNG");
+	QImage rendering;
+	if (!rendering.load(QString::fromLocal8Bit(path))) {
+		fprintf(stderr, "%s: cannot read the picture %s\n", program, path);
+		return std::vector<uint8>();
+	}
+	std::vector<uint8> pixels = ProgramIconPixels(rendering, side);
+	if (pixels.empty())
+		fprintf(stderr, "%s: %s is not %d pixels square\n", program, path, (int)side);
+	return pixels;
+}
+
+int
+Usage(const char* program, FILE* stream)
+{
+	fprintf(stream, "Usage: %s --large-icon ICON32.png --mini-icon ICON16.png EXECUTABLE\n",
+			program);
+	return stream == stdout ? 0 : 2;
 }
 
 } // namespace
@@ -121,18 +126,58 @@ WritePng(const char* path)
 int
 main(int argc, char** argv)
 {
-	if (argc != 2 && !(argc == 4 && strcmp(argv[2], "--png") == 0)) {
-		fprintf(stderr, "usage: %s <executable> [--png <icon.png>]\n", argv[0]);
-		return 2;
+	const char* program = "program-resources";
+	const char* largeIcon = NULL;
+	const char* miniIcon = NULL;
+	static const option kOptions[] = {
+		{"large-icon", required_argument, NULL, 'l'},
+		{"mini-icon", required_argument, NULL, 'm'},
+		{"help", no_argument, NULL, 'h'},
+		{"version", no_argument, NULL, 'V'},
+		{NULL, 0, NULL, 0},
+	};
+	for (;;) {
+		int option = getopt_long(argc, argv, "l:m:hV", kOptions, NULL);
+		if (option == -1)
+			break;
+		switch (option) {
+		case 'l':
+			largeIcon = optarg;
+			break;
+		case 'm':
+			miniIcon = optarg;
+			break;
+		case 'h':
+			Usage(program, stdout);
+			printf("Write the Corvax Language Manager's own resources (signature, single\n"
+				   "launch, version, large and mini icon) into EXECUTABLE, keeping its other\n"
+				   "resources. The icons are the 32 and 16 pixel renderings of its SVG icon.\n"
+				   "\n"
+				   "  -l, --large-icon=PNG  the 32 x 32 rendering\n"
+				   "  -m, --mini-icon=PNG   the 16 x 16 rendering\n"
+				   "  -h, --help            show this help and exit\n"
+				   "  -V, --version         show the version and exit\n");
+			return 0;
+		case 'V':
+			printf("%s (%s) %s\n", program, PROGRAM_NAME, PROGRAM_VERSION_TEXT);
+			return 0;
+		default:
+			fprintf(stderr, "Try '%s --help' for more information.\n", program);
+			return 2;
+		}
 	}
-	status_t status = WriteResources(argv[1]);
-	if (status != B_OK) {
-		fprintf(stderr, "%s: cannot write the resources of %s (status %#x)\n", argv[0], argv[1],
-				(unsigned)status);
+	if (argc - optind != 1 || largeIcon == NULL || miniIcon == NULL)
+		return Usage(program, stderr);
+	const char* executable = argv[optind];
+
+	std::vector<uint8> large = ReadIcon(program, largeIcon, kLargeIconSide);
+	std::vector<uint8> mini = ReadIcon(program, miniIcon, kMiniIconSide);
+	if (large.empty() || mini.empty())
 		return 1;
-	}
-	if (argc == 4 && !WritePng(argv[3])) {
-		fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[3]);
+	status_t status = WriteResources(executable, large, mini);
+	if (status != B_OK) {
+		fprintf(stderr, "%s: cannot write the resources of %s (status %#x)\n", program, executable,
+				(unsigned)status);
 		return 1;
 	}
 	return 0;

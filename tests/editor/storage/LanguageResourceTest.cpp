@@ -138,3 +138,93 @@ INSTANTIATE_TEST_SUITE_P(
 	[](const ::testing::TestParamInfo<MergeCase>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// Languages written with AddLanguageResource and read back, by slot and by name.
+class LanguageResources : public ::testing::Test {
+protected:
+	void SetUp() override
+	{
+		fPath = ::testing::TempDir() + "language-resources-" +
+				::testing::UnitTest::GetInstance()->current_test_info()->name();
+		BFile file(fPath.c_str(), B_READ_WRITE | B_CREATE_FILE | B_ERASE_FILE);
+		ASSERT_EQ(file.InitCheck(), B_OK);
+		ASSERT_EQ(fResources.SetTo(&file, true), B_OK);
+	}
+
+	void TearDown() override
+	{
+		fResources.Unset();
+		remove(fPath.c_str());
+	}
+
+	void Add(int32 slot, const char* name, const LanguageEntryList& entries)
+	{
+		BMessage message;
+		BuildLanguageMessage(entries, &message);
+		ASSERT_EQ(AddLanguageResource(&fResources, slot, name, message), B_OK);
+	}
+
+	std::string fPath;
+	BResources fResources;
+};
+
+TEST_F(LanguageResources, ReadBackBySlotAndName)
+{
+	Add(3, "French", {{"A", "a"}, {"B", "b"}});
+	Add(1, "Deutsch", {{"A", "x"}});
+	Add(7, "French", {});
+	Add(60, "Outside", {});
+
+	std::vector<LanguageSlotInfo> slots = ListLanguageSlots(&fResources);
+	ASSERT_EQ(slots.size(), 3u);
+	EXPECT_EQ(slots[0].slot, 1);
+	EXPECT_EQ(slots[0].id, LanguageResourceID(1));
+	EXPECT_EQ(slots[0].name, "Deutsch");
+	EXPECT_EQ(slots[1].slot, 3);
+	EXPECT_EQ(slots[2].slot, 7);
+
+	EXPECT_EQ(LanguageSlotNamed(&fResources, "French"), 3);
+	EXPECT_EQ(LanguageSlotNamed(&fResources, "Deutsch"), 1);
+	EXPECT_EQ(LanguageSlotNamed(&fResources, "french"), -1);
+	EXPECT_EQ(LanguageSlotNamed(&fResources, "Outside"), -1);
+
+	BMessage message;
+	std::string name;
+	ASSERT_EQ(ReadLanguageResource(&fResources, 3, &message, &name), B_OK);
+	EXPECT_EQ(name, "French");
+	LanguageEntryList entries;
+	ListStringFields(message, &entries);
+	EXPECT_EQ(entries, (LanguageEntryList{{"A", "a"}, {"B", "b"}}));
+	// A slot outside the searched ones is still read when it is named.
+	EXPECT_EQ(ReadLanguageResource(&fResources, 60, &message, &name), B_OK);
+	EXPECT_EQ(name, "Outside");
+}
+
+TEST_F(LanguageResources, MissingAndDamagedLanguages)
+{
+	BMessage message;
+	message.AddString("left", "over");
+	EXPECT_EQ(ReadLanguageResource(&fResources, 0, &message), B_ENTRY_NOT_FOUND);
+	EXPECT_TRUE(message.IsEmpty());
+	ASSERT_EQ(
+		fResources.AddResource(LANGUAGE_RESOURCE_TYPE, LanguageResourceID(2), "junk", 4, "Broken"),
+		B_OK);
+	EXPECT_NE(ReadLanguageResource(&fResources, 2, &message), B_OK);
+	EXPECT_TRUE(message.IsEmpty());
+	EXPECT_EQ(ReadLanguageResource(NULL, 0, &message), B_ENTRY_NOT_FOUND);
+	EXPECT_EQ(AddLanguageResource(NULL, 0, "X", message), B_BAD_VALUE);
+}
+
+// Saving twice into one slot leaves one language, the second one.
+TEST_F(LanguageResources, SecondAddReplaces)
+{
+	Add(0, "First", {{"A", "1"}});
+	Add(0, "Second", {{"B", "2"}});
+	std::vector<LanguageSlotInfo> slots = ListLanguageSlots(&fResources);
+	ASSERT_EQ(slots.size(), 1u);
+	EXPECT_EQ(slots[0].name, "Second");
+}
+
+} // namespace

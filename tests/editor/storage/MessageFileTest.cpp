@@ -181,3 +181,31 @@ TEST(MessageFileTest, WriteToFullDiskFails)
 }
 
 } // namespace
+
+namespace {
+
+// Saved by its path, a message file is replaced whole: what was there before is gone
+// without a trace (no erase first, no tail of a longer old file), and a failed save leaves
+// it as it was.
+TEST(MessageFileTest, SavingByPathReplacesTheWholeFile)
+{
+	TemporaryFolder folder;
+	std::string path = folder / "language";
+	WriteWholeFile(path, std::vector<char>(5000, 'x'));
+	ASSERT_EQ(WriteMessageFile({{"A", "1"}, {"B", "2"}}, path.c_str()), B_OK);
+	std::vector<char> bytes = ReadWholeFile(path);
+	BMessage message;
+	ASSERT_EQ(message.Unflatten(bytes.data(), (ssize_t)bytes.size()), B_OK);
+	EXPECT_EQ(message.FlattenedSize(), (ssize_t)bytes.size());
+	BFile file(path.c_str(), B_READ_ONLY);
+	LanguageEntryList back;
+	EXPECT_EQ(ReadMessageFile(&file, &back), B_OK);
+	EXPECT_EQ(back, (LanguageEntryList{{"A", "1"}, {"B", "2"}}));
+
+	std::string missing = folder / "none/language";
+	EXPECT_EQ(WriteMessageFile({{"A", "1"}}, missing.c_str()), B_ENTRY_NOT_FOUND);
+	EXPECT_EQ(WriteMessageFile({{"A", "1"}}, "/dev/full"), B_NOT_ALLOWED);
+	EXPECT_EQ(ReadWholeFile(path), bytes);
+}
+
+} // namespace

@@ -1,0 +1,21 @@
+#ifndef _HEADER_FILE_H
+#define _HEADER_FILE_H
+
+// A whole C header as the header import reads it: line after line, each examined by
+// ParseHeaderLine, the entries in the order of their lines. No two entries are merged.
+
+#include <LanguageMessage.h>
+
+#include <functional>
+
+class BDataIO;
+
+typedef std::function<void(LanguageEntry&& entry)> HeaderEntrySink;
+
+// Reads from the stream's position one byte per Read call (give it a buffered stream),
+// splitting lines at each line feed, and hands every entry to add. Reading ends at the end
+// of the stream, at a read error (both like the end of the last line), or at a line that
+// holds the byte 0xFF, which is not imported, nor anything after it.
+void ReadHeaderFile(BDataIO* input, const HeaderEntrySink& add);
+
+#endif // _HEADER_FILE_H

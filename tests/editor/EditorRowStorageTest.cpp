@@ -1,0 +1,177 @@
+// What an entry's row costs and how it keeps its texts: a row the editor makes holds its
+// two fields and both texts in one allocation, changes its texts without disturbing the
+// other one, reads its entries back in place, and a row taken out of the list is freed by
+// whoever took it, also once the window is gone.
+
+#include "EditorTestSupport.h"
+
+#include <CorvaxEditorRow.h>
+
+#include <StringField.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+namespace {
+
+// Allocations made by the thread that counts, while it counts; the window's own thread
+// and Qt's go uncounted.
+thread_local bool tCounting = false;
+thread_local long tAllocations = 0;
+
+class AllocationCount {
+public:
+	AllocationCount() : fStart(tAllocations) { tCounting = true; }
+	~AllocationCount() { tCounting = false; }
+	long Made() const { return tAllocations - fStart; }
+
+private:
+	long fStart;
+};
+
+} // namespace
+
+void*
+operator new(size_t size)
+{
+	if (tCounting)
+		tAllocations++;
+	if (void* block = malloc(size != 0 ? size : 1))
+		return block;
+	throw std::bad_alloc();
+}
+
+void
+operator delete(void* block) noexcept
+{
+	free(block);
+}
+
+void
+operator delete(void* block, size_t) noexcept
+{
+	free(block);
+}
+
+namespace {
+
+TEST(EditorRowStorageTest, CreateMakesRowFieldsAndTextsOneAllocation)
+{
+	CorvaxEditorRow* row;
+	{
+		AllocationCount count;
+		row = CorvaxEditorRow::Create("ITEM_000001", "The label of entry number 000001");
+		EXPECT_EQ(count.Made(), 1);
+	}
+	EXPECT_STREQ(row->GetItem(), "ITEM_000001");
+	EXPECT_STREQ(row->GetLabel(), "The label of entry number 000001");
+	for (int32 i = 0; i < 2; i++) {
+		BStringField* field = dynamic_cast<BStringField*>(row->GetField(i));
+		ASSERT_NE(field, nullptr) << i;
+		EXPECT_TRUE(field->IsEditable()) << i;
+	}
+	EXPECT_FLOAT_EQ(row->Height(), 16);
+	delete row;
+
+	// Made with new, each text is a copy of its own.
+	AllocationCount count;
+	row = new CorvaxEditorRow("ITEM", "Label");
+	EXPECT_LE(count.Made(), 3);
+	delete row;
+}
+
+struct TextChange {
+	const char* name;
+	bool item; // or the label
+	const char* text;
+	long allocations; // a text that fits is written over the old one
+};
+
+const TextChange kChanges[] = {
+	{"ShorterItem", true, "IT", 0},
+	{"LongerItem", true, "AN ITEM LONGER THAN BEFORE", 1},
+	{"EmptyItem", true, "", 0},
+	{"ShorterLabel", false, "Lab", 0},
+	{"LongerLabel", false, "A label longer than the one before", 1},
+	{"SameLengthLabel", false, "Tabel", 0},
+};
+
+class EditorRowTextChange : public ::testing::TestWithParam<TextChange> {};
+
+TEST_P(EditorRowTextChange, LeavesTheOtherTextAsItWas)
+{
+	const TextChange& change = GetParam();
+	CorvaxEditorRow* row = CorvaxEditorRow::Create("ITEM", "Label");
+	{
+		AllocationCount count;
+		if (change.item)
+			row->SetItem(change.text);
+		else
+			row->SetLabel(change.text);
+		EXPECT_EQ(count.Made(), change.allocations);
+	}
+	EXPECT_STREQ(row->GetItem(), change.item ? change.text : "ITEM");
+	EXPECT_STREQ(row->GetLabel(), change.item ? "Label" : change.text);
+	// And back again, past what the row laid out.
+	row->SetItem("ITEM, ONCE MORE AND LONGER");
+	row->SetLabel("Label");
+	EXPECT_STREQ(row->GetItem(), "ITEM, ONCE MORE AND LONGER");
+	EXPECT_STREQ(row->GetLabel(), "Label");
+	delete row;
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, EditorRowTextChange, ::testing::ValuesIn(kChanges),
+						 [](const ::testing::TestParamInfo<TextChange>& info) {
+							 return std::string(info.param.name);
+						 });
+
+class EditorRowListTest : public EditorTest {};
+
+TEST_F(EditorRowListTest, EachEntryAddedCostsOneAllocation)
+{
+	OpenEditor();
+	const long kCount = 1000;
+	ASSERT_TRUE(fEditor->Lock());
+	long made;
+	{
+		AllocationCount count;
+		for (long i = 0; i < kCount; i++) {
+			std::string item = "ITEM_" + std::to_string(i);
+			fEditor->AddToList(item.c_str(), "The label of the entry");
+		}
+		// The strings above, and the list's growing vector of rows.
+		made = count.Made();
+	}
+	EXPECT_LE(made, kCount + 64);
+	EXPECT_EQ(fEditor->CountItems(), kCount);
+	const char* item = NULL;
+	const char* label = NULL;
+	fEditor->GetEntryAt(kCount - 1, &item, &label);
+	EXPECT_STREQ(item, "ITEM_999");
+	EXPECT_STREQ(label, "The label of the entry");
+	fEditor->Unlock();
+}
+
+TEST_F(EditorRowListTest, RowTakenOutIsFreedByItsTakerOnceTheWindowIsGone)
+{
+	OpenEditor({{"FIRST", "1"}, {"TAKEN", "out"}, {"LAST", "3"}});
+	CorvaxEditorRow* taken = NULL;
+	WithLock(fEditor, [&] {
+		taken = static_cast<CorvaxEditorRow*>(fList->RowAt(1, NULL));
+		fList->RemoveRow(taken);
+		EXPECT_EQ(fEditor->CountItems(), 2);
+	});
+	EXPECT_EQ(EntriesOf(fEditor), (Entries{{"FIRST", "1"}, {"LAST", "3"}}));
+	ASSERT_TRUE(fEditor->Lock());
+	fEditor->Quit();
+	fEditor = NULL;
+	// The row and its texts outlive the list; the row goes as one block.
+	EXPECT_STREQ(taken->GetItem(), "TAKEN");
+	taken->SetLabel("a label longer than the row laid out");
+	EXPECT_STREQ(taken->GetLabel(), "a label longer than the row laid out");
+	delete taken;
+}
+
+} // namespace
