@@ -57,10 +57,17 @@ QVR::~QVR()
 	delete fResources;
 }
 
+// The answer reflects the file now, so the set may read it again. When another program
+// has changed the current language in the file, the set keeps the bytes the labels are
+// read from only until it reads the file once more: the labels go on from a copy, and the
+// language stays as it was loaded.
 bool
 QVR::LanguageAt(long id)
 {
-	return IsResourceId(id) && fResources->HasResource(LANGUAGE_RESOURCE_TYPE, (int32)id);
+	bool found = IsResourceId(id) && fResources->HasResource(LANGUAGE_RESOURCE_TYPE, (int32)id);
+	if (fLabels->Borrows() && !fResources->GetResourceInfo(fLabels->Data(), NULL, NULL, NULL, NULL))
+		fLabels->Keep();
+	return found;
 }
 
 const char*
@@ -83,9 +90,8 @@ QVR::GetLIDByName(const char* name)
 	return -1;
 }
 
-// The language is read where the resource set keeps it: data the set handed out stays
-// valid while the set lives, also when the file changes and the set reads it again, and
-// the set is never changed here.
+// The language is read where the resource set keeps it, and the set is never changed
+// here: the data stays while the set holds that resource as it is (see LanguageAt).
 status_t
 QVR::LoadLanguage(long id)
 {
@@ -114,11 +120,4 @@ QVR::L(const char* item)
 		return NoString;
 	memcpy(copy, label, length + 1);
 	return copy;
-}
-
-void
-QVR::Release(const char* label)
-{
-	if (label != NoString)
-		free(const_cast<char*>(label));
 }

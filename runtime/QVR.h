@@ -22,6 +22,8 @@
 #include <String.h>
 #include <SupportDefs.h>
 
+#include <cstdlib>
+
 class BMessage;
 class BResources;
 
@@ -61,6 +63,14 @@ private:
 	BPrivate::LabelTable* fLabels;
 	BString fNames[LANGUAGE_SLOT_COUNT];
 };
+
+// Inline: a client gives back every label it asks for.
+inline void
+QVR::Release(const char* label)
+{
+	if (label != NoString)
+		free(const_cast<char*>(label));
+}
 
 // Holds one result of QVR::L and gives it back when it goes.
 class QVRLabel {

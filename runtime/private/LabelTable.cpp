@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -18,8 +19,13 @@ const size_t kAhead = 8;
 
 } // namespace
 
-LabelTable::LabelTable() : fData(NULL), fSize(0)
+LabelTable::LabelTable() : fData(NULL), fSize(0), fOwned(NULL)
 {
+}
+
+LabelTable::~LabelTable()
+{
+	free(fOwned);
 }
 
 void
@@ -28,8 +34,27 @@ LabelTable::MakeEmpty()
 	fRecords.MakeEmpty();
 	fData = NULL;
 	fSize = 0;
+	free(fOwned);
+	fOwned = NULL;
 	fRepeats.clear();
 	fFarLabels.clear();
+}
+
+// The records hold offsets into the bytes: a copy of them serves as well.
+status_t
+LabelTable::Keep()
+{
+	if (!Borrows())
+		return B_OK;
+	char* copy = static_cast<char*>(malloc(fSize));
+	if (copy == NULL) {
+		MakeEmpty();
+		return B_NO_MEMORY;
+	}
+	memcpy(copy, fData, fSize);
+	fOwned = copy;
+	fData = copy;
+	return B_OK;
 }
 
 status_t

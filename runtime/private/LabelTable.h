@@ -8,7 +8,8 @@
 //
 // Nothing is copied: a record says where the item's name lies in the message's bytes and
 // how far after it the label starts; the bytes must stay while the table answers from
-// them (the language manager's resource set owns them). The eight-byte records are placed
+// them (the language manager's resource set owns them), or the table is told to Keep a
+// copy of them. The eight-byte records are placed
 // by hash in a BHashIndex, whose short fingerprints stay in the cache when the records and
 // the bytes no longer do: a missing item costs no record, a found one a record and the
 // line of bytes that holds its name and label. Names are hashed by the flattened-message
@@ -27,6 +28,7 @@ namespace BPrivate {
 class LabelTable {
 public:
 	LabelTable();
+	~LabelTable();
 	LabelTable(const LabelTable&) = delete;
 	LabelTable& operator=(const LabelTable&) = delete;
 
@@ -39,6 +41,13 @@ public:
 	// The label of a NUL-terminated item, as a string of length bytes, or NULL when the
 	// language has no string for it.
 	const char* Find(const char* item, size_t* length) const;
+
+	// The bytes the labels are read from: the caller's, until Keep copies them.
+	const void* Data() const { return fData; }
+	bool Borrows() const { return fData != NULL && fOwned == NULL; }
+	// Goes on from a copy of its own of the bytes, for when the caller's are about to go;
+	// B_NO_MEMORY leaves the table empty.
+	status_t Keep();
 
 private:
 	struct Record {
@@ -75,6 +84,7 @@ private:
 	BHashIndex<Record> fRecords;
 	const char* fData;
 	size_t fSize;
+	char* fOwned; // NULL while the bytes are the caller's
 	std::vector<Repeat> fRepeats;
 	// Where labels that do not follow their names closely lie, by the name's offset. Every
 	// format puts a name's first string a few bytes after it: this stays empty.
@@ -82,7 +92,7 @@ private:
 };
 
 // Inline: the language manager asks on every label.
-inline const char*
+inline __attribute__((always_inline)) const char*
 LabelTable::Find(const char* item, size_t* length) const
 {
 	size_t itemLength = strlen(item);

@@ -231,7 +231,7 @@ TEST(LabelTableTest, ReadsInPlaceAndKeepsNothingOfTheLanguageBefore)
 
 	LabelTable table;
 	ASSERT_EQ(table.SetTo(largeBytes.data(), largeBytes.size()), B_OK);
-	size_t length;
+	size_t length = 0;
 	const char* label = table.Find("ITEM_2999", &length);
 	ASSERT_NE(label, nullptr);
 	EXPECT_GE(label, reinterpret_cast<const char*>(largeBytes.data()));
