@@ -25,7 +25,8 @@ enum {
 #define NEW_ENTRY_ITEM "IDENTIFIER"
 #define NEW_ENTRY_LABEL "Label"
 
-// Message files: no menu item sends these; the application accepts them all the same.
+// Message files: the original menus had no item for these ("Open Message File..." and
+// "Save Message File..." now send 'EW04' and 'EW03'); any sender may post them.
 enum {
 	MSG_SAVE_FILE = 'EW02',
 	MSG_SAVE_MESSAGE_FILE = 'EW03',
@@ -93,6 +94,42 @@ enum open_type {
 	OPEN_RESOURCE = 1,
 	OPEN_HEADER = 2,
 	OPEN_SYNCHRONIZE = 3,
+	// Beyond the original four: "Open Language..." and "Reference Language...".
+	OPEN_LANGUAGE = 4,
+	OPEN_REFERENCE = 5,
+};
+
+// Several languages side by side (new commands, after the original ones in each menu).
+// File menu, sent to the application: "Open Language..." lets the user choose which of a
+// file's languages to open; the message-file items send the original commands above.
+enum {
+	MSG_OPEN_LANGUAGE = 'EW20',
+	// The language chooser's answer: "slot" (int32), "path" (string) and "purpose" (int8,
+	// a language_purpose), posted to the application.
+	MSG_LANGUAGE_CHOSEN = 'EW21',
+	// Item menu: "Reference Language..." goes to the application, which shows the
+	// chooser or the open panel; "No Reference" to the window.
+	MSG_REFERENCE_LANGUAGE = 'EW22',
+	MSG_NO_REFERENCE = 'EW23',
+	// The chooser's "Other File..." button: the open panel picks the reference instead.
+	MSG_REFERENCE_FROM_FILE = 'EW24',
+};
+#define FILE_OPEN_LANGUAGE_LABEL "Open Language..."
+#define FILE_OPEN_MESSAGE_FILE_LABEL "Open Message File..."
+#define FILE_SAVE_MESSAGE_FILE_LABEL "Save Message File..."
+#define FILE_OPEN_LANGUAGE_SHORTCUT 'O' // with Shift
+#define OPEN_LANGUAGE_PANEL_TITLE "Select Resource File or Application"
+#define REFERENCE_PANEL_TITLE "Select Reference Language"
+#define ITEM_REFERENCE_LANGUAGE_LABEL "Reference Language..."
+#define ITEM_NO_REFERENCE_LABEL "No Reference"
+#define REFERENCE_COLUMN_TITLE "Reference"
+#define OPEN_LANGUAGE_CHOOSER_TITLE "Open Language"
+#define REFERENCE_CHOOSER_TITLE "Reference Language"
+
+// What a chosen language is for.
+enum language_purpose {
+	LANGUAGE_TO_OPEN = 0,
+	LANGUAGE_AS_REFERENCE = 1,
 };
 
 // The box of the message-file writer, in the style of the resource writer's boxes.

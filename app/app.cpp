@@ -8,6 +8,7 @@
 #include <AboutWindow.h>
 
 #include <FileKind.h>
+#include <LanguageResource.h>
 #include <SaveTarget.h>
 #include <WindowSettings.h>
 
@@ -27,7 +28,8 @@ app::app()
 	: BApplication(APP_SIGNATURE), editorWindow(new EditorWindow()),
 	  openPanel(new BFilePanel(B_OPEN_PANEL, NULL, NULL, 0, false)),
 	  savePanel(new BFilePanel(B_SAVE_PANEL, NULL, NULL, 0, false)), saveState(SAVE_MESSAGE_FILE),
-	  openType(OPEN_MESSAGE_FILE)
+	  openType(OPEN_MESSAGE_FILE), currentKind(OPEN_MESSAGE_FILE),
+	  fChooserPurpose(LANGUAGE_TO_OPEN), fReferenceAutomatic(false)
 {
 }
 
@@ -202,6 +204,25 @@ app::MessageReceived(BMessage* message)
 		openType = OPEN_SYNCHRONIZE;
 		_ShowPanel(openPanel, SYNCHRONIZE_PANEL_TITLE, PANEL_RESOURCES);
 		break;
+	// Several languages side by side.
+	case MSG_OPEN_LANGUAGE:
+		_EndEditMode();
+		openType = OPEN_LANGUAGE;
+		_ShowPanel(openPanel, OPEN_LANGUAGE_PANEL_TITLE, PANEL_RESOURCES);
+		break;
+	case MSG_REFERENCE_LANGUAGE:
+		_EndEditMode();
+		_ChooseReference();
+		break;
+	case MSG_REFERENCE_FROM_FILE:
+		_EndEditMode();
+		openType = OPEN_REFERENCE;
+		_ShowPanel(openPanel, REFERENCE_PANEL_TITLE, PANEL_RESOURCES);
+		break;
+	case MSG_LANGUAGE_CHOSEN:
+		_LanguageChosen(message);
+		break;
+
 	case B_SAVE_REQUESTED:
 		_SaveRequested(message);
 		break;
@@ -256,10 +277,18 @@ app::_ShowPanel(BFilePanel* panel, const char* title, int32 kind)
 
 // "Save As Resource..." with a current file writes the language into that file without
 // asking: only the language's own resource changes. The file is found by its path, so a
-// file that another program replaced since it was opened is the one written.
+// file that another program replaced since it was opened is the one written. A current
+// file that was opened as a message file is written back as one, as "Save Message
+// File..." would write it, with its "dir=" line.
 void
 app::_SaveAsResource()
 {
+	if (currentKind == OPEN_MESSAGE_FILE) {
+		printf("dir=%s\n", currentFile.Path());
+		fflush(stdout);
+		SaveTo(currentFile.Path());
+		return;
+	}
 	BResources* resources = new BResources(currentFile.Path(), false);
 	_SaveResources(resources);
 	delete resources;
@@ -316,14 +345,22 @@ app::_SaveRequested(BMessage* message)
 	}
 }
 
+// The window's title names the current file; a note about the file before goes.
 void
-app::_RememberCurrentFile(const BFile* file, const BPath& path)
+app::_RememberCurrentFile(const BFile* file, const BPath& path, int8 kind)
 {
-	if (file->InitCheck() != B_OK || path.InitCheck() != B_OK ||
-		currentFile.SetTo(path.Path()) != B_OK) {
+	currentKind = kind;
+	bool remembered = file->InitCheck() == B_OK && path.InitCheck() == B_OK &&
+					  currentFile.SetTo(path.Path()) == B_OK;
+	if (!remembered)
 		currentFile.Unset();
-		return;
+	if (editorWindow->Lock()) {
+		editorWindow->SetCurrentFile(remembered ? currentFile.Path() : NULL);
+		editorWindow->SetStatusNote(NULL);
+		editorWindow->Unlock();
 	}
+	if (!remembered)
+		return;
 	BPath folder;
 	if (path.GetParent(&folder) == B_OK)
 		fCurrentFolder = folder.Path();
@@ -377,19 +414,28 @@ app::RefsReceived(BMessage* message)
 
 	switch (_OpenTypeFor(message, entry)) {
 	case OPEN_MESSAGE_FILE:
-		_RememberCurrentFile(file, path);
+		_RememberCurrentFile(file, path, OPEN_MESSAGE_FILE);
 		LoadFrom(file);
+		_ReferenceFromOpenedFile(NULL, -1);
 		break;
 	case OPEN_RESOURCE: {
-		_RememberCurrentFile(file, path);
+		_RememberCurrentFile(file, path, OPEN_RESOURCE);
 		BResources* resources = new BResources(file, false);
 		LoadFromResource(resources);
+		_ReferenceFromOpenedFile(resources, LowestLanguageSlot(resources));
 		delete resources;
 		break;
 	}
 	case OPEN_HEADER:
-		_RememberCurrentFile(file, path);
+		_RememberCurrentFile(file, path, OPEN_HEADER);
 		ImportHeaderFile(file);
+		_ReferenceFromOpenedFile(NULL, -1);
+		break;
+	case OPEN_LANGUAGE:
+		_OpenLanguage(file, path);
+		break;
+	case OPEN_REFERENCE:
+		_OpenReference(file, path);
 		break;
 	case OPEN_SYNCHRONIZE: {
 		BResources* resources = new BResources(file, false);

@@ -48,12 +48,20 @@ public:
 	void SynchronizeFrom(BResources* resources);
 	void ImportHeaderFile(BFile* file);
 
+	// Several languages side by side: one chosen language of a resource set into the
+	// window (its slot and name into the header).
+	void LoadLanguage(BResources* resources, int32 slot);
+
 	EditorWindow* editorWindow; // destroys itself when it quits
 	BFilePanel* openPanel;
 	BFilePanel* savePanel;
 	int8 saveState; // a save_state: what the next save reply is for
 	int8 openType;  // an open_type: what the next open reply is for
 	RememberedFile currentFile;
+	// What the current file was read as, an open_type (OPEN_MESSAGE_FILE, OPEN_RESOURCE
+	// or OPEN_HEADER), so that the panel-less save writes it back as what it is. It means
+	// something only while the current file is set.
+	int8 currentKind;
 
 private:
 	void _ShowPanel(BFilePanel* panel, const char* title, int32 kind);
@@ -62,12 +70,24 @@ private:
 	void _SaveRequested(BMessage* message);
 	// SaveToResource, then Sync; a Sync that fails is reported with its cause.
 	void _SaveResources(BResources* resources);
-	void _RememberCurrentFile(const BFile* file, const BPath& path);
+	void _RememberCurrentFile(const BFile* file, const BPath& path, int8 kind);
 	int8 _OpenTypeFor(BMessage* message, BEntry* entry);
 	void _RestoreWindowSettings();
 	void _SaveWindowSettings();
 
 	BString fCurrentFolder; // where the current file is; the panels start there
+
+	// Several languages side by side.
+	void _OpenLanguage(BFile* file, const BPath& path);
+	void _OpenReference(BFile* file, const BPath& path);
+	void _ChooseReference();
+	void _LanguageChosen(BMessage* message);
+	void _ShowChooser(BResources* resources, const char* path, int8 purpose, int32 leaveOut);
+	void _SetReferenceFrom(BResources* resources, int32 slot, bool automatic);
+	void _ReferenceFromOpenedFile(BResources* resources, int32 openedSlot);
+	BString fChooserPath;     // the file the chooser shown last lists; "" for none
+	int8 fChooserPurpose;     // a language_purpose
+	bool fReferenceAutomatic; // the reference came with the file opened, not from the user
 };
 
 #endif // _APP_H

@@ -266,6 +266,22 @@ app::ImportHeaderFile(BFile* file)
 	BBufferIO input(file, 65536, false);
 	input.Seek(0, SEEK_SET);
 
-	WindowEntrySink sink(editorWindow);
-	ReadHeaderFile(&input, [&sink](LanguageEntry&& entry) { sink.Add(std::move(entry)); });
+	size_t stoppedAt = 0;
+	{
+		WindowEntrySink sink(editorWindow);
+		stoppedAt =
+			ReadHeaderFile(&input, [&sink](LanguageEntry&& entry) { sink.Add(std::move(entry)); });
+	}
+	// A byte 0xFF (a Latin-1 "\xC3\xBF" in a comment, say) ends the import: the user is
+	// told where, since the rest of the header is left out without a sign otherwise.
+	if (stoppedAt > 0) {
+		std::string note = "The import stopped at line " + std::to_string(stoppedAt) +
+						   ", which holds the byte 0xFF; that line and the rest of the header "
+						   "were not imported.";
+		fprintf(stderr, "%s\n", note.c_str());
+		if (editorWindow->Lock()) {
+			editorWindow->SetStatusNote(note.c_str());
+			editorWindow->Unlock();
+		}
+	}
 }

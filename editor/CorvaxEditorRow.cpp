@@ -77,6 +77,29 @@ CorvaxEditorRow::GetLabel() const
 	return fLabelField.String();
 }
 
+const char*
+CorvaxEditorRow::GetReference() const
+{
+	const BStringField* field = static_cast<const BStringField*>(GetField(kReferenceField));
+	return field != NULL ? field->String() : NULL;
+}
+
+void
+CorvaxEditorRow::SetReference(char* label)
+{
+	if (label == NULL) {
+		if (GetField(kReferenceField) != NULL)
+			SetField(NULL, kReferenceField);
+		return;
+	}
+	const char* shown = GetReference();
+	if (shown != NULL && strcmp(shown, label) == 0)
+		return;
+	BStringField* field = new BStringField(label, B_STRING_FIELD_TEXT_IN_PLACE);
+	field->SetEditable(false);
+	SetField(field, kReferenceField);
+}
+
 void*
 CorvaxEditorRow::operator new(size_t size)
 {

@@ -15,6 +15,9 @@
 
 #include <cstddef>
 
+// The logical field of the reference label.
+const int32 kReferenceField = 2;
+
 class CorvaxEditorRow : public BRow {
 public:
 	CorvaxEditorRow(const char* item, const char* label);
@@ -30,6 +33,14 @@ public:
 	// Pointers into the fields, valid until their text changes or the row goes.
 	const char* GetItem() const;
 	const char* GetLabel() const;
+
+	// The reference language's label for the row's item (logical field 2, read-only), or
+	// NULL when the row has none. Rows without one cost nothing more than before: the field
+	// is made only for rows that have a reference label.
+	const char* GetReference() const;
+	// Shows `label`, a text of the window's reference language that lasts until the
+	// window takes it away again, without copying it; NULL takes the reference away.
+	void SetReference(char* label);
 
 	// Rows made with Create are larger than the class: each is freed as one block.
 	static void* operator new(size_t size);

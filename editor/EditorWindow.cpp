@@ -2,6 +2,9 @@
 
 #include "Commands.h"
 #include "CorvaxEditorRow.h"
+#include "EditorList.h"
+#include "ReferenceLanguage.h"
+#include "WindowTitle.h"
 
 #include <LanguageSlot.h>
 
@@ -12,6 +15,7 @@
 #include <MenuItem.h>
 #include <StringColumn.h>
 #include <TextControl.h>
+#include <TextView.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +30,7 @@ struct MenuEntry {
 	const char* label; // NULL for a separator
 	uint32 command;
 	char shortcut;
+	uint32 modifiers;
 };
 
 const MenuEntry kFileMenu[] = {
@@ -39,12 +44,25 @@ const MenuEntry kFileMenu[] = {
 	{FILE_ABOUT_LABEL, B_ABOUT_REQUESTED, FILE_ABOUT_SHORTCUT},
 	{NULL, 0, 0},
 	{FILE_QUIT_LABEL, B_QUIT_REQUESTED, FILE_QUIT_SHORTCUT},
+	// Several languages side by side.
+	{NULL, 0, 0},
+	{FILE_OPEN_LANGUAGE_LABEL, MSG_OPEN_LANGUAGE, FILE_OPEN_LANGUAGE_SHORTCUT, B_SHIFT_KEY},
+	{FILE_OPEN_MESSAGE_FILE_LABEL, MSG_OPEN_MESSAGE_FILE, 0},
+	{FILE_SAVE_MESSAGE_FILE_LABEL, MSG_SAVE_MESSAGE_FILE, 0},
 };
 
 const MenuEntry kItemMenu[] = {
 	{ITEM_NEW_LABEL, MSG_ITEM_NEW, ITEM_NEW_SHORTCUT},
 	{ITEM_DELETE_LABEL, MSG_ITEM_DELETE, ITEM_DELETE_SHORTCUT},
+	// Several languages side by side.
+	{NULL, 0, 0},
+	{ITEM_REFERENCE_LANGUAGE_LABEL, MSG_REFERENCE_LANGUAGE, 0},
+	{ITEM_NO_REFERENCE_LABEL, MSG_NO_REFERENCE, 0},
 };
+
+// The status note lies in the free space below the language's slot.
+const BRect kStatusNoteFrame(5, 65, 145, 140);
+const float kReferenceColumnWidth = 200;
 
 template <size_t count>
 BMenu*
@@ -55,17 +73,20 @@ MakeMenu(const char* title, const MenuEntry (&entries)[count])
 		if (entry.label == NULL)
 			menu->AddSeparatorItem();
 		else
-			menu->AddItem(new BMenuItem(entry.label, new BMessage(entry.command), entry.shortcut));
+			menu->AddItem(new BMenuItem(entry.label, new BMessage(entry.command), entry.shortcut,
+										entry.modifiers));
 	}
 	return menu;
 }
 
 BStringColumn*
-MakeColumn(const char* title, float width)
+MakeColumn(const char* title, float width, bool editable = true)
 {
 	BStringColumn* column = new BStringColumn(title, width, 40, 5000, B_TRUNCATE_END, B_ALIGN_LEFT);
-	column->SetColumnFlags(B_ALLOW_COLUMN_EDIT);
-	column->SetEditFlags(B_EDIT_ENDS_ON_ENTER);
+	if (editable) {
+		column->SetColumnFlags(B_ALLOW_COLUMN_EDIT);
+		column->SetEditFlags(B_EDIT_ENDS_ON_ENTER);
+	}
 	return column;
 }
 
@@ -84,7 +105,8 @@ MakeHeaderControl(BView* parent, BRect frame, const char* name, const char* labe
 
 EditorWindow::EditorWindow()
 	: BWindow(kWindowFrame, EDITOR_WINDOW_TITLE, B_DOCUMENT_WINDOW, B_ASYNCHRONOUS_CONTROLS,
-			  B_CURRENT_WORKSPACE)
+			  B_CURRENT_WORKSPACE),
+	  fReferenceColumn(NULL), fReference(NULL), fStatusNote(NULL)
 {
 	fMainView = new BView(Bounds(), "EW_mainV", B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
 	fMainView->SetViewColor(216, 216, 216, 255);
@@ -99,6 +121,9 @@ EditorWindow::EditorWindow()
 	fMenuBar->AddItem(fItemMenu);
 	fFileMenu->SetTargetForItems(BMessenger(be_app_messenger));
 	fItemMenu->SetTargetForItems(this);
+	// Picking a reference needs the open panel and reads files: the application's work.
+	if (BMenuItem* item = fItemMenu->FindItem(MSG_REFERENCE_LANGUAGE))
+		item->SetTarget(be_app_messenger);
 
 	float menuWidth, menuHeight;
 	fMenuBar->GetPreferredSize(&menuWidth, &menuHeight);
@@ -106,9 +131,17 @@ EditorWindow::EditorWindow()
 	// The list reaches one pixel past the right and bottom edges, so that it has no
 	// border of its own there.
 	BRect bounds = Bounds();
-	fList = new BColumnListView(
+	EditorList* list = new EditorList(
 		BRect(kListLeft, menuHeight + 1, bounds.right + 1, bounds.bottom + 1), "stringsCLV",
 		B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP_BOTTOM, B_WILL_DRAW, B_NO_BORDER, true);
+	// An item changed in place shows the reference label of its new item.
+	list->SetEditedHook([this](BRow* row, int32 field) {
+		if (field == 0 && fReference != NULL) {
+			CorvaxEditorRow* entry = static_cast<CorvaxEditorRow*>(row);
+			entry->SetReference(fReference->LabelFor(entry->GetItem()));
+		}
+	});
+	fList = list;
 	fList->SetLatchStyle(0);
 	fList->SetSelectionMode(B_SINGLE_SELECTION_LIST);
 	fList->SetColor(B_COLOR_BACKGROUND, make_color(255, 255, 255, 0));
@@ -125,8 +158,11 @@ EditorWindow::EditorWindow()
 		MakeHeaderControl(fMainView, BRect(5, 45, 145, 60), "languageindexTC", "ID (0-49):", "0");
 }
 
+// The rows go with the list, after the reference whose texts they show: none of them
+// reads its reference text while it is destroyed.
 EditorWindow::~EditorWindow()
 {
+	delete fReference;
 }
 
 void
@@ -145,6 +181,9 @@ EditorWindow::MessageReceived(BMessage* message)
 			RemoveFromList(fList->IndexOf(row));
 		break;
 	}
+	case MSG_NO_REFERENCE:
+		SetReference(NULL);
+		break;
 	default:
 		BWindow::MessageReceived(message);
 		break;
@@ -169,7 +208,11 @@ EditorWindow::EndEditMode()
 void
 EditorWindow::AddToList(const char* item, const char* label)
 {
-	fList->AddRow(CorvaxEditorRow::Create(item, label), fList->CountRows(NULL), NULL);
+	CorvaxEditorRow* row = CorvaxEditorRow::Create(item, label);
+	// Before the row is in the list, so that showing its reference costs no redraw.
+	if (fReference != NULL)
+		row->SetReference(fReference->LabelFor(row->GetItem()));
+	fList->AddRow(row, fList->CountRows(NULL), NULL);
 }
 
 void
@@ -244,4 +287,79 @@ long
 EditorWindow::GetLanguageIndex()
 {
 	return ParseLanguageSlot(fLanguageIndex->Text());
+}
+
+// #pragma mark - several languages side by side
+
+void
+EditorWindow::SetReference(ReferenceLanguage* reference)
+{
+	if (reference == fReference)
+		return;
+	// Every row lets go of the old texts before they go.
+	for (int32 i = 0; i < fList->CountRows(NULL); i++) {
+		CorvaxEditorRow* row = static_cast<CorvaxEditorRow*>(fList->RowAt(i, NULL));
+		row->SetReference(reference != NULL ? reference->LabelFor(row->GetItem()) : NULL);
+	}
+	delete fReference;
+	fReference = reference;
+
+	if (reference != NULL && fReferenceColumn == NULL) {
+		// Beside the item, where it can be read without scrolling past the wide label.
+		fReferenceColumn = MakeColumn(REFERENCE_COLUMN_TITLE, kReferenceColumnWidth, false);
+		fList->AddColumn(fReferenceColumn, kReferenceField);
+		fList->MoveColumn(fReferenceColumn, 1);
+	} else if (reference == NULL && fReferenceColumn != NULL) {
+		fList->RemoveColumn(fReferenceColumn);
+		delete fReferenceColumn;
+		fReferenceColumn = NULL;
+	}
+}
+
+const ReferenceLanguage*
+EditorWindow::Reference() const
+{
+	return fReference;
+}
+
+const char*
+EditorWindow::GetReferenceAt(long index)
+{
+	CorvaxEditorRow* row = static_cast<CorvaxEditorRow*>(fList->RowAt((int32)index, NULL));
+	return row != NULL ? row->GetReference() : NULL;
+}
+
+void
+EditorWindow::SetCurrentFile(const char* path)
+{
+	fCurrentFile = path != NULL ? path : "";
+	_UpdateTitle();
+}
+
+void
+EditorWindow::_UpdateTitle()
+{
+	SetTitle(EditorWindowTitle(fCurrentFile.c_str(), false).c_str());
+}
+
+void
+EditorWindow::SetStatusNote(const char* text)
+{
+	if (text == NULL)
+		text = "";
+	if (fStatusNote == NULL) {
+		if (text[0] == '\0')
+			return;
+		BRect frame = kStatusNoteFrame;
+		fStatusNote =
+			new BTextView(frame, "statusnoteTV", BRect(0, 0, frame.Width(), frame.Height()),
+						  B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW);
+		fStatusNote->SetViewColor(216, 216, 216, 255);
+		fStatusNote->SetLowColor(216, 216, 216, 255);
+		fStatusNote->MakeEditable(false);
+		fStatusNote->MakeSelectable(false);
+		fStatusNote->SetWordWrap(true);
+		fMainView->AddChild(fStatusNote);
+	}
+	fStatusNote->SetText(text);
 }

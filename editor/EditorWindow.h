@@ -10,12 +10,16 @@
 
 #include <Window.h>
 
+#include <string>
+
 class BColumnListView;
 class BMenu;
 class BMenuBar;
 class BStringColumn;
 class BTextControl;
+class BTextView;
 class BView;
+class ReferenceLanguage;
 
 class EditorWindow : public BWindow {
 public:
@@ -47,6 +51,20 @@ public:
 	void SetLanguageIndex(long index);
 	long GetLanguageIndex();
 
+	// Several languages side by side. The reference language is shown in a third,
+	// read-only column "Reference" beside the item; the window takes the reference and
+	// keeps it until another replaces it, NULL takes the column away. It is never part of
+	// the entries.
+	void SetReference(ReferenceLanguage* reference);
+	const ReferenceLanguage* Reference() const;
+	// The reference label of the entry at the index, or NULL when it has none.
+	const char* GetReferenceAt(long index);
+	// The file that a panel-less save writes, named in the title; NULL or "" for none.
+	void SetCurrentFile(const char* path);
+	// One line for the user in the left area below the language's name and slot (what an
+	// import left out, for instance); NULL or "" clears it.
+	void SetStatusNote(const char* text);
+
 private:
 	BView* fMainView;
 	BColumnListView* fList;
@@ -57,6 +75,13 @@ private:
 	BMenu* fItemMenu;
 	BTextControl* fLanguageName;
 	BTextControl* fLanguageIndex;
+
+	// Several languages side by side.
+	void _UpdateTitle();
+	BStringColumn* fReferenceColumn; // NULL while there is no reference
+	ReferenceLanguage* fReference;
+	std::string fCurrentFile;
+	BTextView* fStatusNote; // made when first needed
 };
 
 #endif // _EDITOR_WINDOW_H

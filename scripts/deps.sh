@@ -6,21 +6,26 @@
 #   dev   that, plus the benchmarks, the fuzzers and the formatter
 set -euo pipefail
 
-# The display puts windows on the screen with Qt and names the DejaVu fonts; the command
+# The display puts windows on the screen with Qt and names the DejaVu fonts; labels in
+# Chinese, Japanese and Korean and emoji fall back to WenQuanYi Micro Hei and Noto Color
+# Emoji; a later start brings the running editor forward through libxcb. The command
 # tool's catalog writer breaks lines with libunistring, as gettext's own tools do; the
-# build renders the program's icon from its SVG with rsvg-convert.
-RUN_PACKAGES=(cmake make g++ pkg-config qt6-base-dev fonts-dejavu-core libunistring-dev
-	librsvg2-bin)
+# list sorts in the user's collation order and the text views move by grapheme and word
+# with ICU; the build renders the program's icon from its SVG with rsvg-convert.
+RUN_PACKAGES=(cmake make g++ pkg-config qt6-base-dev fonts-dejavu-core fonts-wqy-microhei
+	fonts-noto-color-emoji libunistring-dev libicu-dev libxcb1-dev librsvg2-bin)
 # The end-to-end display test runs a program under its own X server, clicks with
 # xdotool and reads the screen back with xwd and convert. The command tool's catalogs are
 # checked with gettext's msgfmt, msgcat and msgmerge; its put test strips a program. The
 # desktop tests check the desktop entry with desktop-file-validate, the metainfo with
 # appstreamcli, the file types with update-mime-database and xdg-mime (which asks
 # mimetype, from libfile-mimeinfo-perl, outside a desktop session), and build the Debian
-# package with CPack, which asks dpkg-shlibdeps for its dependencies.
+# package with CPack, which asks dpkg-shlibdeps for its dependencies. A second start is
+# checked to raise the running editor under a window manager (openbox) that the test
+# starts on its X server.
 TEST_PACKAGES=(googletest libgtest-dev xvfb xauth xdotool x11-apps x11-utils imagemagick gettext
 	binutils appstream desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl
-	dpkg-dev)
+	dpkg-dev openbox)
 DEV_PACKAGES=(libbenchmark-dev clang libclang-rt-14-dev clang-format gettext qt6-l10n-tools)
 
 want=("${RUN_PACKAGES[@]}")

@@ -7,15 +7,17 @@
 #include <string>
 #include <utility>
 
-void
+size_t
 ReadHeaderFile(BDataIO* input, const HeaderEntrySink& add)
 {
 	if (input == NULL)
-		return;
+		return 0;
 	std::string line;
 	bool more = true;
+	size_t number = 0;
 	while (more) {
 		line.clear();
+		number++;
 		for (;;) {
 			char byte;
 			if (input->Read(&byte, 1) != 1) {
@@ -29,8 +31,9 @@ ReadHeaderFile(BDataIO* input, const HeaderEntrySink& add)
 		LanguageEntry entry;
 		header_line_result result = ParseHeaderLine(line, &entry);
 		if (result == HEADER_LINE_STOP)
-			break;
+			return number;
 		if (result == HEADER_LINE_ENTRY)
 			add(std::move(entry));
 	}
+	return 0;
 }

@@ -15,7 +15,9 @@ typedef std::function<void(LanguageEntry&& entry)> HeaderEntrySink;
 // Reads from the stream's position one byte per Read call (give it a buffered stream),
 // splitting lines at each line feed, and hands every entry to add. Reading ends at the end
 // of the stream, at a read error (both like the end of the last line), or at a line that
-// holds the byte 0xFF, which is not imported, nor anything after it.
-void ReadHeaderFile(BDataIO* input, const HeaderEntrySink& add);
+// holds the byte 0xFF, which is not imported, nor anything after it. Returns the number
+// of that line, counted from 1, or 0 when the import went on to the end: whoever imports
+// tells the user where it stopped, since the rest of the header is dropped.
+size_t ReadHeaderFile(BDataIO* input, const HeaderEntrySink& add);
 
 #endif // _HEADER_FILE_H

@@ -61,23 +61,46 @@ is_application_signature(const char* signature)
 static status_t running_image_path(std::string* path);
 
 
-// The files named on the command line, as one B_REFS_RECEIVED marked as such; their
-// count.
-static int32
-command_line_refs(BMessage* refs)
+// The files named on the command line, one B_REFS_RECEIVED each, in their order and
+// marked as such: every file is offered, and each is read as the application reads an
+// open reply.
+static std::vector<BMessage>
+command_line_refs()
 {
+	std::vector<BMessage> replies;
 	std::vector<std::string> arguments;
 	if (BPrivate::read_command_line(&arguments) != B_OK || arguments.size() < 2)
-		return 0;
+		return replies;
 	std::string program = arguments[0];
 	size_t slash = program.rfind('/');
 	if (slash != std::string::npos)
 		program.erase(0, slash + 1);
 	arguments.erase(arguments.begin());
-	int32 count = BPrivate::add_refs_for_names(arguments, refs, stderr, program.c_str());
-	if (count > 0)
-		refs->AddBool(B_COMMAND_LINE_REFS_FIELD, true);
-	return count;
+	for (const std::string& argument : arguments) {
+		BMessage refs(B_REFS_RECEIVED);
+		if (BPrivate::add_refs_for_names({argument}, &refs, stderr, program.c_str()) > 0) {
+			refs.AddBool(B_COMMAND_LINE_REFS_FIELD, true);
+			replies.push_back(refs);
+		}
+	}
+	return replies;
+}
+
+
+// What a later start asks of the running application besides its files: to bring its
+// windows forward, with the token the desktop gave the start (a launcher's startup
+// notification on X11, an activation token on Wayland) when there is one.
+static BMessage
+activation_request()
+{
+	BMessage request(_ACTIVATE_LAUNCHED_);
+	const char* startupId = getenv("DESKTOP_STARTUP_ID");
+	if (startupId != NULL && startupId[0] != '\0')
+		request.AddString("startup_id", startupId);
+	const char* token = getenv("XDG_ACTIVATION_TOKEN");
+	if (token != NULL && token[0] != '\0')
+		request.AddString("activation_token", token);
+	return request;
 }
 
 
@@ -204,6 +227,17 @@ BApplication::DispatchMessage(BMessage* message, BHandler* handler)
 	case B_ABOUT_REQUESTED:
 		AboutRequested();
 		break;
+	case _ACTIVATE_LAUNCHED_: {
+		// Each shown window comes forward; the first, the main window as a rule, last,
+		// so that it ends up active.
+		LooperList& list = LooperList::Default();
+		for (int32 i = list.CountWindows() - 1; i >= 0; i--) {
+			BMessenger window(NULL, list.WindowLooperAt(i));
+			if (window.IsValid())
+				window.SendMessage(message);
+		}
+		break;
+	}
 	case B_APP_ACTIVATED: {
 		bool active = true;
 		message->FindBool("active", &active);
@@ -223,8 +257,7 @@ BApplication::DispatchMessage(BMessage* message, BHandler* handler)
 void
 BApplication::PostCommandLineRefs()
 {
-	BMessage refs(B_REFS_RECEIVED);
-	if (command_line_refs(&refs) > 0)
+	for (BMessage& refs : command_line_refs())
 		PostMessage(&refs);
 }
 
@@ -250,8 +283,7 @@ BApplication::StartLaunchLink()
 		return;
 	}
 
-	BMessage refs(B_REFS_RECEIVED);
-	if (command_line_refs(&refs) > 0) {
+	for (const BMessage& refs : command_line_refs()) {
 		status = BPrivate::link_send(fSignature, refs, B_INFINITE_TIMEOUT);
 		if (status != B_OK) {
 			fprintf(stderr, "%s: the running application did not take the files (error %d)\n",
@@ -259,6 +291,9 @@ BApplication::StartLaunchLink()
 			return;
 		}
 	}
+	// Starting it again, from a launcher say, visibly does something: the running one
+	// comes forward. A running one that cannot be asked is no reason to start another.
+	BPrivate::link_send(fSignature, activation_request(), B_INFINITE_TIMEOUT);
 	fflush(stdout);
 	exit(0);
 }

@@ -3,16 +3,17 @@
 
 // The application object: the process's main looper, known as be_app, with a MIME
 // signature. Run handles the messages queued so far, then the files named on the command
-// line (one B_REFS_RECEIVED, carrying the bool B_COMMAND_LINE_REFS_FIELD), then
-// ReadyToRun, then everything else until the application quits.
+// line (one B_REFS_RECEIVED per file, each carrying the bool B_COMMAND_LINE_REFS_FIELD),
+// then ReadyToRun, then everything else until the application quits.
 // Windows register with it while they exist (CountWindows, WindowAt).
 //
 // Its launch flags come from the 'APPF' resource of its executable (B_MULTIPLE_LAUNCH
 // without one). A single- or exclusive-launch application listens for messages from
 // other programs of the same user under its signature (BMessenger(signature) reaches
 // it). When one of its signature is listening already, the constructor hands the files
-// named on the command line to that one as one B_REFS_RECEIVED (marked the same way) and
-// ends the process with status 0.
+// named on the command line to that one (one B_REFS_RECEIVED per file, marked the same
+// way), asks it to bring its windows forward (with the desktop's activation token for
+// this start, when there is one) and ends the process with status 0.
 
 #include <Looper.h>
 #include <Messenger.h>

@@ -63,6 +63,10 @@ enum {
 	B_WORKSPACE_ACTIVATED = '_WAC',
 	B_ZOOM = '_WZM',
 	_QUIT_ = '_QIT',
+	// A later start of a single-launch application asks the running one to bring its
+	// windows forward, with the desktop's activation token ("startup_id" on X11,
+	// "activation_token" on Wayland). Private to the kit.
+	_ACTIVATE_LAUNCHED_ = '_ALA',
 	B_NO_REPLY = '_NRP',
 	B_REPLY = '_RPY',
 	B_MESSAGE_NOT_UNDERSTOOD = '_MNU',

@@ -1,5 +1,15 @@
 #include "CaseFold.h"
 
+#include <unicode/ucol.h>
+#include <unicode/uloc.h>
+#include <unicode/ustring.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
 namespace BPrivate {
 
 namespace {
@@ -123,30 +133,122 @@ fold_case(uint32 c)
 	return c;
 }
 
-int
-compare_without_case(const char* a, const char* b)
+// #pragma mark - collation
+
+namespace {
+
+// The process's collator, made once for the locale in force; every thread compares with
+// a clone of its own, since a collator keeps state while it works.
+std::mutex sCollatorLock;
+UCollator* sCollator = NULL;
+std::string sLocale;
+bool sLocaleSet = false;
+std::atomic<uint32> sGeneration{1};
+
+std::string
+EnvironmentLocale()
 {
-	const uint8* left = (const uint8*)(a != NULL ? a : "");
-	const uint8* right = (const uint8*)(b != NULL ? b : "");
+	for (const char* name : {"LC_ALL", "LC_COLLATE", "LANG"}) {
+		const char* value = getenv(name);
+		if (value != NULL && value[0] != '\0')
+			return value;
+	}
+	return "";
+}
+
+// "de_DE.UTF-8@euro" is "de_DE@euro" to ICU; "C" and "POSIX" are the root order.
+std::string
+IcuLocale(const std::string& posix)
+{
+	if (posix.empty() || posix == "C" || posix == "POSIX" || posix.compare(0, 2, "C.") == 0)
+		return "";
+	char canonical[ULOC_FULLNAME_CAPACITY];
+	UErrorCode error = U_ZERO_ERROR;
+	uloc_canonicalize(posix.c_str(), canonical, sizeof(canonical), &error);
+	if (U_FAILURE(error))
+		return "";
+	return canonical;
+}
+
+// With sCollatorLock held.
+UCollator*
+ProcessCollator()
+{
+	if (sCollator != NULL)
+		return sCollator;
+	if (!sLocaleSet)
+		sLocale = IcuLocale(EnvironmentLocale());
+	UErrorCode error = U_ZERO_ERROR;
+	sCollator = ucol_open(sLocale.c_str(), &error);
+	if (U_FAILURE(error) || sCollator == NULL) {
+		error = U_ZERO_ERROR;
+		sCollator = ucol_open("", &error);
+	}
+	// Secondary strength: case does not count, accents do, after the letters.
+	if (sCollator != NULL)
+		ucol_setStrength(sCollator, UCOL_SECONDARY);
+	return sCollator;
+}
+
+struct ThreadCollator {
+	UCollator* collator = NULL;
+	uint32 generation = 0;
+	std::vector<UChar> buffer;
+	std::vector<uint8_t> key;
+
+	~ThreadCollator()
+	{
+		if (collator != NULL)
+			ucol_close(collator);
+	}
+};
+
+thread_local ThreadCollator tCollator;
+
+UCollator*
+CurrentCollator()
+{
+	uint32 generation = sGeneration.load();
+	if (tCollator.collator != NULL && tCollator.generation == generation)
+		return tCollator.collator;
+	if (tCollator.collator != NULL)
+		ucol_close(tCollator.collator);
+	tCollator.collator = NULL;
+	std::lock_guard<std::mutex> lock(sCollatorLock);
+	UCollator* shared = ProcessCollator();
+	if (shared != NULL) {
+		UErrorCode error = U_ZERO_ERROR;
+		tCollator.collator = ucol_clone(shared, &error);
+		if (U_FAILURE(error))
+			tCollator.collator = NULL;
+	}
+	tCollator.generation = sGeneration.load();
+	return tCollator.collator;
+}
+
+// The text in UTF-16, each byte that is not valid UTF-8 as U+FFFD.
+const UChar*
+ToUTF16(const char* text, int32_t* length)
+{
+	int32_t bytes = (int32_t)strlen(text);
+	std::vector<UChar>& buffer = tCollator.buffer;
+	if (buffer.size() < (size_t)bytes + 1)
+		buffer.resize((size_t)bytes + 1);
+	UErrorCode error = U_ZERO_ERROR;
+	u_strFromUTF8WithSub(buffer.data(), (int32_t)buffer.size(), length, text, bytes, 0xfffd, NULL,
+						 &error);
+	if (U_FAILURE(error))
+		*length = 0;
+	return buffer.data();
+}
+
+// Without a collator (ICU without its data) the texts compare as folded characters.
+int
+CompareFolded(const uint8* left, const uint8* right)
+{
 	while (true) {
-		uint8 l = *left;
-		uint8 r = *right;
-		if (l < 0x80 && r < 0x80) {
-			// The common case: two ASCII characters, or the end of either text.
-			if (l == 0 || r == 0)
-				return (int)l - (int)r;
-			uint8 foldedLeft = l >= 'A' && l <= 'Z' ? l + 32 : l;
-			uint8 foldedRight = r >= 'A' && r <= 'Z' ? r + 32 : r;
-			if (foldedLeft != foldedRight)
-				return (int)foldedLeft - (int)foldedRight;
-			left++;
-			right++;
-			continue;
-		}
-		if (l == 0)
-			return -1;
-		if (r == 0)
-			return 1;
+		if (*left == 0 || *right == 0)
+			return (int)(*left != 0) - (int)(*right != 0);
 		uint32 foldedLeft = fold_case(NextCharacter(left));
 		uint32 foldedRight = fold_case(NextCharacter(right));
 		if (foldedLeft != foldedRight)
@@ -154,39 +256,70 @@ compare_without_case(const char* a, const char* b)
 	}
 }
 
+} // namespace
+
+int
+compare_without_case(const char* a, const char* b)
+{
+	const char* left = a != NULL ? a : "";
+	const char* right = b != NULL ? b : "";
+	UCollator* collator = CurrentCollator();
+	if (collator == NULL)
+		return CompareFolded((const uint8*)left, (const uint8*)right);
+	UErrorCode error = U_ZERO_ERROR;
+	UCollationResult result = ucol_strcollUTF8(collator, left, -1, right, -1, &error);
+	if (U_FAILURE(error))
+		return CompareFolded((const uint8*)left, (const uint8*)right);
+	return result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);
+}
+
 void
 append_sort_key(const char* text, std::string* key)
 {
-	const uint8* next = (const uint8*)(text != NULL ? text : "");
-	while (*next != 0) {
-		if (*next < 0x80) {
-			uint8 c = *next++;
-			key->push_back((char)(c >= 'A' && c <= 'Z' ? c + 32 : c));
-			continue;
+	const char* source = text != NULL ? text : "";
+	UCollator* collator = CurrentCollator();
+	if (collator == NULL) {
+		// Folded characters, which compare as CompareFolded compares.
+		for (const uint8* next = (const uint8*)source; *next != 0;) {
+			uint32 c = fold_case(NextCharacter(next));
+			for (int shift = 24; shift >= 0; shift -= 8)
+				key->push_back((char)((c >> shift) & 0xff));
 		}
-		uint32 c = NextCharacter(next);
-		if ((c & kInvalidByte) != 0) {
-			key->push_back((char)0xf8);
-			key->push_back((char)(c & 0xff));
-			continue;
-		}
-		c = fold_case(c);
-		if (c < 0x80) {
-			key->push_back((char)c);
-		} else if (c < 0x800) {
-			key->push_back((char)(0xc0 | (c >> 6)));
-			key->push_back((char)(0x80 | (c & 0x3f)));
-		} else if (c < 0x10000) {
-			key->push_back((char)(0xe0 | (c >> 12)));
-			key->push_back((char)(0x80 | ((c >> 6) & 0x3f)));
-			key->push_back((char)(0x80 | (c & 0x3f)));
-		} else {
-			key->push_back((char)(0xf0 | (c >> 18)));
-			key->push_back((char)(0x80 | ((c >> 12) & 0x3f)));
-			key->push_back((char)(0x80 | ((c >> 6) & 0x3f)));
-			key->push_back((char)(0x80 | (c & 0x3f)));
-		}
+		return;
 	}
+	int32_t length = 0;
+	const UChar* utf16 = ToUTF16(source, &length);
+	std::vector<uint8_t>& buffer = tCollator.key;
+	if (buffer.size() < 64)
+		buffer.resize(64);
+	int32_t size = ucol_getSortKey(collator, utf16, length, buffer.data(), (int32_t)buffer.size());
+	if ((size_t)size > buffer.size()) {
+		buffer.resize((size_t)size);
+		size = ucol_getSortKey(collator, utf16, length, buffer.data(), (int32_t)buffer.size());
+	}
+	// Without the key's closing zero byte, so that a key that is the start of another sorts
+	// first, as its text does.
+	if (size > 0)
+		key->append(reinterpret_cast<const char*>(buffer.data()), (size_t)size - 1);
+}
+
+std::string
+collation_locale()
+{
+	std::lock_guard<std::mutex> lock(sCollatorLock);
+	return sLocaleSet ? sLocale : IcuLocale(EnvironmentLocale());
+}
+
+void
+set_collation_locale(const char* locale)
+{
+	std::lock_guard<std::mutex> lock(sCollatorLock);
+	if (sCollator != NULL)
+		ucol_close(sCollator);
+	sCollator = NULL;
+	sLocaleSet = locale != NULL;
+	sLocale = locale != NULL ? IcuLocale(locale) : "";
+	sGeneration.fetch_add(1);
 }
 
 } // namespace BPrivate

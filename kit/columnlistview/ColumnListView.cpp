@@ -159,6 +159,11 @@ BColumnListView::ItemInvoked()
 }
 
 void
+BColumnListView::EditCommitted(BRow*, BColumn*)
+{
+}
+
+void
 BColumnListView::ExpandOrCollapse(BRow* row, bool expand)
 {
 	if (row == NULL || row->fList != this || row->IsExpanded() == expand)
@@ -1207,6 +1212,7 @@ BColumnListView::_CommitEdit()
 		fOutlineView->MakeFocus(true);
 	fEditor->Hide();
 	UpdateRow(row);
+	EditCommitted(row, column);
 }
 
 void

@@ -89,6 +89,9 @@ public:
 	virtual void SelectionChanged();
 	virtual void ItemInvoked(); // a double click on a cell that is not edited in place
 	virtual void ExpandOrCollapse(BRow* row, bool expand);
+	// An edit in place has been committed: the row's field of the column holds the edited
+	// text now. With the window locked; the editor is closed or moving on.
+	virtual void EditCommitted(BRow* row, BColumn* column);
 
 	// Rows. `index` is the position among the parent's children (the top-level rows
 	// without a parent); a row added while the list is sorted takes its sorted place.

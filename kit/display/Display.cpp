@@ -12,8 +12,8 @@ static Display* sDefaultDisplay = NULL;
 // A program that makes windows links this file (every window reaches its display through
 // it), and so gets the Qt display with its application object.
 static const bool sApplicationHooksSet = [] {
-	MainThreadLoop::SetApplicationHooks(
-		[] { Display::InstallDefault(); }, [] { Display::RemoveDefault(); });
+	MainThreadLoop::SetApplicationHooks([] { Display::InstallDefault(); },
+										[] { Display::RemoveDefault(); });
 	return true;
 }();
 
@@ -66,6 +66,12 @@ Display::RemoveDefault()
 		SetCurrent(NULL);
 	delete sDefaultDisplay;
 	sDefaultDisplay = NULL;
+}
+
+void
+Display::ActivateLaunchedWindow(int32 token, const BString&, const BString&)
+{
+	ActivateWindow(token);
 }
 
 } // namespace BPrivate

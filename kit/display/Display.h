@@ -91,6 +91,12 @@ public:
 	virtual void SetWindowFrame(int32 token, BRect frame) = 0;
 	virtual void SetWindowAttributes(int32 token, uint32 look, uint32 feel, uint32 flags) = 0;
 	virtual void ActivateWindow(int32 token) = 0;
+	// Brings the window forward and activates it because a later start of the program
+	// asked, with the token the desktop gave that start: a startup-notification ID on X11,
+	// an activation token on Wayland (empty when it had none). By default as
+	// ActivateWindow.
+	virtual void ActivateLaunchedWindow(int32 token, const BString& startupId,
+										const BString& activationToken);
 
 	// Hands over the window's finished frame; `dirty` is the part that changed, in window
 	// coordinates. The display keeps only the latest frame of each window.

@@ -3,6 +3,7 @@
 #include "FrameSlot.h"
 #include "QtDisplayWindow.h"
 #include "QtFileDialog.h"
+#include "X11Activation.h"
 
 #include <Application.h>
 #include <Message.h>
@@ -334,6 +335,29 @@ QtDisplay::ActivateWindow(int32 token)
 			window->raise();
 			window->requestActivate();
 		}
+	});
+}
+
+
+// On X11 with the launcher's startup time, so that the window manager lets the window
+// come forward; on Wayland with the start's activation token, which Qt hands to the
+// compositor when it asks for activation.
+void
+QtDisplay::ActivateLaunchedWindow(int32 token, const BString& startupId,
+								  const BString& activationToken)
+{
+	QByteArray startup(startupId.String());
+	QByteArray activation(activationToken.String());
+	Post([this, token, startup, activation] {
+		QtDisplayWindow* window = Find(token);
+		if (window == NULL)
+			return;
+		window->raise();
+		if (ActivateLaunchedOnX11(window, startup))
+			return;
+		if (!activation.isEmpty())
+			qputenv("XDG_ACTIVATION_TOKEN", activation);
+		window->requestActivate();
 	});
 }
 

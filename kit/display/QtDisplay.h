@@ -62,6 +62,8 @@ public:
 	void SetWindowFrame(int32 token, BRect frame) override;
 	void SetWindowAttributes(int32 token, uint32 look, uint32 feel, uint32 flags) override;
 	void ActivateWindow(int32 token) override;
+	void ActivateLaunchedWindow(int32 token, const BString& startupId,
+								const BString& activationToken) override;
 	void Present(int32 token, const QImage& frame, BRect dirty) override;
 	status_t SaveFrame(int32 token, const char* path) override;
 	BRect ScreenFrame() override;

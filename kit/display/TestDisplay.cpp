@@ -1,5 +1,7 @@
 #include "TestDisplay.h"
 
+#include <cstring>
+
 #include "FilePanelAnswer.h"
 #include "InputMapping.h"
 
@@ -372,6 +374,26 @@ TestDisplay::WaitForWindow(const char* title, bigtime_t timeout)
 		for (int32 candidate : fOrder) {
 			const WindowInfo& info = fWindows[candidate];
 			if (info.shown && info.attributes.title == title) {
+				token = candidate;
+				return true;
+			}
+		}
+		return false;
+	});
+	return token;
+}
+
+
+int32
+TestDisplay::WaitForWindowTitleStarting(const char* prefix, bigtime_t timeout)
+{
+	std::unique_lock<std::mutex> lock(fLock);
+	int32 token = -1;
+	size_t length = strlen(prefix);
+	WaitFor(lock, timeout, [&] {
+		for (int32 candidate : fOrder) {
+			const WindowInfo& info = fWindows[candidate];
+			if (info.shown && strncmp(info.attributes.title.String(), prefix, length) == 0) {
 				token = candidate;
 				return true;
 			}

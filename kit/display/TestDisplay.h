@@ -52,6 +52,8 @@ public:
 	// Waiting, at most `timeout` microseconds each. A window "appears" when it is shown
 	// with that title; the token of the first such window, or -1.
 	int32 WaitForWindow(const char* title, bigtime_t timeout);
+	// The same for a window whose title begins with `prefix`.
+	int32 WaitForWindowTitleStarting(const char* prefix, bigtime_t timeout);
 	// Until the window has presented more than `count` frames in all; false on timeout.
 	bool WaitForFrames(int32 token, uint64 count, bigtime_t timeout);
 	// Until the window is gone (destroyed) or hidden.

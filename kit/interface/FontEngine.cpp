@@ -22,6 +22,11 @@ FontEngine::FontEngine(const QFont& qfont) : font(qfont), metrics(qfont)
 
 namespace {
 
+// Installed with the program's packages (fonts-wqy-microhei, fonts-noto-color-emoji).
+const char kCjkFallback[] = "WenQuanYi Micro Hei";
+const char kCjkMonoFallback[] = "WenQuanYi Micro Hei Mono";
+const char kEmojiFallback[] = "Noto Color Emoji";
+
 // One thread's engines. The fonts a thread uses are few, so a short list searched from the
 // last hit is enough; entries never move, so engines stay where they are.
 struct ThreadCache {
@@ -94,7 +99,13 @@ FontCache::_Matches(const BFont& a, const BFont& b)
 QFont
 FontCache::_MakeQFont(const BFont& font)
 {
+	// The named family draws what it has; Chinese, Japanese and Korean text and emoji,
+	// which DejaVu lacks, come from the fallback families, never as boxes.
 	QFont qfont(QString::fromUtf8(font.fFamily));
+	bool mono = strstr(font.fFamily, "Mono") != NULL;
+	qfont.setFamilies({QString::fromUtf8(font.fFamily),
+					   QString::fromLatin1(mono ? kCjkMonoFallback : kCjkFallback),
+					   QString::fromLatin1(kEmojiFallback)});
 	qfont.setPixelSize(std::max(1, (int)std::lround(font.fSize)));
 	qfont.setWeight((font.fFace & B_BOLD_FACE) != 0 ? QFont::Bold : QFont::Normal);
 	qfont.setItalic((font.fFace & B_ITALIC_FACE) != 0 || font.fShear != 90.0f);
@@ -102,7 +113,7 @@ FontCache::_MakeQFont(const BFont& font)
 	qfont.setStrikeOut((font.fFace & B_STRIKEOUT_FACE) != 0);
 	if ((font.fFlags & B_DISABLE_ANTIALIASING) != 0)
 		qfont.setStyleStrategy(QFont::NoAntialias);
-	if (strstr(font.fFamily, "Mono") != NULL)
+	if (mono)
 		qfont.setStyleHint(QFont::Monospace);
 	return qfont;
 }

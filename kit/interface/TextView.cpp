@@ -5,6 +5,7 @@
 #include <TypeConstants.h>
 #include <Window.h>
 
+#include "TextBoundaries.h"
 #include "TextLayout.h"
 #include "TextStyleRuns.h"
 #include "TextUndo.h"
@@ -31,16 +32,6 @@ const char* const kTextType = "text/plain";
 
 // The room a view that scrolls sideways keeps beside the insertion point.
 const float kScrollMargin = 2;
-
-// A newline is a class of its own for double clicks and word moves, so that they stop
-// at the end of a line.
-int
-WordClass(char c)
-{
-	if (c == '\n')
-		return -1;
-	return (int)ClassOf(c);
-}
 
 } // namespace
 
@@ -759,20 +750,17 @@ BTextView::_Erase(bool forward, bool word)
 	int32 to = std::max(fAnchor, fCaret);
 	if (from == to) {
 		const char* text = fText.data();
+		// Whole grapheme clusters go: never a letter without its accent.
 		if (forward) {
-			to = word ? _WordEnd(from) : NextCharOffset(text, TextLength(), from);
+			to = word ? _WordEnd(from) : BPrivate::NextGraphemeOffset(text, TextLength(), from);
 			if (word && to == from)
-				to = NextCharOffset(text, TextLength(), from);
+				to = BPrivate::NextGraphemeOffset(text, TextLength(), from);
 		} else {
 			if (word) {
 				// The blanks before the insertion point, then the word before them.
-				from = to;
-				while (from > 0 && (text[from - 1] == ' ' || text[from - 1] == '\t'))
-					from--;
-				if (from > 0)
-					from = _WordStart(PreviousCharOffset(text, from));
+				from = BPrivate::PreviousWordOffset(text, TextLength(), to);
 			} else {
-				from = PreviousCharOffset(text, to);
+				from = BPrivate::PreviousGraphemeOffset(text, TextLength(), to);
 			}
 		}
 	}
@@ -993,13 +981,10 @@ BTextView::_HandleArrow(char key, bool shift, bool word)
 		fGoalX = -1;
 		if (collapse)
 			target = from;
-		else if (word) {
-			target = fCaret;
-			while (target > 0 && ClassOf(text[target - 1]) == BPrivate::CHAR_SPACE)
-				target--;
-			target = target > 0 ? _WordStart(PreviousCharOffset(text, target)) : 0;
-		} else
-			target = PreviousCharOffset(text, fCaret);
+		else if (word)
+			target = BPrivate::PreviousWordOffset(text, TextLength(), fCaret);
+		else
+			target = BPrivate::PreviousGraphemeOffset(text, TextLength(), fCaret);
 		break;
 	case B_RIGHT_ARROW:
 		fGoalX = -1;
@@ -1010,7 +995,7 @@ BTextView::_HandleArrow(char key, bool shift, bool word)
 			while (target < TextLength() && ClassOf(text[target]) == BPrivate::CHAR_SPACE)
 				target++;
 		} else
-			target = NextCharOffset(text, TextLength(), fCaret);
+			target = BPrivate::NextGraphemeOffset(text, TextLength(), fCaret);
 		break;
 	case B_UP_ARROW:
 	case B_DOWN_ARROW: {
@@ -1045,9 +1030,14 @@ BTextView::_LineLimit(int32 line) const
 int32
 BTextView::_OffsetOnLine(int32 line, float x) const
 {
-	return fLayout->OffsetAtX(fText.data(), *fStyles, line, x - _LineLeft(line), _LineLimit(line));
+	int32 offset =
+		fLayout->OffsetAtX(fText.data(), *fStyles, line, x - _LineLeft(line), _LineLimit(line));
+	// Never between a letter and its accent, or inside an emoji's sequence.
+	return BPrivate::GraphemeStart(fText.data(), TextLength(), offset);
 }
 
+// A word is what the script's word boundaries make it (ICU's); a line feed stays a
+// piece of its own, so that double clicks and word moves stop at the end of a line.
 int32
 BTextView::_WordStart(int32 offset) const
 {
@@ -1056,13 +1046,12 @@ BTextView::_WordStart(int32 offset) const
 	if (length == 0)
 		return 0;
 	int32 at = offset < length ? offset : PreviousCharOffset(text, length);
-	int kind = WordClass(text[at]);
-	if (kind < 0)
+	if (text[at] == '\n')
 		return at;
-	int32 start = at;
-	while (start > 0 && WordClass(text[start - 1]) == kind)
-		start--;
-	return CharStart(text, length, start);
+	int32 start;
+	int32 end;
+	BPrivate::WordAround(text, length, at, &start, &end);
+	return start;
 }
 
 int32
@@ -1072,12 +1061,11 @@ BTextView::_WordEnd(int32 offset) const
 	int32 length = TextLength();
 	if (offset >= length)
 		return length;
-	int kind = WordClass(text[offset]);
-	if (kind < 0)
+	if (text[offset] == '\n')
 		return offset;
-	int32 end = offset;
-	while (end < length && WordClass(text[end]) == kind)
-		end++;
+	int32 start;
+	int32 end;
+	BPrivate::WordAround(text, length, offset, &start, &end);
 	return end;
 }
 

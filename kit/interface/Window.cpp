@@ -395,6 +395,18 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 		case B_WINDOW_ACTIVATED:
 			_HandleActivated(message);
 			break;
+		case _ACTIVATE_LAUNCHED_:
+			// A later start of the program: a shown window comes forward.
+			if (!IsHidden() && fPrivate->displayWindow) {
+				if (Display* display = Display::Current()) {
+					BString startupId;
+					BString activationToken;
+					message->FindString("startup_id", &startupId);
+					message->FindString("activation_token", &activationToken);
+					display->ActivateLaunchedWindow(fPrivate->token, startupId, activationToken);
+				}
+			}
+			break;
 		case B_PULSE:
 			_HandlePulse();
 			break;

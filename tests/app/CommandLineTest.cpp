@@ -286,7 +286,9 @@ Events(const std::string& output)
 } // namespace
 
 
-TEST(CommandLine, FilesNamedAtLaunchArriveAsOneRefsMessageBeforeReadyToRun)
+// Every file is offered: one open reply each, in their order, as a second start hands
+// them over too.
+TEST(CommandLine, FilesNamedAtLaunchArriveAsOneRefsMessageEachBeforeReadyToRun)
 {
 	if (getenv(kChildVariable) != NULL) {
 		LaunchedApplication application;
@@ -304,10 +306,10 @@ TEST(CommandLine, FilesNamedAtLaunchArriveAsOneRefsMessageBeforeReadyToRun)
 	EXPECT_EQ(child.exitStatus, 0) << child.output << child.errors;
 
 	std::string inode = std::to_string((unsigned long long)directory.Inode());
-	EXPECT_EQ(
-		Events(child.output),
-		(std::vector<std::string>{"QUED", "refs 2", "from the command line",
-								  "ref first file " + inode, "ref second " + inode, "ready"}));
+	EXPECT_EQ(Events(child.output),
+			  (std::vector<std::string>{"QUED", "refs 1", "from the command line",
+										"ref first file " + inode, "refs 1",
+										"from the command line", "ref second " + inode, "ready"}));
 	EXPECT_NE(child.errors.find(missing + ": No such file or directory"), std::string::npos)
 		<< child.errors;
 }

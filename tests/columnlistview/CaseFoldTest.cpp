@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -42,9 +43,9 @@ const CompareCase kCases[] = {
 	 "d\xc5\xba",
 	 "\xc5\x82\xc3\x93"
 	 "D\xc5\xb9",
-	 0},                   // Łódź, łÓDŹ
-	{"z", "\xc3\xa9", -1}, // ASCII before accented letters
-	{"\xff", "a", 1},      // an invalid byte after letters
+	 0},                  // Łódź, łÓDŹ
+	{"z", "\xc3\xa9", 1}, // an accented letter beside its letter, before z
+	{"\xff", "a", 1},     // an invalid byte after letters
 	{"a\xff", "A\xff", 0},
 	{"\xc3", "\xc3\xa9", 1}, // a cut sequence is a byte
 };
@@ -105,4 +106,115 @@ TEST(FoldCaseTest, UpperCaseLettersFoldToTheirLowerCase)
 		EXPECT_EQ(BPrivate::fold_case(pair.second), pair.second) << std::hex << pair.second;
 	}
 	EXPECT_EQ(BPrivate::fold_case(0xd7), 0xd7u); // the multiplication sign has no case
+}
+
+// The user's language decides the order: a table of texts in several languages, each
+// sorted as the locale's collation has it.
+namespace {
+
+struct CollationCase {
+	const char* name; // for the test's name
+	const char* locale;
+	std::vector<std::string> sorted; // in the locale's order
+};
+
+const CollationCase kCollationCases[] = {
+	// An accent counts after the letter: "Édition" beside "Edition", not after "Zoom".
+	{"French",
+	 "fr_FR.UTF-8",
+	 {"edit", "Edition",
+	  "\xc3\x89"
+	  "dition",
+	  "\xc3\xa9"
+	  "ditions",
+	  "Zoom"}},
+	{"English",
+	 "en_US.UTF-8",
+	 {"apple", "Apple pie",
+	  "\xc3\xa9"
+	  "clair",
+	  "Zebra"}},
+	// German puts the umlaut beside its vowel, Swedish after z.
+	{"German", "de_DE.UTF-8", {"Apfel", "\xc3\x84pfel", "Birne", "\xc3\x96l", "Zitrone"}},
+	{"Swedish", "sv_SE.UTF-8", {"Apfel", "Birne", "Zitrone", "\xc3\x84pfel", "\xc3\x96l"}},
+	// Spanish: n, then \xc3\xb1, then o.
+	{"Spanish",
+	 "es_ES.UTF-8",
+	 {"nube",
+	  "\xc3\x91"
+	  "andu",
+	  "\xc3\xb1u", "oso"}},
+	// Czech: ch is a letter of its own, after h.
+	{"Czech", "cs_CZ.UTF-8", {"hrad", "Chata", "chleba", "i"}},
+	// Russian: \xd1\x91 beside \xd0\xb5, and case does not count.
+	{"Russian",
+	 "ru_RU.UTF-8",
+	 {"\xd0\xb5\xd0\xb6", "\xd0\x81\xd0\xb6", "\xd0\xb7\xd0\xb8\xd0\xbc\xd0\xb0"}},
+	// Without a language ("C"): the root order, which is still no byte order.
+	{"Root", "C", {"a", "\xc3\xa9", "Z", "\xce\xb1", "\xd0\xb0"}},
+};
+
+class CollationTest : public testing::TestWithParam<CollationCase> {
+protected:
+	void TearDown() override { BPrivate::set_collation_locale(NULL); }
+};
+
+std::string
+CollationName(const testing::TestParamInfo<CollationCase>& info)
+{
+	return info.param.name;
+}
+
+} // namespace
+
+TEST_P(CollationTest, SortsInTheLanguagesOrder)
+{
+	const CollationCase& c = GetParam();
+	BPrivate::set_collation_locale(c.locale);
+	// Every order the texts could come in ends in the locale's order, by comparison and by
+	// keys made once per text.
+	std::vector<std::string> texts = c.sorted;
+	std::reverse(texts.begin(), texts.end());
+	std::vector<std::string> compared = texts;
+	std::stable_sort(compared.begin(), compared.end(),
+					 [](const std::string& a, const std::string& b) {
+						 return BPrivate::compare_without_case(a.c_str(), b.c_str()) < 0;
+					 });
+	EXPECT_EQ(compared, c.sorted);
+	std::vector<std::pair<std::string, std::string>> keyed;
+	for (const std::string& text : texts) {
+		std::string key;
+		BPrivate::append_sort_key(text.c_str(), &key);
+		keyed.emplace_back(key, text);
+	}
+	std::stable_sort(keyed.begin(), keyed.end(),
+					 [](const auto& a, const auto& b) { return a.first < b.first; });
+	std::vector<std::string> byKeys;
+	for (const auto& pair : keyed)
+		byKeys.push_back(pair.second);
+	EXPECT_EQ(byKeys, c.sorted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, CollationTest, testing::ValuesIn(kCollationCases),
+						 CollationName);
+
+TEST(CollationLocaleTest, ComesFromLcAllThenLcCollateThenLang)
+{
+	BPrivate::set_collation_locale(NULL);
+	setenv("LC_ALL", "", 1);
+	setenv("LC_COLLATE", "sv_SE.UTF-8", 1);
+	setenv("LANG", "de_DE.UTF-8", 1);
+	EXPECT_EQ(BPrivate::collation_locale(), "sv_SE");
+	setenv("LC_ALL", "cs_CZ.UTF-8", 1);
+	EXPECT_EQ(BPrivate::collation_locale(), "cs_CZ");
+	unsetenv("LC_ALL");
+	unsetenv("LC_COLLATE");
+	EXPECT_EQ(BPrivate::collation_locale(), "de_DE");
+	setenv("LANG", "C.UTF-8", 1);
+	EXPECT_EQ(BPrivate::collation_locale(), "");
+	BPrivate::set_collation_locale("sv_SE.UTF-8");
+	EXPECT_GT(BPrivate::compare_without_case("\xc3\x84pple", "Zebra"), 0);
+	BPrivate::set_collation_locale("de_DE.UTF-8");
+	EXPECT_LT(BPrivate::compare_without_case("\xc3\x84pple", "Zebra"), 0);
+	BPrivate::set_collation_locale(NULL);
 }

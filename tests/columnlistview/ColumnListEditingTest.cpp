@@ -334,3 +334,47 @@ TEST_F(ColumnListEditingTest, EditingACellWiderThanTheListKeepsTheColumnsBeforeI
 	EXPECT_EQ(Editing(), expected);
 	EXPECT_EQ(CellPoint(1, 0), before) << "the list did not scroll sideways";
 }
+
+namespace {
+
+// Records each commit as the hook sees it: the row's index, the field and its text then.
+class CommitRecorder : public BColumnListView {
+public:
+	CommitRecorder()
+		: BColumnListView(BRect(0, 0, 400, 300), "stringsCLV", B_FOLLOW_ALL_SIDES, B_WILL_DRAW,
+						  B_NO_BORDER, true)
+	{
+	}
+
+	void EditCommitted(BRow* row, BColumn* column) override
+	{
+		int32 field = column->LogicalFieldNum();
+		commits.push_back(std::to_string(IndexOf(row)) + "/" + std::to_string(field) + "=" +
+						  static_cast<TextRow*>(row)->Text(field));
+	}
+
+	std::vector<std::string> commits;
+};
+
+} // namespace
+
+// Every commit reaches the hook once, after the field holds the text: Tab, Enter, a click
+// elsewhere and EndEditing alike; a click that opens no editor commits nothing.
+TEST_F(ColumnListEditingTest, EachCommitReachesTheHookWithTheFieldsNewText)
+{
+	CommitRecorder* recorder = new CommitRecorder();
+	OpenList(kRows, B_EDIT_ENDS_ON_ENTER, B_NO_BORDER, 2, recorder);
+	ClickCell(0, 0);
+	Type("x");
+	Press(B_TAB);
+	Type("y");
+	Press(B_ENTER);
+	ClickCell(2, 0);
+	Type("z");
+	ClickCell(1, 1);
+	WithLock(fWindow, [&] { fList->EndEditing(); });
+	WithLock(fWindow, [&] { fList->EndEditing(); });
+	std::vector<std::string> commits;
+	WithLock(fWindow, [&] { commits = recorder->commits; });
+	EXPECT_EQ(commits, (std::vector<std::string>{"0/0=x", "0/1=y", "2/0=z", "1/1=b1"}));
+}

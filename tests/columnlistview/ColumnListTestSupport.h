@@ -54,12 +54,15 @@ class ColumnListTest : public WindowTest {
 protected:
 	// A window with a list of two editable string columns (or as many as the first row
 	// has fields), filled with `rows`, shown and active.
+	// `list`, when given, is a list of a subclass made by the test, to use instead.
 	BColumnListView* OpenList(const Table& rows, uint32 editFlags = B_EDIT_ENDS_ON_ENTER,
-							  border_style border = B_NO_BORDER, int32 columns = 2)
+							  border_style border = B_NO_BORDER, int32 columns = 2,
+							  BColumnListView* list = NULL)
 	{
 		fWindow = MakeWindow(BRect(100, 100, 500, 400), "list");
-		fList = new BColumnListView(BRect(0, 0, 400, 300), "stringsCLV", B_FOLLOW_ALL_SIDES,
-									B_WILL_DRAW, border, true);
+		fList = list != NULL ? list
+							 : new BColumnListView(BRect(0, 0, 400, 300), "stringsCLV",
+												   B_FOLLOW_ALL_SIDES, B_WILL_DRAW, border, true);
 		fList->SetSelectionMode(B_SINGLE_SELECTION_LIST);
 		for (int32 i = 0; i < columns; i++) {
 			std::string title = "Column " + std::to_string(i);

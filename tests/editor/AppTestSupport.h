@@ -72,7 +72,8 @@ protected:
 			fApp->Run();
 			promise.set_value();
 		});
-		fEditorToken = fDisplay.WaitForWindow(EDITOR_WINDOW_TITLE, kTimeout);
+		// Files passed at launch put their name into the title after the program's.
+		fEditorToken = fDisplay.WaitForWindowTitleStarting(EDITOR_WINDOW_TITLE, kTimeout);
 		ASSERT_GE(fEditorToken, 0) << "the window is shown when the application is ready";
 		fEditor = fApp->editorWindow;
 	}

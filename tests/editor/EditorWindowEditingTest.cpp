@@ -4,6 +4,8 @@
 
 #include "EditorTestSupport.h"
 
+#include <ReferenceLanguage.h>
+
 #include <Application.h>
 
 namespace {
@@ -154,3 +156,41 @@ TEST_F(EditorWindowEditingTest, CloseBoxLeavesTheWindowOpen)
 }
 
 } // namespace
+
+// The reference column follows an item changed in place: the row shows the reference
+// label of its new item (none where the reference lacks it); a changed label keeps it.
+TEST_F(EditorWindowEditingTest, EditedItemShowsTheReferenceOfItsNewItem)
+{
+	OpenEditor({{"A", "1"}, {"B", "2"}});
+	ReferenceLanguage* reference = new ReferenceLanguage("English");
+	reference->Add("A", "first");
+	reference->Add("C", "third");
+	WithLock(fEditor, [&] { fEditor->SetReference(reference); });
+	auto referenceOf = [&](long index) {
+		std::string text = "(none)";
+		WithLock(fEditor, [&] {
+			if (const char* found = fEditor->GetReferenceAt(index))
+				text = found;
+		});
+		return text;
+	};
+	EXPECT_EQ(referenceOf(0), "first");
+	EXPECT_EQ(referenceOf(1), "(none)");
+
+	ClickCell(1, 0);
+	SelectAllInEditor();
+	Type("C");
+	Press(B_ENTER);
+	EXPECT_EQ(Current(), (Entries{{"A", "1"}, {"C", "2"}}));
+	EXPECT_EQ(referenceOf(1), "third");
+
+	ClickCell(0, 0);
+	SelectAllInEditor();
+	Type("Z");
+	Press(B_TAB); // on to the label, which is not the reference's business
+	Type("x");
+	Press(B_ENTER);
+	EXPECT_EQ(Current(), (Entries{{"Z", "x"}, {"C", "2"}}));
+	EXPECT_EQ(referenceOf(0), "(none)");
+	EXPECT_EQ(referenceOf(1), "third");
+}

@@ -4,6 +4,7 @@
 
 #include "EditorTestSupport.h"
 
+#include <Application.h>
 #include <Menu.h>
 #include <MenuBar.h>
 #include <MenuItem.h>
@@ -60,6 +61,7 @@ struct ExpectedItem {
 	const char* label; // NULL for a separator
 	uint32 command;
 	char shortcut;
+	uint32 modifiers = B_COMMAND_KEY;
 };
 
 void
@@ -86,7 +88,7 @@ ExpectMenu(BMenuBar* bar, int32 index, const char* title, const std::vector<Expe
 		char shortcut = item->Shortcut(&modifiers);
 		EXPECT_EQ(toupper(shortcut), expected.shortcut) << expected.label;
 		if (expected.shortcut != 0) {
-			EXPECT_EQ(modifiers, (uint32)B_COMMAND_KEY) << expected.label;
+			EXPECT_EQ(modifiers, expected.modifiers) << expected.label;
 		}
 		EXPECT_TRUE(item->IsEnabled()) << expected.label;
 		EXPECT_FALSE(item->IsMarked()) << expected.label;
@@ -110,13 +112,31 @@ TEST_F(EditorWindowLayoutTest, MenuBarHoldsFileAndItemMenus)
 				{NULL, 0, 0},
 				{"About...", B_ABOUT_REQUESTED, 'A'},
 				{NULL, 0, 0},
-				{"Quit", B_QUIT_REQUESTED, 'Q'}});
-	ExpectMenu(bar, 1, "Item", {{"New", 'EW00', 'N'}, {"Delete", 'EW01', 'D'}});
+				{"Quit", B_QUIT_REQUESTED, 'Q'},
+				// Appended after the original items: several languages side by side.
+				{NULL, 0, 0},
+				{"Open Language...", 'EW20', 'O', B_COMMAND_KEY | B_SHIFT_KEY},
+				{"Open Message File...", 'EW04', 0},
+				{"Save Message File...", 'EW03', 0}});
+	ExpectMenu(bar, 1, "Item",
+			   {{"New", 'EW00', 'N'},
+				{"Delete", 'EW01', 'D'},
+				{NULL, 0, 0},
+				{"Reference Language...", 'EW22', 0},
+				{"No Reference", 'EW23', 0}});
 
+	// The original items go to the window; picking a reference needs the application's
+	// panel and readers.
 	BMenu* items = bar->SubmenuAt(1);
 	for (int32 i = 0; i < items->CountItems(); i++) {
+		BMenuItem* item = items->ItemAt(i);
+		if (item->Message() == NULL)
+			continue;
 		BLooper* looper = NULL;
-		EXPECT_EQ(items->ItemAt(i)->Target(&looper), fEditor) << "Item menu goes to the window";
+		if (item->Message()->what == 'EW22')
+			EXPECT_EQ(item->Messenger(), be_app_messenger) << item->Label();
+		else
+			EXPECT_EQ(item->Target(&looper), fEditor) << item->Label();
 	}
 }
 

@@ -155,4 +155,136 @@ TEST_F(XvfbLaunch, SecondLaunchOpensItsFileInTheFirstAndASentSaveReplyWritesIt)
 	EXPECT_EQ(fProgram.ExitStatus(), 0) << fProgram.Stderr();
 }
 
+// The window's X id that xdotool finds by a title (a regular expression), or "".
+std::string
+FindWindow(const std::vector<std::string>& environment, const std::string& title, long milliseconds)
+{
+	long deadline = subprocess::NowMilliseconds() + milliseconds;
+	while (true) {
+		subprocess::Process search;
+		if (search.Start({"xdotool", "search", "--onlyvisible", "--name", title}, environment) &&
+			search.Wait(10000) && search.ExitStatus() == 0) {
+			std::string id = search.Stdout().substr(0, search.Stdout().find('\n'));
+			if (!id.empty())
+				return id;
+		}
+		if (subprocess::NowMilliseconds() > deadline)
+			return "";
+		usleep(100000);
+	}
+}
+
+// The window the window manager has made active, as xdotool reads _NET_ACTIVE_WINDOW.
+std::string
+ActiveWindow(const std::vector<std::string>& environment)
+{
+	subprocess::Process active;
+	if (!active.Start({"xdotool", "getactivewindow"}, environment) || !active.Wait(10000) ||
+		active.ExitStatus() != 0)
+		return "";
+	return active.Stdout().substr(0, active.Stdout().find('\n'));
+}
+
+bool
+WaitForActive(const std::vector<std::string>& environment, const std::string& window,
+			  long milliseconds)
+{
+	long deadline = subprocess::NowMilliseconds() + milliseconds;
+	while (ActiveWindow(environment) != window) {
+		if (subprocess::NowMilliseconds() > deadline)
+			return false;
+		usleep(100000);
+	}
+	return true;
+}
+
+std::string
+WindowName(const std::vector<std::string>& environment, const std::string& window)
+{
+	subprocess::Process name;
+	if (!name.Start({"xdotool", "getwindowname", window}, environment) || !name.Wait(10000))
+		return "";
+	return name.Stdout().substr(0, name.Stdout().find('\n'));
+}
+
+struct ActivationCase {
+	const char* name;
+	const char* startupId; // the launcher's DESKTOP_STARTUP_ID, NULL for none
+};
+
+class XvfbActivation : public XvfbLaunch, public testing::WithParamInterface<ActivationCase> {};
+
+// Started again (from a launcher, say) while it runs, the editor comes forward under a
+// window manager, with each file named opened in turn: the last one is shown and named in
+// the title.
+TEST_P(XvfbActivation, SecondStartRaisesTheRunningEditorAndOffersEveryFile)
+{
+	if (!XvfbServer::HaveTools({"openbox", "xlogo"}))
+		GTEST_SKIP() << "openbox and xlogo are not installed (scripts/deps.sh test)";
+	subprocess::Process manager;
+	ASSERT_TRUE(manager.Start({"openbox"}, fEnvironment));
+	// The window manager is there once it has made a window of its own active... or none:
+	// wait for it to announce itself on the root window.
+	long deadline = subprocess::NowMilliseconds() + 20000;
+	while (true) {
+		std::string output;
+		subprocess::Process check;
+		ASSERT_TRUE(check.Start({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, fEnvironment));
+		ASSERT_TRUE(check.Wait(10000));
+		if (check.Stdout().find("window id") != std::string::npos)
+			break;
+		ASSERT_LT(subprocess::NowMilliseconds(), deadline) << "openbox did not start";
+		usleep(100000);
+	}
+
+	std::string first = fFolder / "First.msg";
+	std::string second = fFolder / "Second.msg";
+	WriteMessageFile(first, {{"ONE", "1"}});
+	WriteMessageFile(second, {{"TWO", "2"}});
+	ASSERT_TRUE(fProgram.Start({fProgramPath}, fEnvironment));
+	std::string editor = FindWindow(fEnvironment, "^Corvax Language Manager$", 30000);
+	ASSERT_FALSE(editor.empty()) << fProgram.Stderr();
+
+	// Another program takes the focus.
+	subprocess::Process other;
+	ASSERT_TRUE(other.Start({"xlogo"}, fEnvironment));
+	std::string logo = FindWindow(fEnvironment, "^xlogo$", 30000);
+	ASSERT_FALSE(logo.empty());
+	ASSERT_TRUE(WaitForActive(fEnvironment, logo, 20000))
+		<< "active: " << ActiveWindow(fEnvironment);
+
+	std::vector<std::string> environment = fEnvironment;
+	if (GetParam().startupId != NULL)
+		environment.push_back(std::string("DESKTOP_STARTUP_ID=") + GetParam().startupId);
+	subprocess::Process again;
+	ASSERT_TRUE(again.Start({fProgramPath, first, second}, environment));
+	ASSERT_TRUE(again.Wait(30000)) << "the second start did not end";
+	EXPECT_EQ(again.ExitStatus(), 0) << again.Stderr();
+
+	EXPECT_TRUE(WaitForActive(fEnvironment, editor, 20000))
+		<< "the editor is not active: " << ActiveWindow(fEnvironment) << " " << fProgram.Stderr();
+	deadline = subprocess::NowMilliseconds() + 20000;
+	std::string title;
+	do {
+		title = WindowName(fEnvironment, editor);
+		if (title == "Corvax Language Manager \xE2\x80\x94 Second.msg")
+			break;
+		usleep(100000);
+	} while (subprocess::NowMilliseconds() < deadline);
+	EXPECT_EQ(title, "Corvax Language Manager \xE2\x80\x94 Second.msg")
+		<< "both files opened in turn, the last one shown";
+
+	other.Kill();
+	ASSERT_TRUE(Send({"code", "B_QUIT_REQUESTED"}));
+	ASSERT_TRUE(fProgram.Wait(30000)) << fProgram.Stderr();
+	manager.Kill();
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, XvfbActivation,
+						 testing::Values(ActivationCase{"FromATerminal", NULL},
+										 ActivationCase{"FromALauncher", "corvax-test-launch-1"}),
+						 [](const testing::TestParamInfo<ActivationCase>& info) {
+							 return std::string(info.param.name);
+						 });
+
 } // namespace

@@ -118,9 +118,11 @@ TEST_P(SingleLaunch, SecondLaunchHandsItsFilesToTheFirstAndEnds)
 	EXPECT_EQ(second.Stdout(), "") << "the second never ran";
 
 	ASSERT_TRUE(first.WaitForOutput("refs: " + fFiles[1] + "\n", kTimeout)) << first.Stdout();
-	EXPECT_NE(first.Stdout().find("refs: " + fFiles[0] + "\nrefs: " + fFiles[1] + "\n"),
+	EXPECT_NE(first.Stdout().find("open reply: 1\nrefs: " + fFiles[0] +
+								  "\nopen reply: 1\nrefs: " + fFiles[1] + "\n"),
 			  std::string::npos)
-		<< "one open reply with both files, in order: " << first.Stdout();
+		<< "one open reply for each file, in order, so that every file is offered: "
+		<< first.Stdout();
 	EXPECT_EQ(first.Stderr(), "");
 }
 

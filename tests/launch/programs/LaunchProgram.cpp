@@ -24,6 +24,10 @@ public:
 
 	void RefsReceived(BMessage* message) override
 	{
+		type_code type;
+		int32 count = 0;
+		message->GetInfo("refs", &type, &count);
+		Say("open reply: %d", (int)count);
 		entry_ref ref;
 		for (int32 i = 0; message->FindRef("refs", i, &ref) == B_OK; i++) {
 			BPath path;
