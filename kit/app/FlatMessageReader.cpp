@@ -41,19 +41,6 @@ Align8(uint64 value)
 	return (value + 7) & ~uint64(7);
 }
 
-} // namespace
-
-// A name of length bytes with no NUL among them; its hash in *hash.
-inline bool
-BFlatMessageReader::_ScanName(uint64 seed, const uint8* name, size_t length, uint32* hash)
-{
-	bool hasNul;
-	*hash = _HashScan<true>(seed, reinterpret_cast<const char*>(name), length, &hasNul);
-	return !hasNul;
-}
-
-namespace {
-
 bool
 IsFixedSizeType(type_code type)
 {
@@ -152,6 +139,15 @@ struct Region {
 };
 
 } // namespace
+
+// A name of length bytes with no NUL among them; its hash in *hash.
+inline bool
+BFlatMessageReader::_ScanName(uint64 seed, const uint8* name, size_t length, uint32* hash)
+{
+	bool hasNul;
+	*hash = _HashScan<true>(seed, reinterpret_cast<const char*>(name), length, &hasNul);
+	return !hasNul;
+}
 
 BFlatMessageReader::BFlatMessageReader(const void* data, size_t size)
 	: fData(static_cast<const uint8*>(data)), fSize(0), fPosition(0), fEnd(0), fStatus(B_BAD_VALUE),

@@ -703,18 +703,17 @@ MessageBody::_Index(int32 fieldIndex)
 	return -1;
 }
 
+// The index made anew for one field more, the fields read in their order rather than
+// the index's.
 void
 MessageBody::_GrowIndex()
 {
-	auto hashOf = [this](const NameSlot& entry) { return fFields[entry.field].hash; };
-	if (fNameIndex.Grow(fFields.size() + 1, hashOf) != B_OK) {
-		throw std::bad_alloc();
-	}
+	_IndexAll(NULL, false, fFields.size() + 1);
 }
 
 // With listTypes, the lists of fields by type are made in the same pass.
 void
-MessageBody::_IndexAll(std::vector<std::pair<int32, int32>>* repeated, bool listTypes)
+MessageBody::_IndexAll(std::vector<std::pair<int32, int32>>* repeated, bool listTypes, size_t room)
 {
 	if (listTypes) {
 		fFieldsByType.clear();
@@ -726,7 +725,7 @@ MessageBody::_IndexAll(std::vector<std::pair<int32, int32>>* repeated, bool list
 		fFilledTypes.clear();
 		fRunLength = 0;
 	}
-	if (fNameIndex.Reset(fFields.size()) != B_OK)
+	if (fNameIndex.Reset(std::max(room, fFields.size())) != B_OK)
 		throw std::bad_alloc();
 	fDuplicateNames = 0;
 	// The slots of the next fields are fetched while this one goes in.

@@ -178,7 +178,9 @@ private:
 	// there is one already, or -1.
 	int32 _Index(int32 fieldIndex);
 	void _GrowIndex();
-	void _IndexAll(std::vector<std::pair<int32, int32>>* repeated, bool listTypes = false);
+	// With room for that many fields.
+	void _IndexAll(std::vector<std::pair<int32, int32>>* repeated, bool listTypes = false,
+				   size_t room = 0);
 	void _CountFilledType(type_code type)
 	{
 		if (type == fRunType && fRunLength > 0) {

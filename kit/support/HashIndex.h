@@ -12,7 +12,7 @@
 // beside the slot. And the values, each at the slot its hash chose, with no further
 // indirection. A probe reads the control bytes eight at a time and asks about a value
 // only where the fingerprint matches, which happens for about one slot in 128 of another
-// key. So the part that every lookup reads is one byte per slot (128 KB for 100,000
+// key. So the part that every lookup reads is one byte per slot (256 KB for 100,000
 // values) and stays in the cache when the values do not: a miss costs no value at all,
 // a hit about one.
 //
@@ -20,10 +20,9 @@
 // mixed in its low bits (the slot) and its top bits (the fingerprint). Growth rule: at
 // most half the slots are used, SlotsFor(count) slots for count values, so that a probe
 // for a key that is not there, and every insertion, mostly ends within the first eight
-// control bytes. Removal moves later values of the probe sequence back, so
-// there are no tombstones. Filling a large index goes faster when the slots of values a
-// few ahead are asked for early (Prefetch): their places are spread over the whole
-// table.
+// control bytes. Removal moves later values of the probe sequence back, so there are no
+// tombstones. Filling a large index goes faster when the slots of values a few ahead are
+// asked for early (Prefetch): their places are spread over the whole table.
 //
 // Values are copied as bytes (a trivially copyable type). Only Reset and Grow allocate;
 // they report B_NO_MEMORY. Every other call assumes the room is there: AddValue and
@@ -35,6 +34,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <sys/mman.h>
 #include <type_traits>
 #include <utility>
 
@@ -149,6 +149,8 @@ public:
 			return kNoSlot;
 		uint8 tag = _Tag(hash);
 		size_t position = hash & fMask;
+		// The value a hit most often finds is fetched beside its control byte, not after.
+		__builtin_prefetch(fValues + position);
 		for (;;) {
 			uint64 group = _Group(position);
 			uint64 matching = _ZeroBytes(group ^ (kLowBits * tag));
@@ -232,6 +234,7 @@ private:
 	// Control bytes are read eight at a time; the first seven are repeated after the
 	// last slot, so that a group read near the end wraps around.
 	static constexpr size_t kGroupWidth = 8;
+	static constexpr size_t kHugePage = size_t(2) << 20;
 	static constexpr uint64 kLowBits = 0x0101010101010101ULL;
 	static constexpr uint64 kHighBits = 0x8080808080808080ULL;
 
@@ -257,10 +260,25 @@ private:
 	}
 
 	// A new block of slots, not yet emptied; the old one goes.
+	// A large block is laid out on the system's huge pages where it has them: a lookup
+	// reads two places of it anywhere, and with small pages each would cost a walk of the
+	// page tables as well once the index is far larger than the address cache covers.
 	status_t _Allocate(size_t slots)
 	{
 		size_t controlBytes = (slots + kGroupWidth + alignof(Value) - 1) & ~(alignof(Value) - 1);
-		uint8* block = static_cast<uint8*>(malloc(controlBytes + slots * sizeof(Value)));
+		size_t size = controlBytes + slots * sizeof(Value);
+		uint8* block = NULL;
+#ifdef MADV_HUGEPAGE
+		if (size >= kHugePage) {
+			void* aligned = NULL;
+			size = (size + kHugePage - 1) & ~(kHugePage - 1);
+			if (posix_memalign(&aligned, kHugePage, size) == 0) {
+				madvise(aligned, size, MADV_HUGEPAGE);
+				block = static_cast<uint8*>(aligned);
+			}
+		} else
+#endif
+			block = static_cast<uint8*>(malloc(size));
 		if (block == NULL)
 			return B_NO_MEMORY;
 		free(fControl);
