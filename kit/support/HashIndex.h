@@ -34,7 +34,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <sys/mman.h>
 #include <type_traits>
 #include <utility>
 
@@ -234,7 +233,6 @@ private:
 	// Control bytes are read eight at a time; the first seven are repeated after the
 	// last slot, so that a group read near the end wraps around.
 	static constexpr size_t kGroupWidth = 8;
-	static constexpr size_t kHugePage = size_t(2) << 20;
 	static constexpr uint64 kLowBits = 0x0101010101010101ULL;
 	static constexpr uint64 kHighBits = 0x8080808080808080ULL;
 
@@ -260,25 +258,10 @@ private:
 	}
 
 	// A new block of slots, not yet emptied; the old one goes.
-	// A large block is laid out on the system's huge pages where it has them: a lookup
-	// reads two places of it anywhere, and with small pages each would cost a walk of the
-	// page tables as well once the index is far larger than the address cache covers.
 	status_t _Allocate(size_t slots)
 	{
 		size_t controlBytes = (slots + kGroupWidth + alignof(Value) - 1) & ~(alignof(Value) - 1);
-		size_t size = controlBytes + slots * sizeof(Value);
-		uint8* block = NULL;
-#ifdef MADV_HUGEPAGE
-		if (size >= kHugePage) {
-			void* aligned = NULL;
-			size = (size + kHugePage - 1) & ~(kHugePage - 1);
-			if (posix_memalign(&aligned, kHugePage, size) == 0) {
-				madvise(aligned, size, MADV_HUGEPAGE);
-				block = static_cast<uint8*>(aligned);
-			}
-		} else
-#endif
-			block = static_cast<uint8*>(malloc(size));
+		uint8* block = static_cast<uint8*>(malloc(controlBytes + slots * sizeof(Value)));
 		if (block == NULL)
 			return B_NO_MEMORY;
 		free(fControl);
