@@ -15,6 +15,7 @@
 #include <ColumnListView.h>
 #include <Screen.h>
 
+#include <Autolock.h>
 #include <Entry.h>
 #include <File.h>
 #include <FilePanel.h>
@@ -23,6 +24,48 @@
 #include <Window.h>
 
 #include <cstdio>
+
+namespace {
+
+// The file commands. Each ends any in-place edit, remembers what the pick is for and
+// shows the open or the save panel with its title, listing its kind of file first; the
+// panel's reply is then routed by that purpose (RefsReceived, _SaveRequested). "Save As
+// Resource..." with a current file writes into that file without asking.
+struct FileCommand {
+	uint32 what;
+	bool save;    // the save panel, else the open panel
+	int8 purpose; // a save_state for the save panel, an open_type for the open panel
+	const char* panelTitle;
+	int32 panelKind; // the panel_kind of file the panel lists first
+};
+
+const FileCommand kFileCommands[] = {
+	{MSG_SAVE_FILE, true, SAVE_FILE, SAVE_FILE_PANEL_TITLE, PANEL_MESSAGE_FILES},
+	{MSG_SAVE_MESSAGE_FILE, true, SAVE_MESSAGE_FILE, SAVE_MESSAGE_FILE_PANEL_TITLE,
+	 PANEL_MESSAGE_FILES},
+	{MSG_OPEN_MESSAGE_FILE, false, OPEN_MESSAGE_FILE, OPEN_MESSAGE_FILE_PANEL_TITLE,
+	 PANEL_MESSAGE_FILES},
+	{MSG_SAVE_AS_RESOURCE, true, SAVE_RESOURCE_FILE, SAVE_AS_RESOURCE_PANEL_TITLE, PANEL_RESOURCES},
+	{MSG_OPEN_RESOURCE, false, OPEN_RESOURCE, OPEN_RESOURCE_PANEL_TITLE, PANEL_RESOURCES},
+	{MSG_IMPORT_HEADER, false, OPEN_HEADER, IMPORT_HEADER_PANEL_TITLE, PANEL_HEADERS},
+	{MSG_SAVE_INTO_APP, true, SAVE_INTO_APP, SAVE_INTO_APP_PANEL_TITLE, PANEL_RESOURCES},
+	{MSG_SYNCHRONIZE, false, OPEN_SYNCHRONIZE, SYNCHRONIZE_PANEL_TITLE, PANEL_RESOURCES},
+	// Several languages side by side.
+	{MSG_OPEN_LANGUAGE, false, OPEN_LANGUAGE, OPEN_LANGUAGE_PANEL_TITLE, PANEL_RESOURCES},
+	{MSG_REFERENCE_FROM_FILE, false, OPEN_REFERENCE, REFERENCE_PANEL_TITLE, PANEL_RESOURCES},
+};
+
+const FileCommand*
+FindFileCommand(uint32 what)
+{
+	for (const FileCommand& command : kFileCommands) {
+		if (command.what == what)
+			return &command;
+	}
+	return NULL;
+}
+
+} // namespace
 
 app::app()
 	: BApplication(APP_SIGNATURE), editorWindow(new EditorWindow()),
@@ -159,70 +202,31 @@ app::AboutRequested()
 void
 app::MessageReceived(BMessage* message)
 {
-	switch (message->what) {
-	case MSG_SAVE_FILE:
+	const FileCommand* command = FindFileCommand(message->what);
+	if (command != NULL) {
 		_EndEditMode();
-		saveState = SAVE_FILE;
-		_ShowPanel(savePanel, SAVE_FILE_PANEL_TITLE, PANEL_MESSAGE_FILES);
-		break;
-	case MSG_SAVE_MESSAGE_FILE:
-		_EndEditMode();
-		saveState = SAVE_MESSAGE_FILE;
-		_ShowPanel(savePanel, SAVE_MESSAGE_FILE_PANEL_TITLE, PANEL_MESSAGE_FILES);
-		break;
-	case MSG_OPEN_MESSAGE_FILE:
-		_EndEditMode();
-		openType = OPEN_MESSAGE_FILE;
-		_ShowPanel(openPanel, OPEN_MESSAGE_FILE_PANEL_TITLE, PANEL_MESSAGE_FILES);
-		break;
-	case MSG_SAVE_AS_RESOURCE:
-		_EndEditMode();
-		if (currentFile.InitCheck() == B_OK) {
+		if (command->what == MSG_SAVE_AS_RESOURCE && currentFile.InitCheck() == B_OK) {
 			_SaveAsResource();
-			break;
+			return;
 		}
-		saveState = SAVE_RESOURCE_FILE;
-		_ShowPanel(savePanel, SAVE_AS_RESOURCE_PANEL_TITLE, PANEL_RESOURCES);
-		break;
-	case MSG_OPEN_RESOURCE:
-		_EndEditMode();
-		openType = OPEN_RESOURCE;
-		_ShowPanel(openPanel, OPEN_RESOURCE_PANEL_TITLE, PANEL_RESOURCES);
-		break;
-	case MSG_IMPORT_HEADER:
-		_EndEditMode();
-		openType = OPEN_HEADER;
-		_ShowPanel(openPanel, IMPORT_HEADER_PANEL_TITLE, PANEL_HEADERS);
-		break;
-	case MSG_SAVE_INTO_APP:
-		_EndEditMode();
-		saveState = SAVE_INTO_APP;
-		_ShowPanel(savePanel, SAVE_INTO_APP_PANEL_TITLE, PANEL_RESOURCES);
-		break;
-	case MSG_SYNCHRONIZE:
-		_EndEditMode();
-		openType = OPEN_SYNCHRONIZE;
-		_ShowPanel(openPanel, SYNCHRONIZE_PANEL_TITLE, PANEL_RESOURCES);
-		break;
-	// Several languages side by side.
-	case MSG_OPEN_LANGUAGE:
-		_EndEditMode();
-		openType = OPEN_LANGUAGE;
-		_ShowPanel(openPanel, OPEN_LANGUAGE_PANEL_TITLE, PANEL_RESOURCES);
-		break;
+		if (command->save) {
+			saveState = command->purpose;
+			_ShowPanel(savePanel, command->panelTitle, command->panelKind);
+		} else {
+			openType = command->purpose;
+			_ShowPanel(openPanel, command->panelTitle, command->panelKind);
+		}
+		return;
+	}
+
+	switch (message->what) {
 	case MSG_REFERENCE_LANGUAGE:
 		_EndEditMode();
 		_ChooseReference();
 		break;
-	case MSG_REFERENCE_FROM_FILE:
-		_EndEditMode();
-		openType = OPEN_REFERENCE;
-		_ShowPanel(openPanel, REFERENCE_PANEL_TITLE, PANEL_RESOURCES);
-		break;
 	case MSG_LANGUAGE_CHOSEN:
 		_LanguageChosen(message);
 		break;
-
 	case B_SAVE_REQUESTED:
 		_SaveRequested(message);
 		break;
@@ -240,10 +244,9 @@ app::MessageReceived(BMessage* message)
 void
 app::_EndEditMode()
 {
-	if (editorWindow->Lock()) {
+	BAutolock lock(editorWindow);
+	if (lock.IsLocked())
 		editorWindow->EndEditMode();
-		editorWindow->Unlock();
-	}
 }
 
 // The panel lists the kind of file the command reads or writes first, all files second,
@@ -252,9 +255,10 @@ void
 app::_ShowPanel(BFilePanel* panel, const char* title, int32 kind)
 {
 	BWindow* window = panel->Window();
-	if (window != NULL && window->Lock()) {
-		window->SetTitle(title);
-		window->Unlock();
+	if (window != NULL) {
+		BAutolock lock(window);
+		if (lock.IsLocked())
+			window->SetTitle(title);
 	}
 	panel->ClearNameFilters();
 	switch (kind) {

@@ -12,6 +12,14 @@
 // (and the node it was), and a save opens what it writes only inside the save, through
 // the storage kit's safe-write path: an application opened with "Open Resource..." can be
 // started while the editor runs, and "Save Into App..." works on a running application.
+//
+// The program keeps the platform's idioms on purpose, and they are not faults to tidy: the
+// application object's state is public fields (tests and the platform's own programs
+// reach them so), the readers and writers take a BFile or a BResources set that the
+// caller makes with new and deletes after the call, the class name is lower case, and
+// results are status codes and NULL, never exceptions. Safety belongs in the kit
+// underneath (its parsers check every size and count, its storage kit does the writing),
+// not in reshaping this code into another style.
 
 #include <Application.h>
 #include <String.h>
@@ -24,6 +32,25 @@ class BPath;
 class BFilePanel;
 class BResources;
 class EditorWindow;
+
+// What the next save reply is for, as the last save command left it.
+enum save_state {
+	SAVE_MESSAGE_FILE = 0,
+	SAVE_RESOURCE_FILE = 1,
+	SAVE_FILE = 2,
+	SAVE_INTO_APP = 3,
+};
+
+// What the next open reply is for, as the last open command left it.
+enum open_type {
+	OPEN_MESSAGE_FILE = 0,
+	OPEN_RESOURCE = 1,
+	OPEN_HEADER = 2,
+	OPEN_SYNCHRONIZE = 3,
+	// Beyond the original four: "Open Language..." and "Reference Language...".
+	OPEN_LANGUAGE = 4,
+	OPEN_REFERENCE = 5,
+};
 
 class app : public BApplication {
 public:

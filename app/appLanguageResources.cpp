@@ -173,6 +173,7 @@ app::HasItem(const char* item)
 			return true;
 	}
 	printf("missing: %s\n", item);
+	fflush(stdout);
 	return false;
 }
 
@@ -204,6 +205,7 @@ app::SynchronizeFrom(BResources* resources)
 	std::string missing;
 	LanguageEntryList added = MissingEntries(table, source, &missing);
 	fputs(missing.c_str(), stdout);
+	fflush(stdout);
 	for (const LanguageEntry& entry : added)
 		editorWindow->AddToList(entry.item.c_str(), entry.label.c_str());
 	editorWindow->Unlock();

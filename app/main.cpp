@@ -62,6 +62,10 @@ ReadOptions(int argc, char** argv, int* exitStatus)
 int
 main(int argc, char** argv)
 {
+	// The program's lines on standard output ("dir=", "missing:") are read by the tools
+	// that run it as they come, also through a pipe or from a file: each goes out whole,
+	// at once.
+	setvbuf(stdout, NULL, _IOLBF, 0);
 	int exitStatus = 0;
 	if (!ReadOptions(argc, argv, &exitStatus))
 		return exitStatus;

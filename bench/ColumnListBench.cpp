@@ -15,14 +15,7 @@
 #include <OS.h>
 #include <Window.h>
 
-#include <TestDisplay.h>
-
-#include "WindowPrivate.h"
-
-#include <QGuiApplication>
-#include <QtGlobal>
-
-#include <benchmark/benchmark.h>
+#include "BenchWindow.h"
 
 #include <chrono>
 #include <cstdio>
@@ -131,26 +124,8 @@ public:
 	BColumn* columns[2] = {NULL, NULL};
 };
 
-struct Setup {
-	BPrivate::TestDisplay display;
-	ListWindow* window = NULL;
-	int32 token = -1;
-
-	Setup()
-	{
-		BPrivate::Display::SetCurrent(&display);
-		window = new ListWindow;
-		window->Show();
-		token = BPrivate::WindowPrivate::TokenOf(window);
-		display.WaitForFrames(token, 0, 5000000);
-	}
-
-	~Setup()
-	{
-		if (window->Lock())
-			window->Quit();
-		BPrivate::Display::SetCurrent(NULL);
-	}
+struct Setup : ShownWindow<ListWindow> {
+	Setup() : ShownWindow<ListWindow>([] { return new ListWindow; }) {}
 };
 
 double
@@ -282,11 +257,5 @@ BENCHMARK(PageRedraw)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2
 int
 main(int argc, char** argv)
 {
-	if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-		qputenv("QT_QPA_PLATFORM", "offscreen");
-	QGuiApplication application(argc, argv);
-	benchmark::Initialize(&argc, argv);
-	benchmark::RunSpecifiedBenchmarks();
-	benchmark::Shutdown();
-	return 0;
+	return RunWindowBenchmarks(argc, argv);
 }

@@ -12,14 +12,8 @@
 #include <Window.h>
 
 #include <InputMapping.h>
-#include <TestDisplay.h>
 
-#include "WindowPrivate.h"
-
-#include <QGuiApplication>
-#include <QtGlobal>
-
-#include <benchmark/benchmark.h>
+#include "BenchWindow.h"
 
 #include <chrono>
 #include <cstdio>
@@ -90,32 +84,8 @@ public:
 	BButton* fFirst = NULL;
 };
 
-struct Setup {
-	BPrivate::TestDisplay display;
-	BenchWindow* window = NULL;
-	int32 token = -1;
-
-	Setup()
-	{
-		BPrivate::Display::SetCurrent(&display);
-		window = new BenchWindow;
-		window->Show();
-		token = BPrivate::WindowPrivate::TokenOf(window);
-		display.WaitForFrames(token, 0, 5000000);
-	}
-
-	~Setup()
-	{
-		if (window->Lock())
-			window->Quit();
-		BPrivate::Display::SetCurrent(NULL);
-	}
-
-	uint64 Frames()
-	{
-		BPrivate::TestDisplay::WindowInfo info;
-		return display.GetWindow(token, &info) ? info.frames : 0;
-	}
+struct Setup : ShownWindow<BenchWindow> {
+	Setup() : ShownWindow<BenchWindow>([] { return new BenchWindow; }) {}
 };
 
 void
@@ -172,11 +142,5 @@ BENCHMARK(MouseDownToFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Min
 int
 main(int argc, char** argv)
 {
-	if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-		qputenv("QT_QPA_PLATFORM", "offscreen");
-	QGuiApplication application(argc, argv);
-	benchmark::Initialize(&argc, argv);
-	benchmark::RunSpecifiedBenchmarks();
-	benchmark::Shutdown();
-	return 0;
+	return RunWindowBenchmarks(argc, argv);
 }

@@ -14,14 +14,8 @@
 #include <Window.h>
 
 #include <InputMapping.h>
-#include <TestDisplay.h>
 
-#include "WindowPrivate.h"
-
-#include <QGuiApplication>
-#include <QtGlobal>
-
-#include <benchmark/benchmark.h>
+#include "BenchWindow.h"
 
 #include <chrono>
 #include <string>
@@ -44,57 +38,42 @@ LongText(size_t length)
 	return text;
 }
 
-struct Setup {
-	BPrivate::TestDisplay display;
-	BWindow* window = NULL;
-	int32 token = -1;
-
-	explicit Setup(bool oneLine)
-	{
-		BPrivate::Display::SetCurrent(&display);
-		window = new BWindow(BRect(100, 100, 499, 399), "bench", B_TITLED_WINDOW, 0);
-		window->SetPulseRate(0);
-		BTextView* view;
-		if (oneLine) {
-			BView* panel = new BView(window->Bounds(), "panelV", B_FOLLOW_ALL, B_WILL_DRAW);
-			panel->SetViewColor(216, 216, 216);
-			window->AddChild(panel);
-			BTextControl* control =
-				new BTextControl(BRect(5, 25, 245, 40), "nameTC",
-								 "Language:", "Français, with a name of some length", NULL);
-			panel->AddChild(control);
-			control->SetDivider(control->StringWidth("Language:") + 3);
-			view = control->TextView();
-		} else {
-			view = new BTextView(window->Bounds(), "textTV", BRect(4, 4, 391, 10000), B_FOLLOW_ALL,
-								 B_WILL_DRAW);
-			window->AddChild(view);
-			std::string text = LongText(10000);
-			view->SetText(text.c_str());
-		}
-		view->MakeFocus(true);
-		int32 middle = oneLine ? view->TextLength() : view->TextLength() / 2;
-		while (middle > 0 && (view->ByteAt(middle) & 0xc0) == 0x80)
-			middle--;
-		view->Select(middle, middle);
-		view->ScrollToSelection();
-		window->Show();
-		token = BPrivate::WindowPrivate::TokenOf(window);
-		display.WaitForFrames(token, 0, 5000000);
+// The window typed into: a long word-wrapped text or a one-line field, the insertion point
+// in the middle.
+BWindow*
+MakeTypingWindow(bool oneLine)
+{
+	BWindow* window = new BWindow(BRect(100, 100, 499, 399), "bench", B_TITLED_WINDOW, 0);
+	window->SetPulseRate(0);
+	BTextView* view;
+	if (oneLine) {
+		BView* panel = new BView(window->Bounds(), "panelV", B_FOLLOW_ALL, B_WILL_DRAW);
+		panel->SetViewColor(216, 216, 216);
+		window->AddChild(panel);
+		BTextControl* control =
+			new BTextControl(BRect(5, 25, 245, 40), "nameTC",
+							 "Language:", "Français, with a name of some length", NULL);
+		panel->AddChild(control);
+		control->SetDivider(control->StringWidth("Language:") + 3);
+		view = control->TextView();
+	} else {
+		view = new BTextView(window->Bounds(), "textTV", BRect(4, 4, 391, 10000), B_FOLLOW_ALL,
+							 B_WILL_DRAW);
+		window->AddChild(view);
+		std::string text = LongText(10000);
+		view->SetText(text.c_str());
 	}
+	view->MakeFocus(true);
+	int32 middle = oneLine ? view->TextLength() : view->TextLength() / 2;
+	while (middle > 0 && (view->ByteAt(middle) & 0xc0) == 0x80)
+		middle--;
+	view->Select(middle, middle);
+	view->ScrollToSelection();
+	return window;
+}
 
-	~Setup()
-	{
-		if (window->Lock())
-			window->Quit();
-		BPrivate::Display::SetCurrent(NULL);
-	}
-
-	uint64 Frames()
-	{
-		BPrivate::TestDisplay::WindowInfo info;
-		return display.GetWindow(token, &info) ? info.frames : 0;
-	}
+struct Setup : ShownWindow<> {
+	explicit Setup(bool oneLine) : ShownWindow<>([oneLine] { return MakeTypingWindow(oneLine); }) {}
 
 	// Posts the key and returns how long until the next frame, or a negative time.
 	double Press(const char* bytes, bool wait)
@@ -154,11 +133,5 @@ BENCHMARK(TypeIntoOneLineField)->UseManualTime()->Unit(benchmark::kMillisecond)-
 int
 main(int argc, char** argv)
 {
-	if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-		qputenv("QT_QPA_PLATFORM", "offscreen");
-	QGuiApplication application(argc, argv);
-	benchmark::Initialize(&argc, argv);
-	benchmark::RunSpecifiedBenchmarks();
-	benchmark::Shutdown();
-	return 0;
+	return RunWindowBenchmarks(argc, argv);
 }

@@ -21,11 +21,9 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-# The program's version, from the one header that the About box and the version resource
-# read as well.
-file(STRINGS ${PROJECT_SOURCE_DIR}/app/ProgramVersion.h version_line
-	REGEX "^#define PROGRAM_VERSION_TEXT ")
-string(REGEX REPLACE ".*\"(.*)\".*" "\\1" CORVAX_PROGRAM_VERSION "${version_line}")
+# The program's version, the one the About box and the version resource say
+# (cmake/ProgramVersion.cmake).
+set(CORVAX_PROGRAM_VERSION ${CORVAX_VERSION_TEXT})
 
 set(CORVAX_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/corvax-language-manager)
 set(CORVAX_INCLUDE_DIR ${CMAKE_INSTALL_INCLUDEDIR}/corvax)
@@ -33,7 +31,7 @@ set(CORVAX_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/CorvaxQVR)
 
 # Programs, each with its page.
 set(installed_programs corvax-send qvr-hello corvax-demo)
-if(TARGET CorvaxLanguageManager)
+if(CORVAX_WITH_WINDOWS)
 	list(PREPEND installed_programs CorvaxLanguageManager)
 endif()
 install(TARGETS ${installed_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -41,7 +39,7 @@ foreach(program ${installed_programs})
 	install(FILES ${PROJECT_SOURCE_DIR}/man/${program}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
 
-if(TARGET CorvaxLanguageManager)
+if(CORVAX_WITH_WINDOWS)
 	corvax_icon_file(large_icon 32)
 	corvax_icon_file(mini_icon 16)
 	install(CODE "
@@ -70,10 +68,8 @@ if(TARGET CorvaxLanguageManager)
 	install(FILES ${CORVAX_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 endif()
 
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CORVAX_DOC_DIR})
-if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
-	install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CORVAX_DOC_DIR})
-endif()
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
+	DESTINATION ${CORVAX_DOC_DIR})
 
 # The language manager for client applications: one archive holding qvr and the parts of
 # the kit it stands on, so that a client links one library.

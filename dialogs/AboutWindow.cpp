@@ -3,6 +3,8 @@
 #include <Application.h>
 #include <Bitmap.h>
 #include <Font.h>
+#include <InterfaceDefs.h>
+#include <Message.h>
 #include <NodeInfo.h>
 #include <Roster.h>
 #include <Screen.h>
@@ -99,6 +101,23 @@ bool
 AboutWindow::QuitRequested()
 {
 	return true;
+}
+
+// The box has nothing that takes keys: they all come here.
+void
+AboutWindow::MessageReceived(BMessage* message)
+{
+	if (message->what == B_KEY_DOWN) {
+		int8 byte = 0;
+		int32 modifierKeys = 0;
+		message->FindInt8("byte", &byte);
+		message->FindInt32("modifiers", &modifierKeys);
+		if ((byte == B_ESCAPE || byte == B_ENTER) && (modifierKeys & B_COMMAND_KEY) == 0) {
+			PostMessage(B_QUIT_REQUESTED);
+			return;
+		}
+	}
+	BWindow::MessageReceived(message);
 }
 
 void

@@ -4,7 +4,8 @@
 // The program's About box: a small fixed window, modal to the application, with the
 // program's name in bold and its version beside it on one baseline, a copyright line, a
 // short description and the application's icon over a grey band. It has no buttons; its
-// close box ends it, and it destroys itself when it quits.
+// close box ends it, and so do Escape and Enter, for a screen without a window manager to
+// draw a close box, or a user without a mouse. It destroys itself when it quits.
 //
 // The setters are meant for the time between construction and Show(); they take the
 // window's lock all the same.
@@ -24,6 +25,7 @@ public:
 	virtual ~AboutWindow();
 
 	virtual bool QuitRequested();
+	virtual void MessageReceived(BMessage* message);
 
 	// Sets the bold name and moves the version label to start 5 units after it.
 	void SetApplicationName(const char* name);

@@ -1,5 +1,6 @@
 #include "ErrorBox.h"
 
+#include <Autolock.h>
 #include <Button.h>
 #include <Font.h>
 #include <Message.h>
@@ -92,11 +93,13 @@ ErrorBox::Go()
 {
 	int32 choice = ERRORBOX_NO_CHOICE;
 	sem_id semaphore = fSemaphore;
-	if (!Lock())
-		return choice;
-	fChoiceTarget = &choice;
-	SetWorkspaces(B_CURRENT_WORKSPACE);
-	Unlock();
+	{
+		BAutolock lock(this);
+		if (!lock.IsLocked())
+			return choice;
+		fChoiceTarget = &choice;
+		SetWorkspaces(B_CURRENT_WORKSPACE);
+	}
 	Show();
 	// From here on the box may be gone at any moment: only the locals are used.
 	status_t status;
@@ -109,10 +112,9 @@ ErrorBox::Go()
 void
 ErrorBox::SetText(const char* text)
 {
-	if (!Lock())
-		return;
-	fTextView->SetText(text != NULL ? text : "");
-	Unlock();
+	BAutolock lock(this);
+	if (lock.IsLocked())
+		fTextView->SetText(text != NULL ? text : "");
 }
 
 void
@@ -132,11 +134,11 @@ ErrorBox::SetShortcut(int32 button, uint32 key)
 	default:
 		return;
 	}
-	if (!Lock())
+	BAutolock lock(this);
+	if (!lock.IsLocked())
 		return;
 	*shortcut = (uint8)(key & 0xff);
 	fShortcutsSet |= (uint8)(1 << button);
-	Unlock();
 }
 
 void

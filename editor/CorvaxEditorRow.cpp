@@ -92,8 +92,9 @@ CorvaxEditorRow::SetReference(char* label)
 			SetField(NULL, kReferenceField);
 		return;
 	}
-	const char* shown = GetReference();
-	if (shown != NULL && strcmp(shown, label) == 0)
+	// The field reads its text where it lies: one that shows the same text out of another
+	// reference's storage would go on reading it once that reference is gone.
+	if (GetReference() == label)
 		return;
 	BStringField* field = new BStringField(label, B_STRING_FIELD_TEXT_IN_PLACE);
 	field->SetEditable(false);

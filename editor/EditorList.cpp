@@ -1,10 +1,23 @@
 #include "EditorList.h"
 
+#include "CorvaxEditorRow.h"
+#include "QueueNavigator.h"
+#include "QueueStatus.h"
+
 #include <Column.h>
+
+namespace {
+
+// The logical fields of an entry's row that the user edits.
+const int32 kItemField = 0;
+const int32 kLabelField = 1;
+
+} // namespace
 
 EditorList::EditorList(BRect frame, const char* name, uint32 resizingMode, uint32 flags,
 					   border_style border, bool showHorizontalScrollbar)
-	: BColumnListView(frame, name, resizingMode, flags, border, showHorizontalScrollbar)
+	: BColumnListView(frame, name, resizingMode, flags, border, showHorizontalScrollbar),
+	  fStatus(NULL), fNavigator(NULL)
 {
 }
 
@@ -15,9 +28,38 @@ EditorList::SetEditedHook(std::function<void(BRow* row, int32 logicalField)> hoo
 }
 
 void
+EditorList::SetQueue(QueueStatus* status, QueueNavigator* navigator)
+{
+	fStatus = status;
+	fNavigator = navigator;
+}
+
+void
 EditorList::EditCommitted(BRow* row, BColumn* column)
 {
 	BColumnListView::EditCommitted(row, column);
 	if (fEdited && row != NULL && column != NULL)
 		fEdited(row, column->LogicalFieldNum());
+}
+
+// After EditCommitted, so that a renamed item's row shows the reference label its check
+// compares with.
+void
+EditorList::CellEdited(BRow* row, BColumn* column, const char* previousText)
+{
+	if (fStatus == NULL)
+		return;
+	CorvaxEditorRow* entry = static_cast<CorvaxEditorRow*>(row);
+	if (column->LogicalFieldNum() == kItemField)
+		fStatus->ItemChanged(entry, previousText);
+	else if (column->LogicalFieldNum() == kLabelField)
+		fStatus->LabelChanged(entry, previousText);
+}
+
+// In an item, Command+Enter only commits, as Enter does.
+void
+EditorList::EditDone(BRow* row, BColumn* column)
+{
+	if (fNavigator != NULL && column->LogicalFieldNum() == kLabelField)
+		fNavigator->DoneAndNext(static_cast<CorvaxEditorRow*>(row));
 }

@@ -3,6 +3,11 @@
 #include "Commands.h"
 #include "CorvaxEditorRow.h"
 #include "EditorList.h"
+#include "FindBar.h"
+#include "QueueFilter.h"
+#include "QueueNavigator.h"
+#include "QueueStatus.h"
+#include "QueueStatusView.h"
 #include "ReferenceLanguage.h"
 #include "WindowTitle.h"
 
@@ -25,12 +30,20 @@ namespace {
 
 const BRect kWindowFrame(100, 100, 500, 400);
 const float kListLeft = 150;
+// The queue's views, below the slot control in the free space left of the list.
+const BRect kFindFrame(5, 70, 145, 85);
+const BRect kStatusFrame(5, 95, 145, 170);
+
+// What the find field and the slot control tell the window.
+const uint32 kFindChanged = 'fbCH';
+const uint32 kFindEntered = 'fbEN';
+const uint32 kSlotChanged = 'slCH';
 
 struct MenuEntry {
 	const char* label; // NULL for a separator
 	uint32 command;
 	char shortcut;
-	uint32 modifiers;
+	uint32 modifiers = 0; // beyond Command, for the items added later
 };
 
 const MenuEntry kFileMenu[] = {
@@ -54,14 +67,20 @@ const MenuEntry kFileMenu[] = {
 const MenuEntry kItemMenu[] = {
 	{ITEM_NEW_LABEL, MSG_ITEM_NEW, ITEM_NEW_SHORTCUT},
 	{ITEM_DELETE_LABEL, MSG_ITEM_DELETE, ITEM_DELETE_SHORTCUT},
+	// The translator's queue.
+	{NULL, 0, 0},
+	{ITEM_FIND_LABEL, MSG_ITEM_FIND, ITEM_FIND_SHORTCUT},
+	{ITEM_UNFINISHED_ONLY_LABEL, MSG_ITEM_UNFINISHED_ONLY, ITEM_UNFINISHED_ONLY_SHORTCUT},
+	{ITEM_NEXT_UNFINISHED_LABEL, MSG_ITEM_NEXT_UNFINISHED, ITEM_NEXT_UNFINISHED_SHORTCUT},
+	{ITEM_NEXT_PROBLEM_LABEL, MSG_ITEM_NEXT_PROBLEM, ITEM_NEXT_PROBLEM_SHORTCUT, B_SHIFT_KEY},
 	// Several languages side by side.
 	{NULL, 0, 0},
 	{ITEM_REFERENCE_LANGUAGE_LABEL, MSG_REFERENCE_LANGUAGE, 0},
 	{ITEM_NO_REFERENCE_LABEL, MSG_NO_REFERENCE, 0},
 };
 
-// The status note lies in the free space below the language's slot.
-const BRect kStatusNoteFrame(5, 65, 145, 140);
+// The status note lies in the free space below the queue's status block.
+const BRect kStatusNoteFrame(5, 175, 145, 290);
 const float kReferenceColumnWidth = 200;
 
 template <size_t count>
@@ -118,6 +137,7 @@ EditorWindow::EditorWindow()
 	fFileMenu = MakeMenu(FILE_MENU_TITLE, kFileMenu);
 	fMenuBar->AddItem(fFileMenu);
 	fItemMenu = MakeMenu(ITEM_MENU_TITLE, kItemMenu);
+	fUnfinishedOnlyItem = fItemMenu->FindItem(MSG_ITEM_UNFINISHED_ONLY);
 	fMenuBar->AddItem(fItemMenu);
 	fFileMenu->SetTargetForItems(BMessenger(be_app_messenger));
 	fItemMenu->SetTargetForItems(this);
@@ -151,17 +171,36 @@ EditorWindow::EditorWindow()
 	fList->AddColumn(fItemColumn, 0);
 	fLabelColumn = MakeColumn("Label", 1500);
 	fList->AddColumn(fLabelColumn, 1);
+	fList->SetEditKeyColumns(fLabelColumn, fItemColumn);
 
 	fLanguageName = MakeHeaderControl(fMainView, BRect(5, 25, 145, 40), "languagenameTC",
 									  "Language:", "French");
 	fLanguageIndex =
 		MakeHeaderControl(fMainView, BRect(5, 45, 145, 60), "languageindexTC", "ID (0-49):", "0");
+
+	fFindBar = new FindBar(kFindFrame, new BMessage(kFindChanged), new BMessage(kFindEntered));
+	fMainView->AddChild(fFindBar);
+	fStatusView = new QueueStatusView(kStatusFrame);
+	fMainView->AddChild(fStatusView);
+	// Told as it changes, so that the status block warns before any save.
+	fLanguageIndex->SetModificationMessage(new BMessage(kSlotChanged));
+
+	fStatus = new QueueStatus(fList, this);
+	fFilter = new QueueFilter(fList);
+	fNavigator = new QueueNavigator(fList, fLabelColumn, fStatus);
+	list->SetQueue(fStatus, fNavigator);
 }
 
 // The rows go with the list, after the reference whose texts they show: none of them
-// reads its reference text while it is destroyed.
+// reads its reference text while it is destroyed. The edit that closing the list commits
+// reaches no queue, nor the reference, which is gone by then.
 EditorWindow::~EditorWindow()
 {
+	fList->SetQueue(NULL, NULL);
+	fList->SetEditedHook(nullptr);
+	delete fNavigator;
+	delete fFilter;
+	delete fStatus;
 	delete fReference;
 }
 
@@ -170,7 +209,7 @@ EditorWindow::MessageReceived(BMessage* message)
 {
 	switch (message->what) {
 	case MSG_ITEM_NEW:
-		AddToList(NEW_ENTRY_ITEM, NEW_ENTRY_LABEL);
+		_NewEntry();
 		break;
 	case MSG_ITEM_DELETE: {
 		if (fList->CurrentRow() == NULL)
@@ -181,6 +220,38 @@ EditorWindow::MessageReceived(BMessage* message)
 			RemoveFromList(fList->IndexOf(row));
 		break;
 	}
+	case MSG_ITEM_FIND:
+		fFindBar->TextView()->MakeFocus(true);
+		fFindBar->TextView()->SelectAll();
+		break;
+	case MSG_ITEM_UNFINISHED_ONLY:
+		EndEditMode();
+		fFilter->SetUnfinishedOnly(!fFilter->UnfinishedOnly());
+		fUnfinishedOnlyItem->SetMarked(fFilter->UnfinishedOnly());
+		_ShowStatus();
+		break;
+	case MSG_ITEM_NEXT_UNFINISHED:
+		EndEditMode();
+		fNavigator->GoToNextUnfinished();
+		break;
+	case MSG_ITEM_NEXT_PROBLEM:
+		EndEditMode();
+		fNavigator->GoToNextProblem();
+		break;
+	case kFindChanged:
+		fFilter->SetText(fFindBar->Text());
+		_ShowStatus();
+		break;
+	case kFindEntered:
+		_FindEntered();
+		break;
+	case kSlotChanged:
+		_ShowStatus();
+		break;
+	case kQueueChanged:
+		fStatus->Acknowledge();
+		_ShowStatus();
+		break;
 	case MSG_NO_REFERENCE:
 		SetReference(NULL);
 		break;
@@ -208,19 +279,19 @@ EditorWindow::EndEditMode()
 void
 EditorWindow::AddToList(const char* item, const char* label)
 {
-	CorvaxEditorRow* row = CorvaxEditorRow::Create(item, label);
-	// Before the row is in the list, so that showing its reference costs no redraw.
-	if (fReference != NULL)
-		row->SetReference(fReference->LabelFor(row->GetItem()));
-	fList->AddRow(row, fList->CountRows(NULL), NULL);
+	_AddRow(item, label);
 }
 
+// The edit that taking a row out would commit is committed first, so that the queue
+// counts what the row held last.
 void
 EditorWindow::RemoveFromList(long index)
 {
 	BRow* row = fList->RowAt((int32)index, NULL);
 	if (row == NULL)
 		return;
+	EndEditMode();
+	fStatus->RowRemoving(static_cast<CorvaxEditorRow*>(row));
 	fList->RemoveRow(row);
 	delete row;
 }
@@ -256,6 +327,8 @@ EditorWindow::GetEntryAt(long index, const char** item, const char** label)
 void
 EditorWindow::MakeEmpty()
 {
+	EndEditMode();
+	fStatus->MakeEmpty();
 	while (BRow* row = fList->RowAt(0, NULL)) {
 		fList->RemoveRow(row);
 		delete row;
@@ -303,6 +376,8 @@ EditorWindow::SetReference(ReferenceLanguage* reference)
 	}
 	delete fReference;
 	fReference = reference;
+	// Every label is judged again, against its new reference label or none.
+	fStatus->CheckAll();
 
 	if (reference != NULL && fReferenceColumn == NULL) {
 		// Beside the item, where it can be read without scrolling past the wide label.
@@ -362,4 +437,71 @@ EditorWindow::SetStatusNote(const char* text)
 		fMainView->AddChild(fStatusNote);
 	}
 	fStatusNote->SetText(text);
+}
+
+// #pragma mark - the translator's queue
+
+CorvaxEditorRow*
+EditorWindow::_AddRow(const char* item, const char* label)
+{
+	CorvaxEditorRow* row = CorvaxEditorRow::Create(item, label);
+	// Before the row is in the list, so that showing its reference costs no redraw.
+	if (fReference != NULL)
+		row->SetReference(fReference->LabelFor(row->GetItem()));
+	fList->AddRow(row, fList->CountRows(NULL), NULL);
+	fStatus->RowAdded(row);
+	fFilter->RowAdded(row);
+	return row;
+}
+
+// The new entry is shown whatever the filter says. Working in the list, the user goes on
+// in it: the new row becomes current with its item open for editing. From elsewhere
+// (the header fields, or nothing focused yet) nothing more happens: no edit opens and the
+// selection stays.
+void
+EditorWindow::_NewEntry()
+{
+	bool inList = _ListHasFocus();
+	CorvaxEditorRow* row = _AddRow(NEW_ENTRY_ITEM, NEW_ENTRY_LABEL);
+	fList->SetRowHidden(row, false);
+	if (inList)
+		fList->StartEditing(row, fItemColumn);
+	_ShowStatus();
+}
+
+// Enter in the find field: on to the rows found, the first of them current unless the
+// current row is still among them.
+void
+EditorWindow::_FindEntered()
+{
+	BRow* current = fList->CurrentRow();
+	if (current == NULL || current->IsHidden()) {
+		for (int32 i = 0; BRow* row = fList->RowAt(i, NULL); i++) {
+			if (!row->IsHidden()) {
+				fList->SetCurrentRow(row);
+				break;
+			}
+		}
+	}
+	fList->MakeFocus(true);
+}
+
+bool
+EditorWindow::_ListHasFocus() const
+{
+	for (BView* view = CurrentFocus(); view != NULL; view = view->Parent()) {
+		if (view == fList)
+			return true;
+	}
+	return false;
+}
+
+void
+EditorWindow::_ShowStatus()
+{
+	fStatusView->SetCounts(fStatus->CountEntries(), fStatus->CountUnfinished(),
+						   fStatus->CountProblems(),
+						   fFilter->IsActive() ? fFilter->CountShown() : -1);
+	int32 slot = ParseLanguageSlot(fLanguageIndex->Text());
+	fStatusView->SetSlot(slot, IsSearchedLanguageSlot(slot));
 }

@@ -7,18 +7,30 @@
 // and writers reach it only through the entry and header operations below, holding the
 // window's lock when they run on another thread. The Item menu's commands are handled
 // here; the File menu's go to the application.
+//
+// Below the name and slot, the translator's queue: a find field that filters the list,
+// and a status block with what is left to do. The pieces that do the work (the queue's
+// status, filter and navigation) live apart; the window wires them to its views, its
+// menus and its entry operations.
 
 #include <Window.h>
 
 #include <string>
 
-class BColumnListView;
 class BMenu;
 class BMenuBar;
+class BMenuItem;
 class BStringColumn;
 class BTextControl;
 class BTextView;
 class BView;
+class CorvaxEditorRow;
+class EditorList;
+class FindBar;
+class QueueFilter;
+class QueueNavigator;
+class QueueStatus;
+class QueueStatusView;
 class ReferenceLanguage;
 
 class EditorWindow : public BWindow {
@@ -66,8 +78,14 @@ public:
 	void SetStatusNote(const char* text);
 
 private:
+	CorvaxEditorRow* _AddRow(const char* item, const char* label);
+	void _NewEntry();
+	void _FindEntered();
+	bool _ListHasFocus() const;
+	void _ShowStatus();
+
 	BView* fMainView;
-	BColumnListView* fList;
+	EditorList* fList;
 	BStringColumn* fItemColumn;
 	BStringColumn* fLabelColumn;
 	BMenuBar* fMenuBar;
@@ -75,6 +93,13 @@ private:
 	BMenu* fItemMenu;
 	BTextControl* fLanguageName;
 	BTextControl* fLanguageIndex;
+
+	FindBar* fFindBar;
+	QueueStatusView* fStatusView;
+	BMenuItem* fUnfinishedOnlyItem;
+	QueueStatus* fStatus;
+	QueueFilter* fFilter;
+	QueueNavigator* fNavigator;
 
 	// Several languages side by side.
 	void _UpdateTitle();

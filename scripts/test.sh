@@ -8,7 +8,5 @@ shift || true
 scripts/deps.sh test
 cmake -S . -B "$build" "$@" >/dev/null
 cmake --build "$build" -j"$(nproc)"
-# A test that fails is run once more before the run counts as failed, and both results
-# show in the output: a few window tests still fail now and then under a heavily loaded
-# sanitizer build.
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 300 --repeat until-pass:2
+# Every test runs once: a test that fails is a failure of the run.
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 300

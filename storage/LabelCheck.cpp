@@ -12,19 +12,18 @@ const char kUnfinishedMark[] = "TRANSLATE:";
 const size_t kUnfinishedMarkLength = sizeof(kUnfinishedMark) - 1;
 
 bool
-IsUnfinished(const std::string& label)
+IsMarked(std::string_view label)
 {
 	return label.compare(0, kUnfinishedMarkLength, kUnfinishedMark) == 0;
 }
 
 // The text a translator wrote, without the mark of an unfinished label.
 std::string_view
-Text(const std::string& label)
+Text(std::string_view label)
 {
-	std::string_view text(label);
-	if (IsUnfinished(label))
-		text.remove_prefix(kUnfinishedMarkLength);
-	return text;
+	if (IsMarked(label))
+		label.remove_prefix(kUnfinishedMarkLength);
+	return label;
 }
 
 bool
@@ -265,6 +264,51 @@ SameConversions(const std::string& label, const std::string& reference)
 	return SignatureOf(label) == SignatureOf(reference);
 }
 
+uint32
+CheckLabel(std::string_view label)
+{
+	uint32 kinds = 0;
+	if (label.empty())
+		kinds |= LABEL_PROBLEM_BIT(LABEL_EMPTY);
+	if (IsMarked(label))
+		kinds |= LABEL_PROBLEM_BIT(LABEL_UNFINISHED);
+	return kinds;
+}
+
+uint32
+CheckLabel(std::string_view label, std::string_view referenceLabel)
+{
+	uint32 kinds = CheckLabel(label);
+	if (referenceLabel.empty())
+		kinds &= ~LABEL_PROBLEM_BIT(LABEL_EMPTY);
+	std::string_view text = Text(label);
+	std::string_view original = Text(referenceLabel);
+	if (!text.empty() && !original.empty()) {
+		if (IsSpace(text.front()) != IsSpace(original.front()))
+			kinds |= LABEL_PROBLEM_BIT(LABEL_LEADING_SPACE);
+		if (IsSpace(text.back()) != IsSpace(original.back()))
+			kinds |= LABEL_PROBLEM_BIT(LABEL_TRAILING_SPACE);
+	}
+	// Texts without a '%' take no arguments, which most labels are: no need to read them.
+	if ((text.find('%') != std::string_view::npos ||
+		 original.find('%') != std::string_view::npos) &&
+		!SameConversions(std::string(text), std::string(original)))
+		kinds |= LABEL_PROBLEM_BIT(LABEL_CONVERSIONS);
+	return kinds;
+}
+
+bool
+IsUnfinishedLabel(std::string_view label)
+{
+	return label.empty() || IsMarked(label);
+}
+
+std::string_view
+UnmarkedLabel(std::string_view label)
+{
+	return Text(label);
+}
+
 LabelProblemList
 CheckLabels(const LanguageEntryList& table, const LanguageEntryList* reference)
 {
@@ -300,27 +344,18 @@ CheckLabels(const LanguageEntryList& table, const LanguageEntryList* reference)
 			}
 		}
 
-		if (entry.label.empty() && (referenceLabel == NULL || !referenceLabel->empty()))
-			problems.push_back(Problem(LABEL_EMPTY, index, entry.item));
-		if (IsUnfinished(entry.label))
-			problems.push_back(Problem(LABEL_UNFINISHED, index, entry.item));
-		if (referenceLabel != NULL) {
-			std::string_view text = Text(entry.label);
-			std::string_view original = Text(*referenceLabel);
-			if (!text.empty() && !original.empty()) {
-				if (IsSpace(text.front()) != IsSpace(original.front()))
-					problems.push_back(Problem(LABEL_LEADING_SPACE, index, entry.item));
-				if (IsSpace(text.back()) != IsSpace(original.back()))
-					problems.push_back(Problem(LABEL_TRAILING_SPACE, index, entry.item));
+		uint32 kinds = referenceLabel != NULL ? CheckLabel(entry.label, *referenceLabel)
+											  : CheckLabel(entry.label);
+		for (label_problem_kind kind : {LABEL_EMPTY, LABEL_UNFINISHED, LABEL_LEADING_SPACE,
+										LABEL_TRAILING_SPACE, LABEL_CONVERSIONS}) {
+			if ((kinds & LABEL_PROBLEM_BIT(kind)) == 0)
+				continue;
+			LabelProblem problem = Problem(kind, index, entry.item);
+			if (kind == LABEL_CONVERSIONS) {
+				problem.conversions = JoinConversions(std::string(Text(entry.label)));
+				problem.referenceConversions = JoinConversions(std::string(Text(*referenceLabel)));
 			}
-			std::string label(text);
-			std::string model(original);
-			if (!SameConversions(label, model)) {
-				LabelProblem problem = Problem(LABEL_CONVERSIONS, index, entry.item);
-				problem.conversions = JoinConversions(label);
-				problem.referenceConversions = JoinConversions(model);
-				problems.push_back(problem);
-			}
+			problems.push_back(problem);
 		}
 		if (repeated)
 			problems.push_back(Problem(LABEL_REPEATED, index, entry.item));

@@ -12,7 +12,10 @@
 
 #include <LanguageMessage.h>
 
+#include <SupportDefs.h>
+
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum label_problem_kind {
@@ -44,6 +47,31 @@ struct LabelProblem {
 };
 
 typedef std::vector<LabelProblem> LabelProblemList;
+
+// A set of kinds, one bit each.
+#define LABEL_PROBLEM_BIT(kind) (1u << (kind))
+
+// The kinds that mark a row in the editor: what one entry shows by itself or against its
+// reference label, and an item that appears twice. Not LABEL_UNFINISHED, which is work
+// still to do and counted as such, and not what only the table and the reference as a
+// whole show (LABEL_NOT_IN_REFERENCE, LABEL_MISSING), which the command tool reports.
+const uint32 kEditorProblemKinds =
+	LABEL_PROBLEM_BIT(LABEL_EMPTY) | LABEL_PROBLEM_BIT(LABEL_LEADING_SPACE) |
+	LABEL_PROBLEM_BIT(LABEL_TRAILING_SPACE) | LABEL_PROBLEM_BIT(LABEL_CONVERSIONS) |
+	LABEL_PROBLEM_BIT(LABEL_REPEATED);
+
+// The kinds one entry's label has by itself (LABEL_EMPTY, LABEL_UNFINISHED), and, given its
+// reference label, against it (white space at either end, conversions). CheckLabels judges
+// every entry by it; the editor judges one row by it each time the row changes, so that
+// an edit costs the same in a table of any size.
+uint32 CheckLabel(std::string_view label);
+uint32 CheckLabel(std::string_view label, std::string_view referenceLabel);
+
+// Whether a label is still to be translated: empty, or still marked "TRANSLATE:".
+bool IsUnfinishedLabel(std::string_view label);
+
+// The label without the "TRANSLATE:" mark at its start, if it has one.
+std::string_view UnmarkedLabel(std::string_view label);
 
 // The problems of the table in table order, each entry's in the order of the kinds above;
 // then the items missing from it, in reference order. Without a reference (NULL) only what

@@ -36,3 +36,9 @@ LanguageResourceID(int32 slot)
 {
 	return (int32)((uint32)LANGUAGE_ID_BASE + (uint32)slot);
 }
+
+bool
+IsSearchedLanguageSlot(int32 slot)
+{
+	return slot >= 0 && slot < LANGUAGE_SLOT_COUNT;
+}

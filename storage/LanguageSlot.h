@@ -13,6 +13,10 @@
 // (2147483647 or -2147483648), however many digits it has.
 int32 ParseLanguageSlot(const char* text);
 
+// Whether an application looks for a language in the slot: 0 to LANGUAGE_SLOT_COUNT - 1.
+// A language saved in any other slot is written all the same, and never found.
+bool IsSearchedLanguageSlot(int32 slot);
+
 // The ID of the language resource of a slot, LANGUAGE_ID_BASE + slot, computed in 32-bit
 // two's complement: a slot so large that the sum leaves the range wraps around instead of
 // overflowing.

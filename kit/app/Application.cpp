@@ -30,6 +30,11 @@ BMessenger be_app_messenger;
 
 namespace {
 
+// How long the end of the loop waits for the windows' threads. They have all been told
+// to quit; one that is not gone by then hangs, and the program ends without it.
+const bigtime_t kWindowThreadsTimeout = 10000000;
+
+
 bool
 is_token_character(char c)
 {
@@ -498,6 +503,9 @@ BApplication::GetAppInfo(app_info* info) const
 
 // The loop ends with the lock held. The queue closes, so that senders that wait learn it
 // at once, and the windows still open quit while no lock is held, each on its own thread.
+// Run returns only once every window's thread is wholly gone, those of the windows that
+// quit on their own earlier included: what the display's toolkit keeps for a thread is
+// torn down with the thread, and must be before the toolkit itself goes.
 void
 BApplication::RunLoop()
 {
@@ -507,6 +515,8 @@ BApplication::RunLoop()
 	fState->queue.Close();
 	UnlockFully();
 	QuitWindows();
+	if (!LooperList::Default().WaitForWindowThreads(kWindowThreadsTimeout))
+		fprintf(stderr, "%s: a window's thread did not end\n", fSignature);
 }
 
 

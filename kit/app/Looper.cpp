@@ -268,6 +268,7 @@ BLooper::Run()
 	}
 	fState->thread = thread;
 	resume_thread(thread);
+	LooperList::Default().WindowThreadStarted(this, thread);
 	return thread;
 }
 

@@ -191,6 +191,75 @@ LooperList::RemoveWindow(const BLooper* looper)
 }
 
 
+void
+LooperList::WindowThreadStarted(const BLooper* looper, thread_id thread)
+{
+	std::vector<thread_id> earlier;
+	{
+		std::lock_guard<std::mutex> guard(fWindowsLock);
+		bool window = std::any_of(fWindows.begin(), fWindows.end(),
+								  [looper](const std::pair<BWindow*, BLooper*>& entry) {
+									  return entry.second == looper;
+								  });
+		if (!window)
+			return;
+		earlier = fWindowThreads;
+		fWindowThreads.push_back(thread);
+	}
+	// The threads of earlier windows that have ended go, so that the list stays as long
+	// as the windows that run.
+	std::vector<thread_id> ended;
+	for (thread_id other : earlier) {
+		status_t status = wait_for_thread_etc(other, B_RELATIVE_TIMEOUT, 0, NULL);
+		if (status == B_OK || status == B_BAD_THREAD_ID)
+			ended.push_back(other);
+	}
+	_ForgetWindowThreads(ended);
+}
+
+
+bool
+LooperList::WaitForWindowThreads(bigtime_t timeout)
+{
+	std::vector<thread_id> threads;
+	{
+		std::lock_guard<std::mutex> guard(fWindowsLock);
+		threads = fWindowThreads;
+	}
+	bigtime_t deadline = system_time() + timeout;
+	thread_id self = find_thread(NULL);
+	bool allEnded = true;
+	std::vector<thread_id> ended;
+	for (thread_id thread : threads) {
+		if (thread == self)
+			continue;
+		bigtime_t left = std::max<bigtime_t>(0, deadline - system_time());
+		status_t status = wait_for_thread_etc(thread, B_RELATIVE_TIMEOUT, left, NULL);
+		if (status == B_OK || status == B_BAD_THREAD_ID)
+			ended.push_back(thread);
+		else
+			allEnded = false;
+	}
+	_ForgetWindowThreads(ended);
+	return allEnded;
+}
+
+
+void
+LooperList::_ForgetWindowThreads(const std::vector<thread_id>& ended)
+{
+	if (ended.empty())
+		return;
+	std::lock_guard<std::mutex> guard(fWindowsLock);
+	fWindowThreads.erase(std::remove_if(fWindowThreads.begin(), fWindowThreads.end(),
+										[&ended](thread_id thread) {
+											return std::find(ended.begin(), ended.end(), thread) !=
+												   ended.end();
+										}),
+						 fWindowThreads.end());
+}
+
+
 int32
 LooperList::CountWindows()
 {

@@ -73,7 +73,7 @@ BMessage::BMessage() : what(0)
 {
 }
 
-BMessage::BMessage(uint32 what) : what(what)
+BMessage::BMessage(uint32 command) : what(command)
 {
 }
 

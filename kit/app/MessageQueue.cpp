@@ -1,5 +1,6 @@
 #include <MessageQueue.h>
 
+#include <Autolock.h>
 #include <Locker.h>
 
 #include <algorithm>
@@ -62,22 +63,19 @@ BMessageQueue::AddMessage(BMessage* message)
 void
 BMessageQueue::RemoveMessage(BMessage* message)
 {
-	fData->lock.Lock();
+	BAutolock lock(fData->lock);
 	auto found = std::find(fData->messages.begin(), fData->messages.end(), message);
 	if (found != fData->messages.end())
 		fData->messages.erase(found);
 	fData->Changed();
-	fData->lock.Unlock();
 }
 
 
 int32
 BMessageQueue::CountMessages() const
 {
-	fData->lock.Lock();
-	int32 count = (int32)fData->messages.size();
-	fData->lock.Unlock();
-	return count;
+	BAutolock lock(fData->lock);
+	return (int32)fData->messages.size();
 }
 
 
@@ -91,28 +89,22 @@ BMessageQueue::IsEmpty() const
 BMessage*
 BMessageQueue::FindMessage(int32 index) const
 {
-	BMessage* message = NULL;
-	fData->lock.Lock();
-	if (index >= 0 && index < (int32)fData->messages.size())
-		message = fData->messages[index];
-	fData->lock.Unlock();
-	return message;
+	BAutolock lock(fData->lock);
+	if (index < 0 || index >= (int32)fData->messages.size())
+		return NULL;
+	return fData->messages[index];
 }
 
 
 BMessage*
 BMessageQueue::FindMessage(uint32 what, int32 index) const
 {
-	BMessage* found = NULL;
-	fData->lock.Lock();
+	BAutolock lock(fData->lock);
 	for (BMessage* message : fData->messages) {
-		if (message->what == what && index-- == 0) {
-			found = message;
-			break;
-		}
+		if (message->what == what && index-- == 0)
+			return message;
 	}
-	fData->lock.Unlock();
-	return found;
+	return NULL;
 }
 
 
@@ -140,14 +132,12 @@ BMessageQueue::IsLocked() const
 BMessage*
 BMessageQueue::NextMessage()
 {
-	BMessage* message = NULL;
-	fData->lock.Lock();
-	if (!fData->messages.empty()) {
-		message = fData->messages.front();
-		fData->messages.pop_front();
-		fData->Changed();
-	}
-	fData->lock.Unlock();
+	BAutolock lock(fData->lock);
+	if (fData->messages.empty())
+		return NULL;
+	BMessage* message = fData->messages.front();
+	fData->messages.pop_front();
+	fData->Changed();
 	return message;
 }
 
@@ -155,26 +145,22 @@ BMessageQueue::NextMessage()
 bool
 BMessageQueue::IsNextMessage(const BMessage* message) const
 {
-	fData->lock.Lock();
-	bool next = !fData->messages.empty() && fData->messages.front() == message;
-	fData->lock.Unlock();
-	return next;
+	BAutolock lock(fData->lock);
+	return !fData->messages.empty() && fData->messages.front() == message;
 }
 
 
 bool
 BMessageQueue::Post(BMessage* message)
 {
-	fData->lock.Lock();
-	bool posted = !fData->closed;
-	if (posted) {
-		fData->messages.push_back(message);
-		fData->Changed();
-		if (fData->waiting > 0)
-			fData->condition.notify_one();
-	}
-	fData->lock.Unlock();
-	return posted;
+	BAutolock lock(fData->lock);
+	if (fData->closed)
+		return false;
+	fData->messages.push_back(message);
+	fData->Changed();
+	if (fData->waiting > 0)
+		fData->condition.notify_one();
+	return true;
 }
 
 
@@ -187,19 +173,17 @@ BMessageQueue::WaitForMessage()
 		std::this_thread::yield();
 
 	Data::Lockable lockable{fData->lock};
-	fData->lock.Lock();
+	BAutolock lock(fData->lock);
 	while (fData->messages.empty() && !fData->closed) {
 		fData->waiting++;
 		fData->condition.wait(lockable);
 		fData->waiting--;
 	}
-	BMessage* message = NULL;
-	if (!fData->messages.empty()) {
-		message = fData->messages.front();
-		fData->messages.pop_front();
-		fData->Changed();
-	}
-	fData->lock.Unlock();
+	if (fData->messages.empty())
+		return NULL;
+	BMessage* message = fData->messages.front();
+	fData->messages.pop_front();
+	fData->Changed();
 	return message;
 }
 
@@ -208,12 +192,13 @@ void
 BMessageQueue::Close()
 {
 	std::deque<BMessage*> left;
-	fData->lock.Lock();
-	fData->closed = true;
-	left.swap(fData->messages);
-	fData->Changed();
-	fData->condition.notify_all();
-	fData->lock.Unlock();
+	{
+		BAutolock lock(fData->lock);
+		fData->closed = true;
+		left.swap(fData->messages);
+		fData->Changed();
+		fData->condition.notify_all();
+	}
 	// Deleted outside the lock: a sender waiting for a reply hears B_NO_REPLY.
 	for (BMessage* message : left)
 		delete message;
@@ -223,8 +208,6 @@ BMessageQueue::Close()
 bool
 BMessageQueue::IsClosed() const
 {
-	fData->lock.Lock();
-	bool closed = fData->closed;
-	fData->lock.Unlock();
-	return closed;
+	BAutolock lock(fData->lock);
+	return fData->closed;
 }

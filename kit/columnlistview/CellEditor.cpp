@@ -28,7 +28,11 @@ CellEditor::KeyDown(const char* bytes, int32 numBytes)
 	else
 		modifierKeys = (int32)modifiers();
 	if ((modifierKeys & B_COMMAND_KEY) != 0) {
-		BTextView::KeyDown(bytes, numBytes);
+		// Command+Enter commits, and the list says where the user goes on.
+		if (bytes[0] == B_ENTER)
+			fList->_EditorKey(BColumnListView::kEditDone);
+		else
+			BTextView::KeyDown(bytes, numBytes);
 		return;
 	}
 	switch (bytes[0]) {

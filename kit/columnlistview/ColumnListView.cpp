@@ -11,6 +11,7 @@
 #include "OutlineView.h"
 #include "RowList.h"
 #include "RowSorter.h"
+#include "ShownRows.h"
 #include "SortOrder.h"
 #include "TitleView.h"
 
@@ -22,6 +23,7 @@ using BPrivate::CellEditor;
 using BPrivate::OutlineView;
 using BPrivate::RowList;
 using BPrivate::RowSorter;
+using BPrivate::ShownRows;
 using BPrivate::SortOrder;
 using BPrivate::TitleView;
 
@@ -68,12 +70,13 @@ BColumnListView::BColumnListView(BRect frame, const char* name, uint32 resizingM
 	: BView(frame, name, resizingMode, flags | B_FRAME_EVENTS), fTitleView(NULL),
 	  fOutlineView(NULL), fVerticalScrollBar(NULL), fHorizontalScrollBar(NULL), fEditor(NULL),
 	  fBorderStyle(border), fRows(new RowList(RowList::kSiblings)),
-	  fShownRows(new RowList(RowList::kShown)), fShownRowsStale(true), fParentCount(0),
-	  fScrollBarsStale(false), fSortOrder(new SortOrder(this)), fSorter(new RowSorter(this)),
-	  fSortingEnabled(true), fSelectionAnchor(NULL), fSelectionMode(B_MULTIPLE_SELECTION_LIST),
-	  fSelectionMessage(NULL), fCurrentRow(NULL), fCurrentColumn(NULL), fCurrentField(NULL),
-	  fEditRow(NULL), fEditColumn(NULL), fEditSession(0), fLatchWidth(kDefaultLatchWidth),
-	  fLatchStyle(B_TRIANGLE_LATCH)
+	  fShownRows(new RowList(RowList::kShown)), fShown(new ShownRows), fShownRowsStale(true),
+	  fParentCount(0), fHiddenCount(0), fRowsInvalid(false), fScrollBarsStale(false),
+	  fSortOrder(new SortOrder(this)), fSorter(new RowSorter(this)), fSortingEnabled(true),
+	  fSelectionAnchor(NULL), fSelectionMode(B_MULTIPLE_SELECTION_LIST), fSelectionMessage(NULL),
+	  fCurrentRow(NULL), fCurrentColumn(NULL), fCurrentField(NULL), fEditRow(NULL),
+	  fEditColumn(NULL), fEditSession(0), fEnterColumn(NULL), fShiftEnterColumn(NULL),
+	  fLatchWidth(kDefaultLatchWidth), fLatchStyle(B_TRIANGLE_LATCH)
 {
 	fColors[B_COLOR_BACKGROUND] = make_color(236, 236, 236);
 	fColors[B_COLOR_TEXT] = make_color(0, 0, 0);
@@ -87,6 +90,7 @@ BColumnListView::BColumnListView(BRect frame, const char* name, uint32 resizingM
 	fColors[B_COLOR_HEADER_TEXT] = make_color(0, 0, 0);
 	fColors[B_COLOR_SEPARATOR_LINE] = make_color(160, 160, 160);
 	fColors[B_COLOR_SEPARATOR_BORDER] = make_color(120, 120, 120);
+	fColors[B_COLOR_MARK] = make_color(216, 64, 40);
 	fFonts[B_FONT_ROW] = *be_plain_font;
 	fFonts[B_FONT_HEADER] = *be_plain_font;
 
@@ -141,6 +145,7 @@ BColumnListView::~BColumnListView()
 		delete column;
 	delete fRows;
 	delete fShownRows;
+	delete fShown;
 	delete fSortOrder;
 	delete fSelectionMessage;
 }
@@ -160,6 +165,16 @@ BColumnListView::ItemInvoked()
 
 void
 BColumnListView::EditCommitted(BRow*, BColumn*)
+{
+}
+
+void
+BColumnListView::CellEdited(BRow*, BColumn*, const char*)
+{
+}
+
+void
+BColumnListView::EditDone(BRow*, BColumn*)
 {
 }
 
@@ -221,10 +236,10 @@ BColumnListView::AddRow(BRow* row, int32 index, BRow* parent)
 		siblings->AddRow(row, index);
 
 	_ShownChanged();
-	if (fParentCount == 0 && !sorted)
+	if (fParentCount == 0 && fHiddenCount == 0 && !sorted)
 		_InvalidateFrom(fRows->TopOf(index));
 	else
-		fOutlineView->Invalidate();
+		_InvalidateRows();
 	_FixScrollBars();
 }
 
@@ -237,9 +252,13 @@ BColumnListView::RemoveRow(BRow* row)
 	if (fEditRow != NULL)
 		_CommitEdit();
 
-	RowList* shown = _Shown();
-	int32 shownIndex = shown->IndexOf(row);
-	float top = shownIndex >= 0 ? shown->TopOf(shownIndex) : -1;
+	// Taking many rows out one by one, as emptying does, makes the rows shown once.
+	float top = -2;
+	if (_ShownCurrent()) {
+		ShownRows* shown = _Shown();
+		int32 shownIndex = shown->IndexOf(row);
+		top = shownIndex >= 0 ? shown->TopOf(shownIndex) : -1;
+	}
 
 	if (!fSelection.empty()) {
 		bool changed = false;
@@ -277,16 +296,22 @@ BColumnListView::RemoveRow(BRow* row)
 	_ShownChanged();
 	if (top >= 0)
 		_InvalidateFrom(top);
+	else if (top == -2)
+		_InvalidateRows();
 	_FixScrollBars();
 }
 
 void
 BColumnListView::UpdateRow(BRow* row)
 {
-	BRect rect;
 	if (row == NULL || row->fList != this)
 		return;
-	RowList* shown = _Shown();
+	// A loop that changes many rows does not make the rows shown again for each.
+	if (!_ShownCurrent()) {
+		_InvalidateRows();
+		return;
+	}
+	ShownRows* shown = _Shown();
 	int32 index = shown->IndexOf(row);
 	if (index < 0)
 		return;
@@ -313,6 +338,7 @@ BColumnListView::Clear()
 		delete row;
 	}
 	fParentCount = 0;
+	fHiddenCount = 0;
 	_ShownChanged();
 	fOutlineView->Invalidate();
 	_FixScrollBars();
@@ -340,7 +366,7 @@ BRow*
 BColumnListView::RowAt(BPoint point)
 {
 	BPoint where = fOutlineView->ConvertFromParent(point);
-	RowList* shown = _Shown();
+	ShownRows* shown = _Shown();
 	return shown->RowAt(shown->IndexAt(where.y));
 }
 
@@ -391,7 +417,7 @@ BColumnListView::GetRowRect(const BRow* row, BRect* outRect) const
 {
 	if (row == NULL || row->fList != this)
 		return false;
-	RowList* shown = _Shown();
+	ShownRows* shown = _Shown();
 	int32 index = shown->IndexOf(row);
 	if (index < 0)
 		return false;
@@ -451,26 +477,100 @@ BColumnListView::CurrentField() const
 	return fCurrentField;
 }
 
-// The rows shown, top to bottom: the top-level rows themselves while no row has
-// children; otherwise a list made again after each change.
-RowList*
+void
+BColumnListView::SetCurrentRow(BRow* row)
+{
+	if (row == NULL) {
+		if (fEditRow != NULL)
+			_CommitEdit();
+		fCurrentRow = NULL;
+		fCurrentColumn = NULL;
+		fCurrentField = NULL;
+		return;
+	}
+	if (row->fList != this || _Shown()->IndexOf(row) < 0)
+		return;
+	if (fEditRow != NULL && fEditRow != row)
+		_CommitEdit();
+	_SetCurrent(row);
+}
+
+void
+BColumnListView::SetRowHidden(BRow* row, bool hidden)
+{
+	if (row == NULL || row->fList != this || row->IsHidden() == hidden)
+		return;
+	if (hidden) {
+		if (fEditRow != NULL && _IsInTree(fEditRow, row))
+			_CommitEdit();
+		if (fCurrentRow != NULL && _IsInTree(fCurrentRow, row)) {
+			fCurrentRow = NULL;
+			fCurrentColumn = NULL;
+			fCurrentField = NULL;
+		}
+		bool changed = false;
+		for (size_t i = 0; i < fSelection.size();) {
+			if (_IsInTree(fSelection[i], row)) {
+				fSelection[i]->_MarkSelected(false);
+				fSelection.erase(fSelection.begin() + (ptrdiff_t)i);
+				changed = true;
+			} else {
+				i++;
+			}
+		}
+		if (fSelectionAnchor != NULL && _IsInTree(fSelectionAnchor, row))
+			fSelectionAnchor = NULL;
+		if (changed)
+			_SelectionChanged();
+	}
+	row->_SetHidden(hidden);
+	fHiddenCount += hidden ? 1 : -1;
+	_ShownChanged();
+	_InvalidateRows();
+	_FixScrollBars();
+}
+
+int32
+BColumnListView::CountHiddenRows() const
+{
+	return fHiddenCount;
+}
+
+// The rows shown, top to bottom: the top-level rows themselves while no row has children
+// and none is hidden; otherwise made again on the first look after a change.
+ShownRows*
 BColumnListView::_Shown() const
 {
-	if (fParentCount == 0)
-		return fRows;
-	if (fShownRowsStale) {
+	if (fParentCount == 0 && fHiddenCount == 0) {
+		fShown->ShowAll(fRows);
+		return fShown;
+	}
+	if (!fShownRowsStale)
+		return fShown;
+	if (fParentCount == 0) {
+		fShown->ShowUnhidden(fRows);
+	} else {
 		fShownRows->Forget();
 		std::function<void(const RowList*)> add = [&](const RowList* rows) {
 			ForEachRow(rows, [&](BRow* row) {
+				if (row->IsHidden())
+					return;
 				fShownRows->AddRow(row, fShownRows->CountRows());
 				if (row->IsExpanded() && row->_Children() != NULL)
 					add(row->_Children());
 			});
 		};
 		add(fRows);
-		fShownRowsStale = false;
+		fShown->ShowAll(fShownRows);
 	}
-	return fShownRows;
+	fShownRowsStale = false;
+	return fShown;
+}
+
+bool
+BColumnListView::_ShownCurrent() const
+{
+	return !fShownRowsStale || (fParentCount == 0 && fHiddenCount == 0);
 }
 
 int32
@@ -489,6 +589,7 @@ BColumnListView::_Adopt(BRow* row)
 {
 	row->fList = this;
 	row->_MarkSelected(false);
+	row->_SetHidden(false);
 	for (BColumn* column : fColumns) {
 		if (BField* field = row->GetField(column->fFieldIndex))
 			field->SetEditable((column->fColumnFlags & B_ALLOW_COLUMN_EDIT) != 0);
@@ -501,6 +602,10 @@ BColumnListView::_Disown(BRow* row)
 {
 	row->fList = NULL;
 	row->_MarkSelected(false);
+	if (row->IsHidden()) {
+		row->_SetHidden(false);
+		fHiddenCount--;
+	}
 	ForEachRow(row->_Children(), [this](BRow* child) { _Disown(child); });
 }
 
@@ -528,6 +633,17 @@ void
 BColumnListView::_ShownChanged()
 {
 	fShownRowsStale = true;
+}
+
+// The whole of the rows, once until they are drawn: a loop that hides or changes every
+// row of a large list asks the window once.
+void
+BColumnListView::_InvalidateRows()
+{
+	if (fRowsInvalid)
+		return;
+	fRowsInvalid = true;
+	fOutlineView->Invalidate();
 }
 
 void
@@ -591,6 +707,10 @@ BColumnListView::RemoveColumn(BColumn* column)
 		fCurrentColumn = NULL;
 		fCurrentField = NULL;
 	}
+	if (fEnterColumn == column)
+		fEnterColumn = NULL;
+	if (fShiftEnterColumn == column)
+		fShiftEnterColumn = NULL;
 	column->fList = NULL;
 	_ColumnsChanged();
 }
@@ -660,7 +780,7 @@ BColumnListView::_ColumnAtX(float x) const
 BRect
 BColumnListView::_CellRect(int32 shownIndex, const BColumn* column) const
 {
-	RowList* shown = _Shown();
+	ShownRows* shown = _Shown();
 	BRow* row = shown->RowAt(shownIndex);
 	float top = shown->TopOf(shownIndex);
 	float left = _ColumnLeft(column);
@@ -772,7 +892,7 @@ BColumnListView::_ScrollToCell(int32 shownIndex, const BColumn* column)
 {
 	if (fScrollBarsStale)
 		_FixScrollBarsNow();
-	RowList* shown = _Shown();
+	ShownRows* shown = _Shown();
 	BRow* row = shown->RowAt(shownIndex);
 	if (row == NULL)
 		return;
@@ -854,7 +974,7 @@ BColumnListView::CurrentSelection(BRow* lastSelected) const
 {
 	if (fSelection.empty())
 		return NULL;
-	RowList* shown = _Shown();
+	ShownRows* shown = _Shown();
 	std::vector<std::pair<int32, BRow*>> ordered;
 	ordered.reserve(fSelection.size());
 	for (BRow* row : fSelection)
@@ -896,7 +1016,7 @@ BColumnListView::_ClickSelect(BRow* row, uint32 modifierKeys)
 		return;
 	}
 	if ((modifierKeys & B_SHIFT_KEY) != 0 && fSelectionAnchor != NULL) {
-		RowList* shown = _Shown();
+		ShownRows* shown = _Shown();
 		int32 from = shown->IndexOf(fSelectionAnchor);
 		int32 to = shown->IndexOf(row);
 		if (from >= 0 && to >= 0) {
@@ -1085,13 +1205,20 @@ BColumnListView::StartEditing(BRow* row, BColumn* column)
 }
 
 void
+BColumnListView::SetEditKeyColumns(BColumn* enterColumn, BColumn* shiftEnterColumn)
+{
+	fEnterColumn = enterColumn;
+	fShiftEnterColumn = shiftEnterColumn;
+}
+
+void
 BColumnListView::_RowsMouseDown(BPoint where, uint32 buttons, uint32 modifierKeys, int32 clicks)
 {
 	// A click elsewhere than in the editor commits it first.
 	if (fEditRow != NULL)
 		_CommitEdit();
 
-	RowList* shown = _Shown();
+	ShownRows* shown = _Shown();
 	int32 index = shown->IndexAt(where.y);
 	BRow* row = shown->RowAt(index);
 	if (row == NULL) {
@@ -1205,14 +1332,21 @@ BColumnListView::_CommitEdit()
 	fEditRow = NULL;
 	fEditColumn = NULL;
 	fEditSession++;
-	if (BField* field = row->GetField(column->fFieldIndex))
-		column->SetEditText(field, fEditor->Text());
+	BString previous;
+	bool changed = false;
+	if (BField* field = row->GetField(column->fFieldIndex)) {
+		const char* text = fEditor->Text();
+		changed = column->GetEditText(field, &previous) && previous != text;
+		column->SetEditText(field, text);
+	}
 	bool hadFocus = fEditor->IsFocus();
 	if (hadFocus)
 		fOutlineView->MakeFocus(true);
 	fEditor->Hide();
 	UpdateRow(row);
 	EditCommitted(row, column);
+	if (changed)
+		CellEdited(row, column, previous.String());
 }
 
 void
@@ -1222,6 +1356,15 @@ BColumnListView::_EditorKey(EditMove move)
 		return;
 	if (move == kEditOneDown && (fEditColumn->fEditFlags & B_EDIT_ENDS_ON_ENTER) != 0) {
 		_CommitEdit();
+		return;
+	}
+	if (move == kEditDone) {
+		BRow* row = fEditRow;
+		BColumn* column = fEditColumn;
+		_CommitEdit();
+		// Unless the edit's own hook took the row away.
+		if (row->fList == this)
+			EditDone(row, column);
 		return;
 	}
 	BRow* row = NULL;
@@ -1238,7 +1381,7 @@ BColumnListView::_EditorKey(EditMove move)
 bool
 BColumnListView::_NextCell(EditMove move, BRow** outRow, BColumn** outColumn)
 {
-	RowList* shown = _Shown();
+	ShownRows* shown = _Shown();
 	std::vector<BColumn*> columns;
 	for (BColumn* column : fColumns) {
 		if (column->IsVisible())
@@ -1286,6 +1429,8 @@ BColumnListView::_NextCell(EditMove move, BRow** outRow, BColumn** outColumn)
 				return true;
 		}
 		return false;
+	case kEditDone:
+		return false;
 	}
 	return false;
 }
@@ -1295,6 +1440,105 @@ BColumnListView::_EditorLostFocus(int32 session)
 {
 	if (fEditRow != NULL && session == fEditSession && !fEditor->IsFocus())
 		_CommitEdit();
+}
+
+// #pragma mark - keyboard
+
+// A key pressed while the rows have the focus; false for one that is not the list's, to
+// go on to the window (Tab among them, and every shortcut).
+bool
+BColumnListView::_RowsKeyDown(char byte, int32 key, uint32 modifierKeys)
+{
+	// Keys that an open editor passes up are not the rows' own.
+	if (fEditRow != NULL || (modifierKeys & (B_COMMAND_KEY | B_CONTROL_KEY | B_OPTION_KEY)) != 0)
+		return false;
+	bool shift = (modifierKeys & B_SHIFT_KEY) != 0;
+	if (byte == B_ENTER || (byte == B_FUNCTION_KEY && key == B_F2_KEY)) {
+		if (fCurrentRow != NULL && _Shown()->IndexOf(fCurrentRow) >= 0)
+			_OpenEditor(fCurrentRow, _EditKeyColumn(fCurrentRow, shift && byte == B_ENTER));
+		return true;
+	}
+
+	ShownRows* shown = _Shown();
+	int32 count = shown->CountRows();
+	int32 current = fCurrentRow != NULL ? shown->IndexOf(fCurrentRow) : -1;
+	int32 page = 1;
+	if (BRow* row = shown->RowAt(std::max(current, (int32)0))) {
+		float rows = std::floor((fOutlineView->Bounds().Height() + 1) / row->Height());
+		page = std::max(1, (int32)rows - 1);
+	}
+	int32 target;
+	switch (byte) {
+	case B_UP_ARROW:
+		target = current < 0 ? 0 : current - 1;
+		break;
+	case B_DOWN_ARROW:
+		target = current < 0 ? 0 : current + 1;
+		break;
+	case B_PAGE_UP:
+		target = current < 0 ? 0 : current - page;
+		break;
+	case B_PAGE_DOWN:
+		target = current < 0 ? 0 : current + page;
+		break;
+	case B_HOME:
+		target = 0;
+		break;
+	case B_END:
+		target = count - 1;
+		break;
+	default:
+		return false;
+	}
+	if (count == 0)
+		return true;
+	target = std::max((int32)0, std::min(target, count - 1));
+	_SetCurrent(shown->RowAt(target));
+	return true;
+}
+
+// The rows got the focus: coming in by a key with no row current, the first row shown
+// becomes current, so that the next key has a row to act on.
+void
+BColumnListView::_RowsFocused(bool byKey)
+{
+	fOutlineView->Invalidate();
+	if (!byKey || fEditRow != NULL)
+		return;
+	ShownRows* shown = _Shown();
+	if (fCurrentRow != NULL && shown->IndexOf(fCurrentRow) >= 0)
+		return;
+	if (BRow* first = shown->RowAt(0))
+		_SetCurrent(first);
+}
+
+// The row, which is shown, becomes the current and only selected row, in view.
+void
+BColumnListView::_SetCurrent(BRow* row)
+{
+	fCurrentRow = row;
+	if (fCurrentColumn != NULL && fCurrentColumn->fList != this)
+		fCurrentColumn = NULL;
+	fCurrentField = fCurrentColumn != NULL ? row->GetField(fCurrentColumn->fFieldIndex) : NULL;
+	_SelectOnly(row);
+	int32 index = _Shown()->IndexOf(row);
+	if (index >= 0)
+		_ScrollToCell(index, NULL);
+}
+
+// The column an edit key opens: the one set for it, or else the first that the row's
+// cell can be edited in.
+BColumn*
+BColumnListView::_EditKeyColumn(BRow* row, bool shift) const
+{
+	BColumn* chosen = shift ? fShiftEnterColumn : fEnterColumn;
+	if (chosen != NULL && _CanEdit(row, chosen))
+		return chosen;
+	for (BColumn* column : fColumns) {
+		if (_CanEdit(row, column))
+			return column;
+	}
+	return NULL;
 }
 
 // #pragma mark - look
@@ -1387,6 +1631,7 @@ BColumnListView::BorderStyle() const
 void
 BColumnListView::AttachedToWindow()
 {
+	fRowsInvalid = false;
 	fOutlineView->SetFont(&fFonts[B_FONT_ROW]);
 	fTitleView->SetFont(&fFonts[B_FONT_HEADER]);
 	_FixScrollBarsNow();

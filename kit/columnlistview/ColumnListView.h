@@ -19,6 +19,17 @@
 // past either end the edit ends. Tab with the left Option key types a tab. No key drops
 // an edit: closing the editor always commits its text into the field.
 //
+// Keyboard: while the rows have the focus (Tab reaches them as it reaches other views; a
+// click on a row gives it to them), Up, Down, Page Up, Page Down, Home and End move the
+// current row over the rows shown, selecting it and scrolling to it, and Enter or F2 opens
+// an editor on a cell of the current row, Shift+Enter on another (SetEditKeyColumns).
+// Command+Enter in an editor commits it as Enter does and then asks EditDone where the
+// user goes on.
+//
+// Hidden rows: a hidden row stays in the list, counted, addressed and sorted as every
+// other (CountRows, RowAt, IndexOf), but is not drawn, cannot be clicked, and the keys and
+// the editor pass over it. A filter hides rows; it never takes them out.
+//
 // Sorting: a click on a column title (while no edit is open) sorts by it, comparing as the
 // column does; with Control it is added as a further key; a click on a key reverses it
 // and, without Control, drops the other keys. Rows added while sorted take their place in
@@ -48,6 +59,7 @@ class CellEditor;
 class OutlineView;
 class RowList;
 class RowSorter;
+class ShownRows;
 class SortOrder;
 class TitleView;
 } // namespace BPrivate
@@ -71,7 +83,8 @@ enum ColumnListViewColor {
 	B_COLOR_HEADER_TEXT = 9,
 	B_COLOR_SEPARATOR_LINE = 10,
 	B_COLOR_SEPARATOR_BORDER = 11,
-	B_COLOR_TOTAL = 12
+	B_COLOR_MARK = 12, // beside the first cell of a marked row
+	B_COLOR_TOTAL = 13
 };
 
 enum ColumnListViewFont { B_FONT_ROW = 0, B_FONT_HEADER = 1, B_FONT_TOTAL = 2 };
@@ -92,6 +105,14 @@ public:
 	// An edit in place has been committed: the row's field of the column holds the edited
 	// text now. With the window locked; the editor is closed or moving on.
 	virtual void EditCommitted(BRow* row, BColumn* column);
+	// The edit just committed changed its field's text, which the field holds now;
+	// `previousText` is what it held before. After EditCommitted, on the window's thread,
+	// the editor closed.
+	virtual void CellEdited(BRow* row, BColumn* column, const char* previousText);
+	// Command+Enter in an editor: the edit was committed (and CellEdited called, if the text
+	// changed); a list that knows where its user goes on from there opens that cell. By
+	// default nothing more happens, as after Enter.
+	virtual void EditDone(BRow* row, BColumn* column);
 
 	// Rows. `index` is the position among the parent's children (the top-level rows
 	// without a parent); a row added while the list is sorted takes its sorted place.
@@ -116,11 +137,20 @@ public:
 	virtual void ScrollTo(BPoint point); // scrolls the rows
 	using BView::ScrollTo;
 
+	// Hides the row and its children, or shows them again. Hiding commits an edit open in
+	// them; a hidden row is no longer the current row, nor selected.
+	void SetRowHidden(BRow* row, bool hidden);
+	int32 CountHiddenRows() const; // at any level
+
 	// The row whose cell was last clicked or is being edited, with that column and
 	// field; none after a removal until the user clicks a row.
 	BRow* CurrentRow() const;
 	BColumn* CurrentColumn() const;
 	BField* CurrentField() const;
+	// Makes a row that is shown the current and only selected row and scrolls to it, as
+	// the keys do; an edit open on another row is committed first. NULL leaves no current
+	// row.
+	void SetCurrentRow(BRow* row);
 
 	// Selection.
 	void SetSelectionMode(list_view_type type);
@@ -158,6 +188,9 @@ public:
 	void EndEditing();        // commits and closes the editor, if one is open
 	// Opens an editor on the cell, as a click on it would; false if it cannot be edited.
 	bool StartEditing(BRow* row, BColumn* column);
+	// The columns whose cell of the current row Enter (and F2) and Shift+Enter edit when
+	// the rows have the focus; NULL, the default, for the first editable column.
+	void SetEditKeyColumns(BColumn* enterColumn, BColumn* shiftEnterColumn);
 
 	// Look.
 	void SetColor(ColumnListViewColor which, rgb_color color);
@@ -193,19 +226,29 @@ private:
 		bool ascending;
 	};
 
-	enum EditMove { kEditNextInRow, kEditPreviousInRow, kEditDown, kEditUp, kEditOneDown };
+	enum EditMove {
+		kEditNextInRow,
+		kEditPreviousInRow,
+		kEditDown,
+		kEditUp,
+		kEditOneDown,
+		kEditDone
+	};
 
 	BColumnListView(const BColumnListView&);
 	BColumnListView& operator=(const BColumnListView&);
 
 	// Rows.
-	BPrivate::RowList* _Shown() const; // the rows shown, top to bottom
+	BPrivate::ShownRows* _Shown() const; // the rows shown, top to bottom
+	// Whether the rows shown can be asked about without making them again.
+	bool _ShownCurrent() const;
 	int32 _Depth(const BRow* row) const;
 	void _Adopt(BRow* row);                     // row and children become this list's
 	void _Disown(BRow* row);                    // row and children leave it
 	int32 _CountParents(const BRow* row) const; // rows with children in row's tree
 	bool _IsInTree(const BRow* row, const BRow* top) const;
 	void _ShownChanged();
+	void _InvalidateRows();
 	void _InvalidateFrom(float top);
 	void _SortChildren(BRow* row);
 
@@ -245,6 +288,12 @@ private:
 	bool _NextCell(EditMove move, BRow** row, BColumn** column);
 	void _EditorLostFocus(int32 session);
 
+	// Keyboard.
+	bool _RowsKeyDown(char byte, int32 key, uint32 modifiers);
+	void _RowsFocused(bool byKey);
+	void _SetCurrent(BRow* row);
+	BColumn* _EditKeyColumn(BRow* row, bool shift) const;
+
 	BPrivate::TitleView* fTitleView;
 	BPrivate::OutlineView* fOutlineView;
 	BScrollBar* fVerticalScrollBar;
@@ -255,8 +304,11 @@ private:
 	std::vector<BColumn*> fColumns;        // in the order shown
 	BPrivate::RowList* fRows;              // the top-level rows
 	mutable BPrivate::RowList* fShownRows; // with nested rows: every row shown
+	BPrivate::ShownRows* fShown;           // what the rows shown are made of
 	mutable bool fShownRowsStale;
 	int32 fParentCount; // rows with children
+	int32 fHiddenCount; // rows hidden, at any level
+	bool fRowsInvalid;  // all of the rows wait to be drawn
 	bool fScrollBarsStale;
 
 	std::vector<SortKey> fSortKeys;
@@ -276,6 +328,8 @@ private:
 	BRow* fEditRow;
 	BColumn* fEditColumn;
 	int32 fEditSession;
+	BColumn* fEnterColumn;
+	BColumn* fShiftEnterColumn;
 
 	rgb_color fColors[B_COLOR_TOTAL];
 	BFont fFonts[B_FONT_TOTAL];

@@ -6,6 +6,7 @@
 
 #include "CellEditor.h"
 #include "RowList.h"
+#include "ShownRows.h"
 #include "TitleView.h"
 
 #include <algorithm>
@@ -13,15 +14,24 @@
 
 namespace BPrivate {
 
+namespace {
+
+// The bar beside a marked row's first cell.
+const float kMarkWidth = 3;
+
+} // namespace
+
 OutlineView::OutlineView(BColumnListView* list, BRect frame)
-	: BView(frame, "outlineV", B_FOLLOW_ALL_SIDES, B_WILL_DRAW | B_FRAME_EVENTS), fList(list)
+	: BView(frame, "outlineV", B_FOLLOW_ALL_SIDES, B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE),
+	  fList(list)
 {
 }
 
 void
 OutlineView::Draw(BRect updateRect)
 {
-	RowList* shown = fList->_Shown();
+	fList->fRowsInvalid = false;
+	ShownRows* shown = fList->_Shown();
 	int32 count = shown->CountRows();
 	if (count == 0 || updateRect.top >= shown->TotalHeight())
 		return;
@@ -50,6 +60,7 @@ OutlineView::Draw(BRect updateRect)
 		SetHighColor(colors[B_COLOR_ROW_DIVIDER]);
 		StrokeLine(BPoint(updateRect.left, bottom),
 				   BPoint(std::min(right, updateRect.right), bottom));
+		bool marked = row->IsMarked();
 
 		SetLowColor(background);
 		rgb_color text = colors[row->IsSelected() ? B_COLOR_SELECTION_TEXT : B_COLOR_TEXT];
@@ -60,6 +71,7 @@ OutlineView::Draw(BRect updateRect)
 				continue;
 			BRect cell(x, top, x + column->Width(), bottom - 1);
 			x += column->Width() + 1;
+			bool markHere = marked && firstColumn;
 			if (firstColumn && latchSpace > 0) {
 				float indent = fList->_Depth(row) * fList->fLatchWidth;
 				if (row->HasLatch())
@@ -73,13 +85,39 @@ OutlineView::Draw(BRect updateRect)
 				break;
 			if (cell.right < updateRect.left || !cell.IsValid())
 				continue;
+			if (markHere)
+				_DrawMark(cell, row->IsSelected());
 			BField* field = row->GetField(column->LogicalFieldNum());
-			if (field == NULL)
-				continue;
-			SetHighColor(text);
-			column->DrawField(field, cell, this);
+			if (field != NULL) {
+				SetHighColor(text);
+				column->DrawField(field, cell, this);
+			}
+			if (markHere)
+				SetLowColor(background);
 		}
 	}
+}
+
+// A marked row's first cell: a bar of the mark colour at its left edge and, unless the
+// row is selected, a tint of that colour behind its text. The mark colour's alpha is
+// ignored, as the background's may be 0.
+void
+OutlineView::_DrawMark(BRect cell, bool selected)
+{
+	rgb_color mark = fList->fColors[B_COLOR_MARK];
+	mark.alpha = 255;
+	if (!selected) {
+		rgb_color background = fList->fColors[B_COLOR_BACKGROUND];
+		rgb_color tint = make_color((uint8)((mark.red + 4 * background.red) / 5),
+									(uint8)((mark.green + 4 * background.green) / 5),
+									(uint8)((mark.blue + 4 * background.blue) / 5), 255);
+		SetHighColor(tint);
+		FillRect(cell);
+		SetLowColor(tint);
+	}
+	SetHighColor(mark);
+	FillRect(
+		BRect(cell.left, cell.top, std::min(cell.right, cell.left + kMarkWidth - 1), cell.bottom));
 }
 
 void
@@ -122,6 +160,34 @@ OutlineView::MouseDown(BPoint where)
 		message->FindInt32("clicks", &clicks);
 	}
 	fList->_RowsMouseDown(where, (uint32)buttons, (uint32)modifierKeys, clicks);
+}
+
+void
+OutlineView::KeyDown(const char* bytes, int32 numBytes)
+{
+	int32 modifierKeys = 0;
+	int32 key = 0;
+	if (BMessage* message = Window()->CurrentMessage()) {
+		message->FindInt32("modifiers", &modifierKeys);
+		message->FindInt32("key", &key);
+	}
+	if (numBytes == 1 && fList->_RowsKeyDown(bytes[0], key, (uint32)modifierKeys))
+		return;
+	BView::KeyDown(bytes, numBytes);
+}
+
+void
+OutlineView::MakeFocus(bool focus)
+{
+	bool had = IsFocus();
+	BView::MakeFocus(focus);
+	if (had == IsFocus())
+		return;
+	BMessage* current = Window() != NULL ? Window()->CurrentMessage() : NULL;
+	if (IsFocus())
+		fList->_RowsFocused(current != NULL && current->what == B_KEY_DOWN);
+	else
+		Invalidate(); // the selection takes the colour it has without the focus
 }
 
 void

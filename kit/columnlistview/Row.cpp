@@ -98,6 +98,30 @@ BRow::IsSelected() const
 	return (fFlags & kSelected) != 0;
 }
 
+bool
+BRow::IsHidden() const
+{
+	return (fFlags & kHidden) != 0;
+}
+
+void
+BRow::SetMarked(bool marked)
+{
+	if (marked == IsMarked())
+		return;
+	if (marked)
+		fFlags |= kMarked;
+	else
+		fFlags &= ~kMarked;
+	Invalidate();
+}
+
+bool
+BRow::IsMarked() const
+{
+	return (fFlags & kMarked) != 0;
+}
+
 void
 BRow::Invalidate()
 {
@@ -222,4 +246,13 @@ BRow::_MarkSelected(bool selected)
 		fFlags |= kSelected;
 	else
 		fFlags &= ~kSelected;
+}
+
+void
+BRow::_SetHidden(bool hidden)
+{
+	if (hidden)
+		fFlags |= kHidden;
+	else
+		fFlags &= ~kHidden;
 }

@@ -39,6 +39,14 @@ public:
 	float Height() const;
 	bool IsExpanded() const;
 	bool IsSelected() const;
+	// A hidden row stays in its list, counted and addressed as before, but is not shown
+	// (BColumnListView::SetRowHidden).
+	bool IsHidden() const;
+
+	// A marked row is drawn with the list's mark colour beside its first cell: a row that
+	// needs the user's attention.
+	void SetMarked(bool marked);
+	bool IsMarked() const;
 
 	// Draws the row again in its list, after its fields changed.
 	void Invalidate();
@@ -57,8 +65,10 @@ private:
 	enum {
 		kExpanded = 0x01,
 		kSelected = 0x02,
-		kFieldsInFamily = 0x04,  // every field is in the family's list
-		kFirstMemberField = 0x08 // and the next bit: fields kept here that are members
+		kFieldsInFamily = 0x04,   // every field is in the family's list
+		kFirstMemberField = 0x08, // and the next bit: fields kept here that are members
+		kHidden = 0x20,
+		kMarked = 0x40
 	};
 	static const int32 kFieldsHere = 2;
 
@@ -76,6 +86,7 @@ private:
 	BPrivate::RowList* _MakeChildren();
 	void _SetExpanded(bool expanded);
 	void _MarkSelected(bool selected);
+	void _SetHidden(bool hidden);
 
 	BColumnListView* fList;
 	BPrivate::RowFamily* fFamily; // NULL until needed

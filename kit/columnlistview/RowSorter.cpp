@@ -23,12 +23,19 @@ RowSorter::~RowSorter()
 	Stop();
 }
 
+RowSorter*
+RowSorter::Of(const BColumnListView* list)
+{
+	return list->fSorter;
+}
+
 void
 RowSorter::Request(const BMessenger& window)
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	fWindow = window;
 	fRequested = true;
+	fRequests++;
 	fStopping = false;
 	if (!fThread.joinable())
 		fThread = std::thread(&RowSorter::_Run, this);
@@ -64,6 +71,7 @@ RowSorter::_Run()
 		while (status == B_TIMED_OUT) {
 			lock.unlock();
 			status = window.LockTargetWithTimeout(kLockAttempt);
+			fLockAttempts++;
 			lock.lock();
 			if (fStopping) {
 				if (status == B_OK) {

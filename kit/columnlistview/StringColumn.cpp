@@ -3,10 +3,62 @@
 #include <StringField.h>
 #include <View.h>
 
+#include <string>
+
 #include "CaseFold.h"
 #include "CellMetrics.h"
 
 #include <cmath>
+#include <cstring>
+
+namespace {
+
+// Where a text breaks its line, a cell shows this mark in a dimmer colour: a cell has one
+// line, and a break drawn as nothing would join the lines' words.
+const char kLineBreakMark[] = "\xe2\x86\xb5"; // U+21B5, a downwards arrow with a corner
+const size_t kLineBreakMarkLength = sizeof(kLineBreakMark) - 1;
+
+// The text as a cell shows it: each line break ("\n", "\r\n" or "\r") as the mark.
+void
+MarkLineBreaks(const char* text, BString* shown)
+{
+	std::string marked;
+	for (const char* c = text; *c != '\0'; c++) {
+		if (*c == '\r' || *c == '\n') {
+			marked.append(kLineBreakMark);
+			if (c[0] == '\r' && c[1] == '\n')
+				c++;
+		} else {
+			marked.push_back(*c);
+		}
+	}
+	*shown = marked.c_str();
+}
+
+// Draws a cut text from `where` on, its marks in `dim` and the rest in the view's colour.
+void
+DrawMarkedString(BView* view, const BFont& font, const char* text, BPoint where, rgb_color dim)
+{
+	rgb_color high = view->HighColor();
+	while (*text != '\0') {
+		const char* mark = strstr(text, kLineBreakMark);
+		size_t length = mark != NULL ? (size_t)(mark - text) : strlen(text);
+		if (length > 0) {
+			std::string piece(text, length);
+			view->DrawString(piece.c_str(), where);
+			where.x += font.StringWidth(piece.c_str());
+		}
+		if (mark == NULL)
+			break;
+		view->SetHighColor(dim);
+		view->DrawString(kLineBreakMark, where);
+		view->SetHighColor(high);
+		where.x += font.StringWidth(kLineBreakMark);
+		text = mark + kLineBreakMarkLength;
+	}
+}
+
+} // namespace
 
 BStringColumn::BStringColumn(const char* title, float width, float minWidth, float maxWidth,
 							 uint32 truncate, alignment align)
@@ -38,9 +90,13 @@ BStringColumn::DrawField(BField* field, BRect rect, BView* parent)
 	}
 	// A cut made for this width, font and truncation is used again; anything else, or
 	// a new text, cuts anew.
+	const char* string = stringField->String();
+	bool breaks = strpbrk(string, "\r\n") != NULL;
 	if (!stringField->HasClippedString() || stringField->Width() != available ||
 		stringField->_ClipGeneration() != fClipGeneration) {
-		BString clipped(stringField->String());
+		BString clipped(string);
+		if (breaks)
+			MarkLineBreaks(string, &clipped);
 		font.TruncateString(&clipped, fTruncate, available);
 		stringField->SetClippedString(clipped.String());
 		stringField->SetWidth(available);
@@ -57,7 +113,17 @@ BStringColumn::DrawField(BField* field, BRect rect, BView* parent)
 		else
 			x = rect.left + std::floor((rect.Width() - width) / 2);
 	}
-	parent->DrawString(text, BPoint(x, BPrivate::CellBaseline(rect, height)));
+	BPoint where(x, BPrivate::CellBaseline(rect, height));
+	if (!breaks) {
+		parent->DrawString(text, where);
+		return;
+	}
+	rgb_color high = parent->HighColor();
+	rgb_color low = parent->LowColor();
+	rgb_color dim =
+		make_color((uint8)((high.red + low.red) / 2), (uint8)((high.green + low.green) / 2),
+				   (uint8)((high.blue + low.blue) / 2), 255);
+	DrawMarkedString(parent, font, text, where, dim);
 }
 
 int

@@ -2,8 +2,8 @@
 #define _STRING_COLUMN_H
 
 // A column of string fields: draws each string cut to the column's width as its
-// truncation mode says (B_TRUNCATE_END, ...), sorts them without regard to case, and
-// edits them in place as text.
+// truncation mode says (B_TRUNCATE_END, ...), each line break shown as a dim mark in the
+// one line a cell has, sorts them without regard to case, and edits them in place as text.
 
 #include <Column.h>
 #include <Font.h>

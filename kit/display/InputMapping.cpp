@@ -1,7 +1,7 @@
 #include "InputMapping.h"
 
+#include <DisplayDefs.h>
 #include <EntryRef.h>
-#include <InterfaceDefs.h>
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -249,11 +249,11 @@ QtDisplay::CreateWindow(int32 token, const BMessenger& window,
 	Post([this, token, attributes] {
 		if (Find(token) != NULL)
 			return;
-		QtDisplayWindow* window = new QtDisplayWindow(this, token);
-		window->setTitle(QString::fromUtf8(attributes.title.String()));
-		window->ApplyAttributes(attributes.look, attributes.feel, attributes.flags);
-		window->SetFrame(attributes.frame);
-		fWindows[token] = window;
+		QtDisplayWindow* shown = new QtDisplayWindow(this, token);
+		shown->setTitle(QString::fromUtf8(attributes.title.String()));
+		shown->ApplyAttributes(attributes.look, attributes.feel, attributes.flags);
+		shown->SetFrame(attributes.frame);
+		fWindows[token] = shown;
 	});
 }
 
@@ -603,6 +603,14 @@ QWindow*
 QtDisplay::WindowFor(int32 token) const
 {
 	return Find(token);
+}
+
+
+size_t
+QtDisplay::CountPendingCalls() const
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	return fPendingCalls.size();
 }
 
 

@@ -2,7 +2,7 @@
 
 #include "QtDisplay.h"
 
-#include <InterfaceDefs.h>
+#include <DisplayDefs.h>
 #include <Message.h>
 #include <OS.h>
 

@@ -5,7 +5,7 @@
 #include "FilePanelAnswer.h"
 #include "InputMapping.h"
 
-#include <InterfaceDefs.h>
+#include <DisplayDefs.h>
 #include <Message.h>
 #include <OS.h>
 

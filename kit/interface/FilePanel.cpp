@@ -21,10 +21,11 @@ namespace BPrivate {
 // and stays harmless once the window has quit.
 class FilePanelWindow : public BWindow {
 public:
-	FilePanelWindow(BFilePanel* panel, file_panel_mode mode, bool modal)
-		: BWindow(BRect(100, 100, 599, 399), mode == B_SAVE_PANEL ? "Save" : "Open",
-				  B_TITLED_WINDOW_LOOK, modal ? B_MODAL_APP_WINDOW_FEEL : B_NORMAL_WINDOW_FEEL, 0),
-		  panel(panel), mode(mode), modal(modal)
+	FilePanelWindow(BFilePanel* owner, file_panel_mode panelMode, bool isModal)
+		: BWindow(BRect(100, 100, 599, 399), panelMode == B_SAVE_PANEL ? "Save" : "Open",
+				  B_TITLED_WINDOW_LOOK, isModal ? B_MODAL_APP_WINDOW_FEEL : B_NORMAL_WINDOW_FEEL,
+				  0),
+		  panel(owner), mode(panelMode), modal(isModal)
 	{
 	}
 

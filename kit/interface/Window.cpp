@@ -278,11 +278,13 @@ BWindow::~BWindow()
 	if (fPrivate->pulseThread.joinable())
 		fPrivate->pulseThread.join();
 
+	// Out of the table before it leaves the screen: a modal window that is gone from the
+	// screen keeps no input from the others, not even for the moment in between.
+	WindowTable::Default().Unregister(fPrivate->token);
 	if (fPrivate->displayWindow) {
 		if (Display* display = Display::Current())
 			display->DestroyWindow(fPrivate->token);
 	}
-	WindowTable::Default().Unregister(fPrivate->token);
 	RemoveFromWindowList();
 
 	for (BPrivate::Shortcut& shortcut : fPrivate->shortcuts)

@@ -6,7 +6,7 @@
 #include "ResourceFormat.h"
 
 #include <DataIO.h>
-#include <MessageByteOrder.h>
+#include <OrderedBytes.h>
 
 #include <cstring>
 #include <new>

@@ -17,10 +17,10 @@ entry_ref::entry_ref() : device((dev_t)-1), directory((ino_t)-1), name(NULL)
 }
 
 
-entry_ref::entry_ref(dev_t dev, ino_t dir, const char* name)
+entry_ref::entry_ref(dev_t dev, ino_t dir, const char* leafName)
 	: device(dev), directory(dir), name(NULL)
 {
-	set_name(name);
+	set_name(leafName);
 }
 
 

@@ -14,12 +14,12 @@ public:
 	float y;
 
 	constexpr BPoint() : x(0.0f), y(0.0f) {}
-	constexpr BPoint(float x, float y) : x(x), y(y) {}
+	constexpr BPoint(float newX, float newY) : x(newX), y(newY) {}
 
-	void Set(float x, float y)
+	void Set(float newX, float newY)
 	{
-		this->x = x;
-		this->y = y;
+		x = newX;
+		y = newY;
 	}
 
 	// Keeps the point inside rect.

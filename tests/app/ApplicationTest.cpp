@@ -326,7 +326,9 @@ INSTANTIATE_TEST_SUITE_P(
 					SignatureCase{"OtherSupertype", "text/plain", B_BAD_VALUE},
 					SignatureCase{"Space", "application/with space", B_BAD_VALUE},
 					SignatureCase{"TwoSlashes", "application/two/slashes", B_BAD_VALUE}),
-	[](const testing::TestParamInfo<SignatureCase>& info) { return std::string(info.param.name); });
+	[](const testing::TestParamInfo<SignatureCase>& caseInfo) {
+		return std::string(caseInfo.param.name);
+	});
 
 
 TEST(Application, AppInfoNamesTheRunningExecutableAndTheSignature)
@@ -438,6 +440,63 @@ TEST(Application, RunQuitsTheWindowsLeftWhenTheLoopEnds)
 	EXPECT_EQ(application.CountWindows(), 0);
 	EXPECT_EQ(alive.load(), 0);
 	EXPECT_TRUE(ThreadEnds(runningThread, 0)) << "Run returned before the window's thread ended";
+}
+
+
+namespace {
+
+// What a library keeps for a thread is torn down after the thread's function returned;
+// here that takes a while, and says when it is over.
+const uint32 kQuitNow = 'QNOW';
+
+std::atomic<bool> sWindowThreadTornDown{false};
+
+struct SlowWindowThreadState {
+	~SlowWindowThreadState()
+	{
+		snooze(200000);
+		sWindowThreadTornDown = true;
+	}
+};
+
+thread_local SlowWindowThreadState tWindowThreadState;
+
+// A window that quits on its own thread when told, as a box does once it is answered.
+class SelfQuittingWindow : public FakeWindow {
+public:
+	using FakeWindow::FakeWindow;
+
+	void MessageReceived(BMessage* message) override
+	{
+		if (message->what != kQuitNow) {
+			FakeWindow::MessageReceived(message);
+			return;
+		}
+		(void)&tWindowThreadState;
+		Quit();
+	}
+};
+
+} // namespace
+
+
+// Nobody waits for the thread of a window that quit on its own; Run does at its end, so
+// that the program's toolkit outlives what it keeps for that thread.
+TEST(Application, RunReturnsOnceTheThreadsOfWindowsThatQuitThemselvesAreGone)
+{
+	sWindowThreadTornDown = false;
+	TestApplication application;
+	std::atomic<int> alive{0};
+	SelfQuittingWindow* window = new SelfQuittingWindow("answered box", &alive);
+	ASSERT_GT(window->Run(), 0);
+	window->PostMessage(kQuitNow);
+	bigtime_t deadline = system_time() + kTestTimeout;
+	while (alive.load() > 0 && system_time() < deadline)
+		snooze(1000);
+	ASSERT_EQ(alive.load(), 0) << "the window did not quit";
+
+	RunBounded(&application);
+	EXPECT_TRUE(sWindowThreadTornDown.load());
 }
 
 

@@ -110,7 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
 					SplitCase{"EndedByNul", std::string("prog\0a\0", 7), {"prog", "a"}},
 					SplitCase{"LastNotEnded", std::string("prog\0a", 6), {"prog", "a"}},
 					SplitCase{"EmptyArgument", std::string("prog\0\0b\0", 8), {"prog", "", "b"}}),
-	[](const testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
+	[](const testing::TestParamInfo<SplitCase>& caseInfo) {
+		return std::string(caseInfo.param.name);
+	});
 
 
 TEST(CommandLine, ReadsTheProcessesOwnArguments)

@@ -99,8 +99,8 @@ TEST_P(FlatMessageReaderFileTest, ReadsTheFileAsUnflattenDoes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FlatMessageReaderFileTest, testing::ValuesIn(MessageFiles()),
-						 [](const testing::TestParamInfo<FileCase>& info) {
-							 return info.param.name;
+						 [](const testing::TestParamInfo<FileCase>& caseInfo) {
+							 return caseInfo.param.name;
 						 });
 
 // --- Every byte changed, and every length cut off ---
@@ -230,7 +230,9 @@ INSTANTIATE_TEST_SUITE_P(
 		MutationCase{"SuccessorsFormatRegionsOutOfOrder", HaikuOutOfOrder()},
 		MutationCase{"InterimFormat", FileBytes(CORVAX_FIXTURES "/small.fob2-le")},
 		MutationCase{"InterimFormatBigEndian", FileBytes(CORVAX_FIXTURES "/small.fob2-be")}),
-	[](const testing::TestParamInfo<MutationCase>& info) { return std::string(info.param.name); });
+	[](const testing::TestParamInfo<MutationCase>& caseInfo) {
+		return std::string(caseInfo.param.name);
+	});
 
 // --- Repeated names ---
 
@@ -311,7 +313,9 @@ INSTANTIATE_TEST_SUITE_P(
 					 test::HaikuMessage(0, {{"n", B_INT32_TYPE, true, {test::Le32(7)}},
 											{"n", B_STRING_TYPE, false, {std::string("a\0", 2)}}}),
 					 B_OK}),
-	[](const testing::TestParamInfo<RepeatedCase>& info) { return std::string(info.param.name); });
+	[](const testing::TestParamInfo<RepeatedCase>& caseInfo) {
+		return std::string(caseInfo.param.name);
+	});
 
 // --- The views and the walk ---
 

@@ -187,7 +187,9 @@ INSTANTIATE_TEST_SUITE_P(
 		NameCase{"LongSignaturesDifferInTheirTail", "application/x-vnd.a-very-long-vendor-name-1",
 				 "application/x-vnd.a-very-long-vendor-name-2", false},
 		NameCase{"DotsStayHarmless", "application/..", "application/.", false}),
-	[](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
+	[](const testing::TestParamInfo<NameCase>& caseInfo) {
+		return std::string(caseInfo.param.name);
+	});
 
 
 class LinkFolder : public testing::Test {

@@ -8,6 +8,7 @@
 #include "LinkClient.h"
 #include "LinkFrame.h"
 #include "LooperTestSupport.h"
+#include "MessageRecorder.h"
 #include "TestFiles.h"
 
 #include <EntryRef.h>
@@ -37,33 +38,6 @@ using namespace BPrivate;
 namespace {
 
 const char* kSignature = "application/x-vnd.corvax-link-test";
-
-// Keeps a copy of every message that reaches it.
-class KeepingLooper : public BLooper {
-public:
-	KeepingLooper() : BLooper("keeping looper") {}
-
-	void MessageReceived(BMessage* message) override
-	{
-		{
-			std::lock_guard<std::mutex> guard(fLock);
-			fMessages.push_back(*message);
-		}
-		handled.Raise();
-	}
-
-	std::vector<BMessage> Messages()
-	{
-		std::lock_guard<std::mutex> guard(fLock);
-		return fMessages;
-	}
-
-	Signal handled;
-
-private:
-	std::mutex fLock;
-	std::vector<BMessage> fMessages;
-};
 
 
 // A connection of the test's own, speaking bytes of its choosing.
@@ -163,15 +137,14 @@ protected:
 		fErrorsRead = errors[0];
 		fErrors = fdopen(errors[1], "w");
 		fOptions.errors = fErrors;
-		fTarget = new KeepingLooper;
+		fTarget = new MessageRecorder("link target");
 		fTarget->Run();
 	}
 
 	void TearDown() override
 	{
 		fServer.Stop();
-		if (fTarget->Lock())
-			fTarget->Quit();
+		fTarget->Stop();
 		if (fErrors != NULL)
 			fclose(fErrors);
 		close(fErrorsRead);
@@ -203,7 +176,30 @@ protected:
 		return line;
 	}
 
-	bool NoMoreErrorLines() { return NextErrorLine(200).empty(); }
+	// Stops the server, so that it has written every line it will, and reads the rest of
+	// its error stream: true when there is none.
+	bool NoMoreErrorLines()
+	{
+		fServer.Stop();
+		pollfd polled = {fErrorsRead, POLLIN, 0};
+		while (poll(&polled, 1, 0) > 0) {
+			char buffer[512];
+			ssize_t bytes = read(fErrorsRead, buffer, sizeof(buffer));
+			if (bytes <= 0)
+				break;
+			fErrorText.append(buffer, bytes);
+		}
+		return fErrorText.empty();
+	}
+
+	// Stops the server, so that it has handed on everything it will, and waits until the
+	// target has handled all of it: the messages the target got.
+	std::vector<BMessage> Delivered()
+	{
+		fServer.Stop();
+		EXPECT_TRUE(fTarget->Sync());
+		return fTarget->Messages();
+	}
 
 	static long NowMilliseconds() { return long(system_time() / 1000); }
 
@@ -214,8 +210,7 @@ protected:
 		ASSERT_TRUE(peer.Connected());
 		ASSERT_TRUE(peer.Send(Frame(BMessage(what))));
 		EXPECT_EQ(peer.Reply(), B_OK);
-		ASSERT_TRUE(fTarget->handled.Wait());
-		ASSERT_FALSE(fTarget->Messages().empty());
+		ASSERT_TRUE(fTarget->WaitFor(what));
 		EXPECT_EQ(fTarget->Messages().back().what, what);
 	}
 
@@ -223,7 +218,7 @@ protected:
 	TemporaryFolder fFiles;
 	LinkServerOptions fOptions;
 	LinkServer fServer;
-	KeepingLooper* fTarget = NULL;
+	MessageRecorder* fTarget = NULL;
 	FILE* fErrors = NULL;
 	int fErrorsRead = -1;
 	std::string fErrorText;
@@ -234,8 +229,8 @@ TEST_F(LinkServerTest, CommandArrivesAsSentWithNothingAdded)
 {
 	StartServer();
 	ASSERT_EQ(link_send(kSignature, BMessage('EW06'), B_INFINITE_TIMEOUT), B_OK);
-	ASSERT_TRUE(fTarget->handled.Wait());
-	std::vector<BMessage> messages = fTarget->Messages();
+	ASSERT_TRUE(fTarget->WaitFor('EW06'));
+	std::vector<BMessage> messages = Delivered();
 	ASSERT_EQ(messages.size(), 1u);
 	EXPECT_EQ(messages[0].what, uint32('EW06'));
 	EXPECT_TRUE(messages[0].IsEmpty());
@@ -257,7 +252,7 @@ TEST_F(LinkServerTest, MessengerOfTheSignatureSendsOverTheLink)
 	save.AddRef("directory", &directory);
 	save.AddString("name", "French");
 	ASSERT_EQ(messenger.SendMessage(&save), B_OK);
-	ASSERT_TRUE(fTarget->handled.Wait());
+	ASSERT_TRUE(fTarget->WaitFor(B_SAVE_REQUESTED));
 
 	BMessage received = fTarget->Messages().at(0);
 	EXPECT_EQ(received.what, uint32(B_SAVE_REQUESTED));
@@ -317,7 +312,7 @@ TEST_F(LinkServerTest, PeerOfAnotherUserIsRefused)
 	EXPECT_EQ(peer.Receive(kLinkReplySize), "") << "closed without an answer";
 	EXPECT_NE(NextErrorLine().find("another user"), std::string::npos);
 	EXPECT_TRUE(NoMoreErrorLines());
-	EXPECT_TRUE(fTarget->Messages().empty());
+	EXPECT_TRUE(Delivered().empty());
 }
 
 
@@ -347,9 +342,11 @@ TEST_P(LinkServerHostile, DroppedWithOneLineAndTheNextPeerIsServed)
 		EXPECT_NE(line.find(GetParam().says), std::string::npos) << line;
 		EXPECT_NE(line.find(kSignature), std::string::npos) << line;
 	}
-	EXPECT_TRUE(NoMoreErrorLines());
-	EXPECT_TRUE(fTarget->Messages().empty());
 	ExpectServing('EW09');
+	EXPECT_TRUE(NoMoreErrorLines());
+	std::vector<BMessage> delivered = Delivered();
+	ASSERT_EQ(delivered.size(), 1u) << "only the good peer's message";
+	EXPECT_EQ(delivered[0].what, uint32('EW09'));
 }
 
 BMessage
@@ -409,7 +406,9 @@ INSTANTIATE_TEST_SUITE_P(
 					Concat(Header("LNK1", uint32(Flat(WithRawRef()).size())), Flat(WithRawRef())),
 					"no meaning in another process"},
 		HostileCase{"RelativePath", Frame(WithRelativePath()), "absolute path"}),
-	[](const testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
+	[](const testing::TestParamInfo<HostileCase>& caseInfo) {
+		return std::string(caseInfo.param.name);
+	});
 
 
 TEST_F(LinkServerTest, SilentPeerDoesNotHoldUpAnother)
@@ -447,9 +446,8 @@ TEST_F(LinkServerTest, OnePeerSendsSeveralMessages)
 	ASSERT_TRUE(peer.Send(Concat(Frame(BMessage('EW07')), Frame(BMessage('EW08')))));
 	EXPECT_EQ(peer.Reply(), B_OK);
 	EXPECT_EQ(peer.Reply(), B_OK);
-	ASSERT_TRUE(fTarget->handled.Wait());
-	ASSERT_TRUE(fTarget->handled.Wait());
-	std::vector<BMessage> messages = fTarget->Messages();
+	ASSERT_TRUE(fTarget->WaitFor('EW08'));
+	std::vector<BMessage> messages = Delivered();
 	ASSERT_EQ(messages.size(), 2u);
 	EXPECT_EQ(messages[0].what, uint32('EW07'));
 	EXPECT_EQ(messages[1].what, uint32('EW08'));

@@ -4,16 +4,20 @@
 #include <gtest/gtest.h>
 
 #include "LooperTestSupport.h"
+#include "ThreadState.h"
+
+#include <atomic>
 
 namespace {
 
 struct LockAttempt {
-	LockAttempt(BLocker* locker, bigtime_t timeout) : locker(locker), timeout(timeout) {}
+	LockAttempt(BLocker* target, bigtime_t wait) : locker(target), timeout(wait) {}
 
 	BLocker* locker;
 	bigtime_t timeout;
+	Signal ready;
 	Signal done;
-	status_t status = B_ERROR;
+	std::atomic<status_t> status{B_ERROR};
 	bool lockedHere = false;
 	thread_id owner = -1;
 	int32 count = -1;
@@ -25,6 +29,7 @@ status_t
 attempt_lock(void* data)
 {
 	LockAttempt* attempt = (LockAttempt*)data;
+	attempt->ready.Raise();
 	attempt->status = attempt->locker->LockWithTimeout(attempt->timeout);
 	attempt->lockedHere = attempt->locker->IsLocked();
 	attempt->owner = attempt->locker->LockingThread();
@@ -83,7 +88,7 @@ TEST(Locker, NestedLocksOfTheOwnerKeepOthersOut)
 	LockAttempt whileTwice{&locker, 20000};
 	thread_id thread = attempt_in_thread(&whileTwice);
 	ASSERT_TRUE(whileTwice.done.Wait());
-	EXPECT_EQ(whileTwice.status, B_TIMED_OUT);
+	EXPECT_EQ(whileTwice.status.load(), B_TIMED_OUT);
 	EXPECT_FALSE(whileTwice.lockedHere);
 	EXPECT_EQ(whileTwice.owner, find_thread(NULL));
 	EXPECT_TRUE(ThreadEnds(thread));
@@ -92,7 +97,7 @@ TEST(Locker, NestedLocksOfTheOwnerKeepOthersOut)
 	LockAttempt whileOnce{&locker, 0};
 	thread = attempt_in_thread(&whileOnce);
 	ASSERT_TRUE(whileOnce.done.Wait());
-	EXPECT_EQ(whileOnce.status, B_WOULD_BLOCK);
+	EXPECT_EQ(whileOnce.status.load(), B_WOULD_BLOCK);
 	EXPECT_TRUE(ThreadEnds(thread));
 
 	locker.Unlock();
@@ -102,7 +107,7 @@ TEST(Locker, NestedLocksOfTheOwnerKeepOthersOut)
 	LockAttempt afterRelease{&locker, 0};
 	thread = attempt_in_thread(&afterRelease);
 	ASSERT_TRUE(afterRelease.done.Wait());
-	EXPECT_EQ(afterRelease.status, B_OK);
+	EXPECT_EQ(afterRelease.status.load(), B_OK);
 	EXPECT_TRUE(afterRelease.lockedHere);
 	EXPECT_EQ(afterRelease.owner, thread);
 	EXPECT_EQ(afterRelease.count, 1);
@@ -116,10 +121,12 @@ TEST(Locker, WaitingThreadGetsTheLockWhenItIsGivenBack)
 	ASSERT_TRUE(locker.Lock());
 	LockAttempt attempt{&locker, B_INFINITE_TIMEOUT};
 	thread_id thread = attempt_in_thread(&attempt);
-	EXPECT_FALSE(attempt.done.Wait(20000));
+	ASSERT_TRUE(attempt.ready.Wait());
+	EXPECT_TRUE(WaitUntilBlocked(thread, [&] { return attempt.status.load() != B_ERROR; }))
+		<< "took a lock that was still held";
 	locker.Unlock();
 	ASSERT_TRUE(attempt.done.Wait());
-	EXPECT_EQ(attempt.status, B_OK);
+	EXPECT_EQ(attempt.status.load(), B_OK);
 	EXPECT_EQ(attempt.owner, thread);
 	EXPECT_TRUE(ThreadEnds(thread));
 }

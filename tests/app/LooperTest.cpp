@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "LooperTestSupport.h"
+#include "ThreadState.h"
 
 namespace {
 
@@ -42,13 +43,14 @@ public:
 
 
 struct LockAttempt {
-	LockAttempt(BLooper* looper, bigtime_t timeout) : looper(looper), timeout(timeout) {}
+	LockAttempt(BLooper* target, bigtime_t wait) : looper(target), timeout(wait) {}
 
 	BLooper* looper;
 	bigtime_t timeout;
 	Signal ready;
 	Signal done;
 	std::atomic<status_t> status{B_ERROR};
+	std::atomic<thread_id> thread{-1};
 };
 
 
@@ -56,6 +58,7 @@ status_t
 lock_looper(void* data)
 {
 	LockAttempt* attempt = (LockAttempt*)data;
+	attempt->thread = find_thread(NULL);
 	attempt->ready.Raise();
 	attempt->status = LockGoneLooper(attempt->looper, attempt->timeout);
 	if (attempt->status == B_OK)
@@ -105,7 +108,9 @@ TEST(Looper, LockIsRecursiveAndOwnedAcrossThreads)
 	LockAttempt heldOnce{looper, B_INFINITE_TIMEOUT};
 	thread = lock_in_thread(&heldOnce);
 	ASSERT_TRUE(heldOnce.ready.Wait());
-	EXPECT_FALSE(heldOnce.done.Wait(20000)) << "took a lock that was still held";
+	EXPECT_TRUE(WaitUntilBlocked(thread, [&] { return heldOnce.status.load() != B_ERROR; }))
+		<< "took a lock that was still held";
+	EXPECT_EQ(heldOnce.status.load(), B_ERROR);
 	looper->Unlock();
 	ASSERT_TRUE(heldOnce.done.Wait());
 	EXPECT_EQ(heldOnce.status.load(), B_OK);
@@ -245,8 +250,9 @@ public:
 			return;
 		}
 		handling.Raise();
-		if (waiter->ready.Wait())
-			snooze(20000); // let the waiter block on the lock
+		if (waiter->ready.Wait()) {
+			EXPECT_TRUE(WaitUntilBlocked(waiter->thread)) << "the waiter never waited for the lock";
+		}
 		Quit();
 	}
 

@@ -1,6 +1,7 @@
 // What Flatten writes: the platform's first format, byte for byte as its own releases
 // wrote it, and never a file that would read back as something else.
 
+#include "CaseNames.h"
 #include "MessageTestData.h"
 
 #include <DataIO.h>
@@ -110,7 +111,8 @@ TEST_P(MessageRewriteTest, ReproducesGenuineFileApartFromPadding)
 INSTANTIATE_TEST_SUITE_P(RealFiles, MessageRewriteTest,
 						 testing::Values("besample-scrollbarapp-FILE_TYPES.fob1-le",
 										 "besample-CDButton-FILE_TYPES-empty.fob1-le",
-										 "beos-Website_Login-wonderbrush.fob1-le"));
+										 "beos-Website_Login-wonderbrush.fob1-le"),
+						 NameOfText());
 
 struct MiniCase {
 	const char* name;
@@ -154,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
 					MiniCase{"string248", false, 244, 1, 0x0B, 1 + 4 + 1 + 2 + 248},
 					MiniCase{"string256", false, 245, 1, 0x09, 1 + 4 + 4 + 2 + 256},
 					MiniCase{"strings", false, 3, 3, 0x03, 1 + 4 + 1 + 1 + 2 + 24}),
-	[](const testing::TestParamInfo<MiniCase>& info) { return info.param.name; });
+	[](const testing::TestParamInfo<MiniCase>& caseInfo) { return caseInfo.param.name; });
 
 TEST(MessageFlattenTest, NestedMessagesAreWrittenInTheWritersFormat)
 {

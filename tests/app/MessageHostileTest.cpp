@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
 					R5({Entry(0x0F, B_RAW_TYPE, -1, 4, "n", kLong),
 						Entry(0x0F, B_RAW_TYPE, -1, 8, "n", test::FromHex("0100000002000000"))}),
 					B_BAD_VALUE}),
-	[](const testing::TestParamInfo<HostileCase>& info) { return info.param.name; });
+	[](const testing::TestParamInfo<HostileCase>& caseInfo) { return caseInfo.param.name; });
 
 // Field headers of the two-field example start at 0x44 and 0x5C, its data area at 0x74.
 INSTANTIATE_TEST_SUITE_P(
@@ -236,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
 					Patched32(Patched32(kHaiku, 0x48, B_RAW_TYPE), 0x76, 1), B_BAD_VALUE},
 		HostileCase{"FixedSizeNotAMultipleOfTheCount",
 					Patched32(Patched(kHaiku, 0x44, {0x03}), 0x4C, 4), B_BAD_VALUE}),
-	[](const testing::TestParamInfo<HostileCase>& info) { return info.param.name; });
+	[](const testing::TestParamInfo<HostileCase>& caseInfo) { return caseInfo.param.name; });
 
 // In a message of kSingle the section size is at 20, the item size at 28, the name length
 // at 32 and the name's NUL at 34. kVariable and kFixed have their count at 40; kVariable
@@ -263,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
 					Patched32(Patched32(Dano({kFixed}), 28, 0x10000), 40, 0x10000), B_BAD_VALUE},
 		HostileCase{"SameNameOtherType", Dano({kSingle, Patched(kVariable, 17, {'v'})}),
 					B_BAD_TYPE}),
-	[](const testing::TestParamInfo<HostileCase>& info) { return info.param.name; });
+	[](const testing::TestParamInfo<HostileCase>& caseInfo) { return caseInfo.param.name; });
 
 TEST(MessageHostileFixturesTest, TheTablesStartFromSoundMessages)
 {

@@ -501,9 +501,9 @@ INSTANTIATE_TEST_SUITE_P(
 					 EXPECT_STREQ(message.GetString("types", 2, NULL), "video/quicktime");
 				 }},
 		RealFile{"besample-CDButton-FILE_TYPES-empty.fob1-le", 0, {}, 1, {}, nullptr}),
-	[](const testing::TestParamInfo<RealFile>& info) {
+	[](const testing::TestParamInfo<RealFile>& caseInfo) {
 		std::string name;
-		for (const char* c = info.param.file; *c != '\0' && *c != '.'; c++)
+		for (const char* c = caseInfo.param.file; *c != '\0' && *c != '.'; c++)
 			name += isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
 		return name;
 	});

@@ -178,8 +178,8 @@ TEST(Messenger, SenderWaitingWhenTheLooperQuitsHearsNoReply)
 	} sender{messenger, BMessage()};
 	thread_id thread = spawn_thread(
 		[](void* data) -> status_t {
-			Sender* sender = (Sender*)data;
-			sender->status = sender->target.SendMessage(kAsk, &sender->reply);
+			Sender* waiting = (Sender*)data;
+			waiting->status = waiting->target.SendMessage(kAsk, &waiting->reply);
 			return B_OK;
 		},
 		"sender", B_NORMAL_PRIORITY, &sender);
@@ -401,8 +401,8 @@ TEST(Messenger, LockTargetLocksTheLooper)
 	} attempt{messenger};
 	thread_id thread = spawn_thread(
 		[](void* data) -> status_t {
-			Attempt* attempt = (Attempt*)data;
-			attempt->status = attempt->messenger.LockTargetWithTimeout(20000);
+			Attempt* trying = (Attempt*)data;
+			trying->status = trying->messenger.LockTargetWithTimeout(20000);
 			return B_OK;
 		},
 		"attempt", B_NORMAL_PRIORITY, &attempt);

@@ -2,6 +2,8 @@
 
 #include <CaseFold.h>
 
+#include "CaseNames.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 namespace {
 
 struct CompareCase {
+	const char* name;
 	const char* a;
 	const char* b;
 	int sign; // of compare_without_case(a, b)
@@ -23,31 +26,33 @@ Sign(int value)
 }
 
 const CompareCase kCases[] = {
-	{"abc", "ABC", 0},
-	{"a", "B", -1},
-	{"A", "b", -1},
-	{"Zebra", "apple", 1},
-	{"abc", "abcd", -1},
-	{"", "a", -1},
-	{"", "", 0},
-	{"IDENTIFIER_10", "identifier_9", -1},
-	{"\xc3\x89t\xc3\xa9", "\xc3\xa9T\xc3\x89", 0}, // Été, éTÉ
-	{"\xc3\x84"
+	{"SameLettersOtherCase", "abc", "ABC", 0},
+	{"SmallBeforeLaterCapital", "a", "B", -1},
+	{"CapitalBeforeLaterSmall", "A", "b", -1},
+	{"LaterCapitalAfterSmall", "Zebra", "apple", 1},
+	{"PrefixFirst", "abc", "abcd", -1},
+	{"EmptyFirst", "", "a", -1},
+	{"BothEmpty", "", "", 0},
+	{"DigitsAsCharacters", "IDENTIFIER_10", "identifier_9", -1},
+	{"AccentedLatin", "\xc3\x89t\xc3\xa9", "\xc3\xa9T\xc3\x89", 0}, // Été, éTÉ
+	{"AccentedLatinThenAscii",
+	 "\xc3\x84"
 	 "b",
 	 "\xc3\xa4"
 	 "a",
-	 1},                         // Äb, äa
-	{"\xce\xa9", "\xcf\x89", 0}, // Ω, ω
-	{"\xd0\x96", "\xd0\xb6", 0}, // Ж, ж
-	{"\xc5\x81\xc3\xb3"
+	 1},                                     // Äb, äa
+	{"Greek", "\xce\xa9", "\xcf\x89", 0},    // Ω, ω
+	{"Cyrillic", "\xd0\x96", "\xd0\xb6", 0}, // Ж, ж
+	{"Polish",
+	 "\xc5\x81\xc3\xb3"
 	 "d\xc5\xba",
 	 "\xc5\x82\xc3\x93"
 	 "D\xc5\xb9",
-	 0},                  // Łódź, łÓDŹ
-	{"z", "\xc3\xa9", 1}, // an accented letter beside its letter, before z
-	{"\xff", "a", 1},     // an invalid byte after letters
-	{"a\xff", "A\xff", 0},
-	{"\xc3", "\xc3\xa9", 1}, // a cut sequence is a byte
+	 0},                                                    // Łódź, łÓDŹ
+	{"AccentedBesideItsLetterBeforeZ", "z", "\xc3\xa9", 1}, // é beside e, before z
+	{"InvalidByteAfterLetters", "\xff", "a", 1},            // an invalid byte after letters
+	{"InvalidBytesAlike", "a\xff", "A\xff", 0},
+	{"CutSequenceIsAByte", "\xc3", "\xc3\xa9", 1}, // a cut sequence is a byte
 };
 
 class CompareWithoutCaseTest : public testing::TestWithParam<CompareCase> {};
@@ -72,7 +77,7 @@ TEST_P(CompareWithoutCaseTest, SortKeysOrderAsTheTexts)
 	EXPECT_EQ(Sign(a.compare(b)), c.sign) << c.a << " : " << c.b;
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, CompareWithoutCaseTest, testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Texts, CompareWithoutCaseTest, testing::ValuesIn(kCases), NameOfCase());
 
 TEST(SortKeyTest, KeysOfAnyBytesOrderAsTheirTexts)
 {
@@ -160,9 +165,9 @@ protected:
 };
 
 std::string
-CollationName(const testing::TestParamInfo<CollationCase>& info)
+CollationName(const testing::TestParamInfo<CollationCase>& caseInfo)
 {
-	return info.param.name;
+	return caseInfo.param.name;
 }
 
 } // namespace

@@ -155,10 +155,10 @@ TEST_P(ColumnListBorderTest, EdgeShowsTheBorder)
 }
 
 std::string
-BorderName(const testing::TestParamInfo<BorderCase>& info)
+BorderName(const testing::TestParamInfo<BorderCase>& caseInfo)
 {
 	const char* names[] = {"Plain", "Fancy", "None"};
-	return names[info.param.border];
+	return names[caseInfo.param.border];
 }
 
 const BorderCase kBorders[] = {

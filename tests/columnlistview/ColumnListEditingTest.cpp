@@ -141,8 +141,8 @@ TEST_P(EditingTableTest, EditorEndsWhereTheKeysTakeIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, EditingTableTest, testing::ValuesIn(kCases),
-						 [](const testing::TestParamInfo<EditCase>& info) {
-							 return std::string(info.param.name);
+						 [](const testing::TestParamInfo<EditCase>& caseInfo) {
+							 return std::string(caseInfo.param.name);
 						 });
 
 class ColumnListEditingTest : public ColumnListTest {};

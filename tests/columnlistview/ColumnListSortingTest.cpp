@@ -3,10 +3,12 @@
 // thread, which waits for the window's lock.
 
 #include "ColumnListTestSupport.h"
+#include "RowSorter.h"
 
 #include <OS.h>
 
 #include <atomic>
+#include <functional>
 #include <random>
 
 namespace {
@@ -51,7 +53,28 @@ public:
 	std::atomic<bool> locked{false};
 };
 
-class ColumnListSortingTest : public ColumnListTest {};
+class ColumnListSortingTest : public ColumnListTest {
+protected:
+	// How many sorts the list has asked its sorting thread for.
+	uint64 SortRequests()
+	{
+		uint64 requests = 0;
+		WithLock(fWindow, [&] { requests = BPrivate::RowSorter::Of(fList)->CountRequests(); });
+		return requests;
+	}
+
+	// Waits, with a bound, until `condition` holds.
+	static bool WaitUntil(const std::function<bool()>& condition)
+	{
+		bigtime_t deadline = system_time() + kTimeout;
+		while (!condition()) {
+			if (system_time() > deadline)
+				return false;
+			snooze(1000);
+		}
+		return true;
+	}
+};
 
 } // namespace
 
@@ -104,9 +127,13 @@ TEST_F(ColumnListSortingTest, SortWaitsForTheWindowLockOnAThreadOfItsOwn)
 			fList->AddRow(new TextRow({text}), fList->CountRows(NULL), NULL);
 	});
 	ASSERT_TRUE(fWindow->Lock());
+	BPrivate::RowSorter* sorter = BPrivate::RowSorter::Of(fList);
+	uint64 attempts = sorter->CountLockAttempts();
 	fList->SetSortColumn(column, false, true);
-	snooze(50000);
-	// While this thread holds the lock, nothing has been reordered.
+	// The sorting thread has tried for the lock, in vain: while this thread holds it,
+	// nothing has been reordered.
+	EXPECT_TRUE(WaitUntil([&] { return sorter->CountLockAttempts() > attempts; }))
+		<< "the sorting thread never tried for the window's lock";
 	EXPECT_EQ(column->thread.load(), -1);
 	EXPECT_EQ(dynamic_cast<TextRow*>(fList->RowAt(0))->Text(0), "c");
 	fWindow->Unlock();
@@ -122,9 +149,11 @@ TEST_F(ColumnListSortingTest, TitleClickWhileEditingOnlyCommits)
 	OpenList(kRows);
 	ClickCell(0, 0);
 	Type("z");
+	uint64 requests = SortRequests();
 	ClickTitle(0);
 	EXPECT_EQ(Editing().row, -1);
-	snooze(20000);
+	// The click has been handled: it asked for no sort, so none can come later.
+	EXPECT_EQ(SortRequests(), requests);
 	EXPECT_EQ(Texts(), (Table{{"z", "2"}, {"A", "3"}, {"a", "1"}, {"C", "1"}}));
 	WithLock(fWindow, [&] { EXPECT_EQ(fList->CountSortColumns(), 0); });
 }
@@ -133,8 +162,9 @@ TEST_F(ColumnListSortingTest, NoSortingWhenDisabled)
 {
 	OpenList(kRows);
 	WithLock(fWindow, [&] { fList->SetSortingEnabled(false); });
+	uint64 requests = SortRequests();
 	ClickTitle(0);
-	snooze(20000);
+	EXPECT_EQ(SortRequests(), requests);
 	EXPECT_EQ(Texts(), kRows);
 	WithLock(fWindow, [&] { EXPECT_EQ(fList->CountSortColumns(), 0); });
 }

@@ -165,9 +165,9 @@ TEST_P(StringFieldStorage, ComparesAsItsColumnComparesCopies)
 }
 
 INSTANTIATE_TEST_SUITE_P(Storage, StringFieldStorage, ::testing::Values(kOwnCopy, kInRowStorage),
-						 [](const ::testing::TestParamInfo<TextStorage>& info) {
-							 return std::string(info.param == kOwnCopy ? "OwnCopy"
-																	   : "InRowStorage");
+						 [](const ::testing::TestParamInfo<TextStorage>& caseInfo) {
+							 return std::string(caseInfo.param == kOwnCopy ? "OwnCopy"
+																		   : "InRowStorage");
 						 });
 
 // #pragma mark - fields of a row

@@ -1,15 +1,19 @@
 // main of the test programs with windows: the Qt application object must exist on the
-// main thread before any thread touches a font, and must outlive every looper. Test
-// discovery runs these programs at build time, so they pick the offscreen platform
-// themselves unless told otherwise. Each test program gets a configuration folder of its
-// own (XDG_CONFIG_HOME), emptied before each test, so that what a program remembers for
-// its next start (the editor's window settings) stays within one test.
+// main thread before any thread touches a font, and must outlive every looper, so every
+// window a test left is ended before it goes. Test discovery runs these programs at build
+// time, so they pick the offscreen platform themselves unless told otherwise. Each test
+// program gets a configuration folder of its own (XDG_CONFIG_HOME), emptied before each
+// test, so that what a program remembers for its next start (the editor's window
+// settings) stays within one test.
 
 #include <QApplication>
 #include <QtGlobal>
 
+#include "WindowsGone.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -54,6 +58,10 @@ main(int argc, char** argv)
 	{
 		QApplication application(argc, argv);
 		result = RUN_ALL_TESTS();
+		if (!QuitEveryWindow()) {
+			fprintf(stderr, "a window did not end\n");
+			result = 1;
+		}
 	}
 	if (ownFolder) {
 		std::error_code ignored;

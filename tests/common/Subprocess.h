@@ -187,6 +187,27 @@ public:
 		fOut = fErr = -1;
 	}
 
+	// Whether the process still runs, and if not how it ended; collects what it wrote so
+	// far. For the message of a test that waited in vain for it.
+	std::string State()
+	{
+		if (fPid > 0) {
+			Drain(0);
+			int status = 0;
+			if (waitpid(fPid, &status, WNOHANG) == fPid) {
+				fStatus = status;
+				fPid = -1;
+				while (Drain(50) > 0) {
+				}
+			}
+		}
+		if (fPid > 0)
+			return "still running";
+		if (WIFSIGNALED(fStatus))
+			return "ended by signal " + std::to_string(WTERMSIG(fStatus));
+		return "ended with status " + std::to_string(ExitStatus());
+	}
+
 	bool Exited() const { return WIFEXITED(fStatus); }
 	int ExitStatus() const { return WIFEXITED(fStatus) ? WEXITSTATUS(fStatus) : -1; }
 	const std::string& Stdout() const { return fStdout; }

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QString>
 
+#include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
@@ -38,8 +39,11 @@ public:
 	{
 		std::vector<std::string> environment;
 		subprocess::PassOn(&environment, "PATH");
+		// Without -noreset the server resets whenever its last client leaves: a screenshot
+		// taken before the program has connected would then make the program's connection
+		// fail ("could not connect to display") if it came during the reset.
 		if (!fServer.Start({subprocess::FindProgram("Xvfb"), "-displayfd", "1", "-screen", "0",
-							"1024x768x24", "-nolisten", "tcp"},
+							"1024x768x24", "-nolisten", "tcp", "-noreset"},
 						   environment) ||
 			!fServer.WaitForOutput("\n", 20000)) {
 			fError = "Xvfb did not start: " + fServer.Stderr();
@@ -87,6 +91,40 @@ public:
 			return QImage();
 		}
 		return QImage(QString::fromStdString(png));
+	}
+
+	// Waits at most `timeoutMilliseconds` until the screen shows `colour` at (x, y). A
+	// picture taken while a window goes away can fail: the next one is taken then. False
+	// after the timeout, with what the screen showed there in Error(). `program`, when
+	// given, has its output collected meanwhile, so that it never waits for a full pipe.
+	bool WaitForPixel(int x, int y, QRgb colour, long timeoutMilliseconds,
+					  subprocess::Process* program = NULL)
+	{
+		long deadline = subprocess::NowMilliseconds() + timeoutMilliseconds;
+		while (true) {
+			if (program != NULL)
+				program->Drain(0);
+			QImage screen = Screenshot();
+			if (!screen.isNull() && screen.valid(x, y)) {
+				QRgb seen = screen.pixel(x, y);
+				if (seen == colour)
+					return true;
+				char text[96];
+				snprintf(text, sizeof(text), "at (%d, %d) the screen shows %08x, not %08x", x, y,
+						 (unsigned)seen, (unsigned)colour);
+				fError = text;
+			}
+			if (subprocess::NowMilliseconds() > deadline)
+				return false;
+			usleep(100000);
+		}
+	}
+
+	// Whether the server still runs, and what it wrote: for the message of a test whose
+	// program found no screen.
+	std::string State()
+	{
+		return "the X server on " + fDisplay + " is " + fServer.State() + ": " + fServer.Stderr();
 	}
 
 	const std::string& Display() const { return fDisplay; }

@@ -2,7 +2,8 @@
 # --install`, `cpack`, update-mime-database and xdg-mime on it, each into a temporary
 # folder of its own.
 
-if(TARGET ProgramResourcesTest)
+# The editor and its resource tool exist where the windowed kit is built.
+if(CORVAX_WITH_WINDOWS)
 	target_compile_definitions(ProgramResourcesTest PRIVATE
 		CORVAX_ICON_FOLDER="${CORVAX_ICON_FOLDER}")
 endif()
@@ -17,8 +18,8 @@ set(program_definitions
 	CORVAX_SOURCE_FOLDER="${PROJECT_SOURCE_DIR}"
 	CORVAX_CXX_COMPILER="${CMAKE_CXX_COMPILER}"
 	CORVAX_QT_LEAK_SUPPRESSIONS="${CMAKE_CURRENT_SOURCE_DIR}/lsan-qt.supp")
-set(program_dependencies corvax-send qvr-hello corvax-demo)
-if(TARGET CorvaxLanguageManager)
+set(program_dependencies corvax-send qvr-hello corvax-demo corvax-lang)
+if(CORVAX_WITH_WINDOWS)
 	list(APPEND program_definitions
 		CORVAX_EDITOR_PROGRAM="$<TARGET_FILE:CorvaxLanguageManager>"
 		CORVAX_PROGRAM_RESOURCES="$<TARGET_FILE:program-resources>"
@@ -26,10 +27,7 @@ if(TARGET CorvaxLanguageManager)
 		CORVAX_DESKTOP_FOLDER="${CORVAX_DESKTOP_SOURCE}")
 	list(APPEND program_dependencies CorvaxLanguageManager program-resources)
 endif()
-if(TARGET corvax-lang)
-	list(APPEND program_definitions CORVAX_LANG_PROGRAM="$<TARGET_FILE:corvax-lang>")
-	list(APPEND program_dependencies corvax-lang)
-endif()
+list(APPEND program_definitions CORVAX_LANG_PROGRAM="$<TARGET_FILE:corvax-lang>")
 # A client built against an installed copy from a sanitizer build links that build's
 # sanitizer too.
 set(client_flags "")
@@ -39,6 +37,6 @@ elseif(CORVAX_TSAN)
 	set(client_flags "-fsanitize=thread")
 endif()
 list(APPEND program_definitions CORVAX_CLIENT_FLAGS="${client_flags}")
-corvax_add_tests(desktop LIBS kit_storage DEPENDS ${program_dependencies}
+corvax_add_tests(desktop LIBS kit_app DEPENDS ${program_dependencies}
 	DEFINITIONS ${program_definitions})
 

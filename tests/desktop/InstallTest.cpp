@@ -382,14 +382,19 @@ TEST(DebianPackage, BuildsWithItsDependenciesAndKeepsTheEditorsResources)
 		GTEST_SKIP() << "corvax-language-manager is installed on this machine already";
 	std::vector<std::string> aptEnvironment = environment;
 	aptEnvironment.push_back("DEBIAN_FRONTEND=noninteractive");
-	ASSERT_TRUE(Runs({apt, "install", "-y", "--no-install-recommends", deb}, aptEnvironment));
+	// Another program may hold the package manager's lock for a while (an update, another
+	// install): apt waits for it rather than failing at once.
+	const std::string lockTimeout = "DPkg::Lock::Timeout=120";
+	ASSERT_TRUE(Runs({apt, "-o", lockTimeout, "install", "-y", "--no-install-recommends", deb},
+					 aptEnvironment));
 	std::string version;
 	EXPECT_TRUE(Runs({"/usr/bin/CorvaxLanguageManager", "--version"}, environment, &version));
 	EXPECT_EQ(version, "CorvaxLanguageManager (Corvax Language Manager) 1.1\n");
 	ExpectTheEditorsResources("/usr/bin/CorvaxLanguageManager");
 	ExpectSingleLaunch("/usr/bin/CorvaxLanguageManager", "/usr/bin/corvax-send", environment,
 					   folder);
-	EXPECT_TRUE(Runs({apt, "purge", "-y", "corvax-language-manager"}, aptEnvironment));
+	EXPECT_TRUE(
+		Runs({apt, "-o", lockTimeout, "purge", "-y", "corvax-language-manager"}, aptEnvironment));
 }
 
 #endif // CORVAX_EDITOR_PROGRAM

@@ -1,6 +1,7 @@
 // The About box: its window and views where they belong, the version label placed after
 // names of every width, the band and the icon as a frame shows them (the icon's
-// transparent pixels letting the band and the panel grey through), and the close box.
+// transparent pixels letting the band and the panel grey through), the close box, and
+// the keys that close it too.
 // No application object runs here, so the box finds no icon of its own: the band alone.
 
 #include <AboutWindow.h>
@@ -179,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
 					  Name{"WiderThanTheLabel", "Corvax Language Manager Pro", false},
 					  Name{"LeavesTheVersionNoWidth", "Corvax Language Manager with a longer name",
 						   true}),
-	[](const ::testing::TestParamInfo<Name>& info) { return info.param.name; });
+	[](const ::testing::TestParamInfo<Name>& caseInfo) { return caseInfo.param.name; });
 
 // Bounds of the dark pixels in a part of a frame.
 struct Ink {
@@ -282,5 +283,51 @@ TEST_F(AboutWindowTest, CloseBoxEndsTheBoxAndANewOneOpensAfterIt)
 	}
 	EXPECT_EQ(fDisplay.ShownTitles().size(), 2u);
 }
+
+struct AboutKey {
+	const char* name;
+	char byte;
+	int32 modifiers;
+	bool closes;
+};
+
+void
+PrintTo(const AboutKey& key, std::ostream* out)
+{
+	*out << key.name;
+}
+
+class AboutWindowKeys : public AboutWindowTest, public testing::WithParamInterface<AboutKey> {};
+
+// Escape and Enter close the box as its close box does; other keys leave it. Whether a key
+// was handled is known once a message sent after it comes back answered.
+TEST_P(AboutWindowKeys, EscapeAndEnterCloseTheBox)
+{
+	AboutWindow* about = new AboutWindow("Keys");
+	int32 token = -1;
+	ASSERT_FALSE(ShowAndDraw(about, &token).isNull());
+	BMessenger box(about);
+	ASSERT_EQ(fDisplay.PressKey(token, GetParam().byte, GetParam().modifiers), B_OK);
+	if (GetParam().closes) {
+		EXPECT_TRUE(fDisplay.WaitForWindowGone(token, kTimeout));
+		EXPECT_TRUE(WaitForNoWindows()) << "the box destroyed itself";
+		return;
+	}
+	BMessage ping('pING');
+	BMessage reply;
+	ASSERT_EQ(box.SendMessage(&ping, &reply, kTimeout, kTimeout), B_OK);
+	// The quit request the key would have posted comes before a second answer.
+	ASSERT_EQ(box.SendMessage(&ping, &reply, kTimeout, kTimeout), B_OK);
+	EXPECT_TRUE(box.IsValid()) << "still open";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+	Keys, AboutWindowKeys,
+	testing::Values(AboutKey{"Escape", B_ESCAPE, 0, true}, AboutKey{"Enter", B_ENTER, 0, true},
+					AboutKey{"Space", B_SPACE, 0, false}, AboutKey{"Letter", 'q', 0, false},
+					AboutKey{"CommandEnter", B_ENTER, B_COMMAND_KEY | B_CONTROL_KEY, false}),
+	[](const testing::TestParamInfo<AboutKey>& caseInfo) {
+		return std::string(caseInfo.param.name);
+	});
 
 } // namespace

@@ -13,6 +13,8 @@
 
 #include <QImage>
 
+#include "WindowsGone.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -35,6 +37,7 @@ protected:
 	{
 		CloseBoxes();
 		EXPECT_TRUE(WaitForNoWindows());
+		EXPECT_TRUE(QuitEveryWindow()) << "a window did not end";
 		BPrivate::Display::SetCurrent(NULL);
 	}
 

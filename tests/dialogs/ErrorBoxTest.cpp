@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
 		Labels{"EmptyRight", "", "", "", {"rightB"}},
 		Labels{"TwoButtons", "OK", "Cancel", "", {"rightB", "middleB"}},
 		Labels{"ThreeButtons", "Save", "Don't save", "Cancel", {"rightB", "middleB", "leftB"}}),
-	[](const ::testing::TestParamInfo<Labels>& info) { return info.param.name; });
+	[](const ::testing::TestParamInfo<Labels>& caseInfo) { return caseInfo.param.name; });
 
 TEST_F(ErrorBoxTest, WindowTitleTextAndPlaceAreAsGiven)
 {
@@ -176,7 +176,9 @@ TEST_F(ErrorBoxTest, WindowTitleTextAndPlaceAreAsGiven)
 TEST_F(ErrorBoxTest, BoxWithoutGoStaysHidden)
 {
 	ErrorBox* box = new ErrorBox(SIGNAL_RED, "Never shown", "Text", "OK", "", "");
-	EXPECT_EQ(fDisplay.WaitForWindow("Never shown", 100000), -1);
+	// Without a thread of its own nothing can show it later: what is not shown now never is.
+	EXPECT_LT(box->Thread(), 0);
+	EXPECT_EQ(fDisplay.WaitForWindow("Never shown", 0), -1);
 	EXPECT_TRUE(fDisplay.ShownTitles().empty());
 	ASSERT_TRUE(box->Lock());
 	EXPECT_TRUE(box->IsHidden());
@@ -222,8 +224,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, ErrorBoxStripe,
 										   Stripe{SIGNAL_GREEN, make_color(94, 184, 94)},
 										   Stripe{0, make_color(184, 184, 184)},
 										   Stripe{7, make_color(184, 184, 184)}),
-						 [](const ::testing::TestParamInfo<Stripe>& info) {
-							 return std::string(kStripeNames[info.index]);
+						 [](const ::testing::TestParamInfo<Stripe>& caseInfo) {
+							 return std::string(kStripeNames[caseInfo.index]);
 						 });
 
 struct Choice {
@@ -253,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
 	Buttons, ErrorBoxChoice,
 	::testing::Values(Choice{"ClickRight", "rightB", 0}, Choice{"ClickMiddle", "middleB", 1},
 					  Choice{"ClickLeft", "leftB", 2}, Choice{"EnterIsRight", NULL, 0}),
-	[](const ::testing::TestParamInfo<Choice>& info) { return info.param.name; });
+	[](const ::testing::TestParamInfo<Choice>& caseInfo) { return caseInfo.param.name; });
 
 struct Shortcuts {
 	const char* name;
@@ -283,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
 					  Shortcuts{"MiddleBeforeRight", {{0, 'x'}, {1, 'x'}}, 'x', 1},
 					  Shortcuts{"ButtonNotCreated", {{1, 'm'}}, 'm', 1},
 					  Shortcuts{"LaterCallReplaces", {{0, 'a'}, {0, 'b'}}, 'b', 0}),
-	[](const ::testing::TestParamInfo<Shortcuts>& info) { return info.param.name; });
+	[](const ::testing::TestParamInfo<Shortcuts>& caseInfo) { return caseInfo.param.name; });
 
 // Keys that are no shortcut leave the box waiting: a later click still decides.
 TEST_F(ErrorBoxTest, OtherKeysChooseNothing)
@@ -292,11 +294,18 @@ TEST_F(ErrorBoxTest, OtherKeysChooseNothing)
 	box->SetShortcut(0, 'o');
 	box->SetShortcut(7, 'q');
 	box->SetShortcut(-1, 'w');
+	BMessenger messenger(box);
 	int32 token = Go(box, "Waiting");
 	ASSERT_GE(token, 0);
 	for (char key : {'p', 'q', 'w', ' ', '\0', 'O'})
 		fDisplay.PressKey(token, key);
-	EXPECT_EQ(fGo.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+	// The box has handled the keys, and a key that chose would have ended it then.
+	BMessage ping('pING');
+	BMessage reply;
+	ASSERT_EQ(messenger.SendMessage(&ping, &reply, kTimeout, kTimeout), B_OK);
+	ASSERT_EQ(messenger.LockTarget(), true) << "the box ended";
+	box->Unlock();
+	EXPECT_EQ(fGo.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
 	BPoint middle = Middle(box, "middleB");
 	fDisplay.Click(token, middle);
 	EXPECT_EQ(Result(), 1);

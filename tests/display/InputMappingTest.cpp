@@ -128,8 +128,8 @@ TEST_P(KeyMapping, GivesTheKitsFields)
 }
 
 INSTANTIATE_TEST_SUITE_P(QtKeys, KeyMapping, testing::ValuesIn(kKeyCases),
-						 [](const testing::TestParamInfo<KeyCase>& info) {
-							 return std::string(info.param.name);
+						 [](const testing::TestParamInfo<KeyCase>& caseInfo) {
+							 return std::string(caseInfo.param.name);
 						 });
 
 
@@ -228,8 +228,8 @@ TEST_P(MouseMapping, GivesTheKitsFields)
 }
 
 INSTANTIATE_TEST_SUITE_P(QtMouse, MouseMapping, testing::ValuesIn(kMouseCases),
-						 [](const testing::TestParamInfo<MouseCase>& info) {
-							 return std::string(info.param.name);
+						 [](const testing::TestParamInfo<MouseCase>& caseInfo) {
+							 return std::string(caseInfo.param.name);
 						 });
 
 

@@ -6,6 +6,7 @@
 // events are what these tests drive.)
 
 #include "MessageRecorder.h"
+#include "QtEvents.h"
 
 #include <EntryRef.h>
 #include <InterfaceDefs.h>
@@ -30,20 +31,6 @@
 using namespace BPrivate;
 
 namespace {
-
-bool
-ProcessUntil(const std::function<bool()>& condition, int timeoutMilliseconds = 5000)
-{
-	QElapsedTimer timer;
-	timer.start();
-	while (!condition()) {
-		if (timer.elapsed() > timeoutMilliseconds)
-			return false;
-		QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-		usleep(200);
-	}
-	return true;
-}
 
 class QtDisplayDropTest : public testing::Test {
 protected:

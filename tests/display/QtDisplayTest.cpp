@@ -4,6 +4,8 @@
 // loopers stop).
 
 #include "MessageRecorder.h"
+#include "QtEvents.h"
+#include "Watchdog.h"
 
 #include <FrameSlot.h>
 #include <InterfaceDefs.h>
@@ -33,21 +35,6 @@
 using namespace BPrivate;
 
 namespace {
-
-bool
-ProcessUntil(const std::function<bool()>& condition, int timeoutMilliseconds = 5000)
-{
-	QElapsedTimer timer;
-	timer.start();
-	while (!condition()) {
-		if (timer.elapsed() > timeoutMilliseconds)
-			return false;
-		QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-		usleep(200);
-	}
-	return true;
-}
-
 
 QImage
 Filled(int width, int height, QRgb colour)
@@ -162,7 +149,7 @@ TEST_F(QtDisplayTest, FramesReplaceEachOtherWhileTheMainThreadIsBusy)
 {
 	QWindow* window = ShowWindow(1);
 	ASSERT_NE(window, nullptr);
-	ProcessUntil([] { return false; }, 50);
+	ASSERT_TRUE(ProcessPosted());
 	uint64 blits = fDisplay->CountBlits(1);
 
 	// The main thread handles no event while the window thread presents 100 frames.
@@ -172,7 +159,8 @@ TEST_F(QtDisplayTest, FramesReplaceEachOtherWhileTheMainThreadIsBusy)
 	});
 	presenter.join();
 
-	ProcessUntil([] { return false; }, 100);
+	// Every blit the frames asked for has been posted by now, and has run after this.
+	ASSERT_TRUE(ProcessPosted());
 	EXPECT_EQ(fDisplay->CountBlits(1), blits + 1) << "one blit, of the latest frame";
 	EXPECT_EQ(Grab(window).pixel(50, 50), qRgb(100, 0, 100));
 }
@@ -184,7 +172,7 @@ TEST_F(QtDisplayTest, CloseBoxPostsQuitRequestedAndKeepsTheWindow)
 	ASSERT_NE(window, nullptr);
 	window->close();
 	ASSERT_TRUE(fRecorder->WaitFor(B_QUIT_REQUESTED, NULL));
-	ProcessUntil([] { return false; }, 20);
+	ASSERT_TRUE(ProcessPosted());
 	EXPECT_EQ(fDisplay->WindowFor(1), window);
 	EXPECT_TRUE(window->isVisible());
 }
@@ -231,7 +219,9 @@ TEST_F(QtDisplayTest, InputGoesToTheWindowWithThatTokenOnly)
 	fDisplay->PostToWindow(1, new BMessage('late'));
 	fDisplay->Present(1, Filled(200, 100, qRgb(1, 2, 3)), BRect(0, 0, 199, 99));
 	ProcessUntil([&] { return fDisplay->WindowFor(1) == NULL; });
-	EXPECT_FALSE(fRecorder->WaitFor('late', NULL, 0, 50000));
+	ASSERT_TRUE(ProcessPosted());
+	ASSERT_TRUE(fRecorder->Sync());
+	EXPECT_EQ(fRecorder->Count('late'), 0);
 }
 
 
@@ -339,7 +329,15 @@ TEST_F(QtDisplayTest, ABlockingCallFailsWhenTheDisplayCloses)
 		BString text;
 		return fDisplay->GetClipboardText(&text);
 	});
-	EXPECT_EQ(answer.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+	// The call is waiting for the main thread.
+	QElapsedTimer timer;
+	timer.start();
+	while (fDisplay->CountPendingCalls() == 0 &&
+		   answer.wait_for(std::chrono::milliseconds(1)) == std::future_status::timeout &&
+		   timer.elapsed() < 5000) {
+	}
+	EXPECT_EQ(fDisplay->CountPendingCalls(), 1u);
+	EXPECT_EQ(answer.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
 	fDisplay->Close(std::function<void()>());
 	ASSERT_EQ(answer.wait_for(std::chrono::seconds(5)), std::future_status::ready);
 	EXPECT_NE(answer.get(), B_OK);
@@ -375,17 +373,30 @@ TEST_F(QtDisplayTest, EventsKeepFlowingWhileTheLoopersStop)
 
 TEST_F(QtDisplayTest, EventLoopEndsWhenAskedFromAnyThread)
 {
+	// Asked once the loop runs: the loop itself says when it does.
+	auto running = std::make_shared<std::promise<void>>();
+	std::future<void> started = running->get_future();
+	QMetaObject::invokeMethod(
+		QCoreApplication::instance(), [running] { running->set_value(); }, Qt::QueuedConnection);
 	std::thread quitter([&] {
-		usleep(20000);
-		fDisplay->QuitEventLoop();
+		if (started.wait_for(std::chrono::seconds(10)) == std::future_status::ready)
+			fDisplay->QuitEventLoop();
 	});
-	fDisplay->RunEventLoop();
+	{
+		Watchdog watchdog("the event loop asked to end from another thread",
+						  std::chrono::milliseconds(10000), [] { QCoreApplication::exit(1); });
+		fDisplay->RunEventLoop();
+	}
 	quitter.join();
 
 	// Asked before it runs, the loop returns at once.
 	QtDisplay other;
 	other.QuitEventLoop();
-	other.RunEventLoop();
+	{
+		Watchdog watchdog("the event loop asked to end before it ran",
+						  std::chrono::milliseconds(10000), [] { QCoreApplication::exit(1); });
+		other.RunEventLoop();
+	}
 	SUCCEED();
 }
 

@@ -58,25 +58,6 @@ protected:
 		return screen;
 	}
 
-	// Waits at most `timeoutMilliseconds` until the screen shows `colour` at (x, y).
-	bool WaitForPixel(int x, int y, QRgb colour, long timeoutMilliseconds)
-	{
-		long deadline = subprocess::NowMilliseconds() + timeoutMilliseconds;
-		while (true) {
-			QImage screen = Screenshot();
-			if (screen.isNull())
-				return false;
-			if (screen.pixel(x, y) == colour)
-				return true;
-			if (subprocess::NowMilliseconds() > deadline) {
-				ADD_FAILURE() << "at (" << x << ", " << y << ") the screen shows " << std::hex
-							  << screen.pixel(x, y) << ", not " << colour;
-				return false;
-			}
-			usleep(100000);
-		}
-	}
-
 	XvfbServer fServer;
 	subprocess::Process fProgram;
 	std::string fDisplay;
@@ -94,7 +75,9 @@ TEST_F(XvfbClick, AClickOnTheButtonReachesTheProgram)
 	ASSERT_TRUE(fProgram.WaitForOutput("shown\n", 30000)) << fProgram.Stderr();
 
 	// The window's frame is where the program put it, its button in it.
-	ASSERT_TRUE(WaitForPixel(kButtonX, kButtonY, kButtonColour, 15000)) << fProgram.Stderr();
+	ASSERT_TRUE(fServer.WaitForPixel(kButtonX, kButtonY, kButtonColour, 15000, &fProgram))
+		<< fServer.Error() << "\n"
+		<< fProgram.Stderr();
 	EXPECT_EQ(Screenshot().pixel(kPanelX, kPanelY), kPanelColour);
 
 	std::string errors;

@@ -129,8 +129,8 @@ TEST_P(AppAboutSender, EachRequestOpensANewBoxWithTheProgramsTexts)
 INSTANTIATE_TEST_SUITE_P(Senders, AppAboutSender,
 						 ::testing::Values(Sender{"PostedByAnySender", false},
 										   Sender{"FileMenuShortcut", true}),
-						 [](const ::testing::TestParamInfo<Sender>& info) {
-							 return info.param.name;
+						 [](const ::testing::TestParamInfo<Sender>& caseInfo) {
+							 return caseInfo.param.name;
 						 });
 
 } // namespace

@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
 					  CommandCase{"ImportHeader", 'EW07', false, "Select C Header File", 2},
 					  CommandCase{"SaveIntoApp", 'EW08', true, "Select Application", 3},
 					  CommandCase{"Synchronize", 'EW09', false, "Select Latest File", 3}),
-	[](const ::testing::TestParamInfo<CommandCase>& info) { return info.param.name; });
+	[](const ::testing::TestParamInfo<CommandCase>& caseInfo) { return caseInfo.param.name; });
 
 class AppCommandsTest : public AppTest {};
 
@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
 					 }},
 		IgnoredReply{"NoRefs", [](const TemporaryFolder&) { return BMessage(B_REFS_RECEIVED); }},
 		IgnoredReply{"Cancel", [](const TemporaryFolder&) { return BMessage(B_CANCEL); }}),
-	[](const ::testing::TestParamInfo<IgnoredReply>& info) { return info.param.name; });
+	[](const ::testing::TestParamInfo<IgnoredReply>& caseInfo) { return caseInfo.param.name; });
 
 TEST_F(AppCommandsTest, LinkIsFollowedToItsFile)
 {

@@ -101,8 +101,8 @@ TEST_P(AppMessageFileSave, WritesTheLanguageMessageAndSaysWhere)
 INSTANTIATE_TEST_SUITE_P(Commands, AppMessageFileSave,
 						 ::testing::Values(SaveCommand{"SaveFile", MSG_SAVE_FILE},
 										   SaveCommand{"SaveMessageFile", MSG_SAVE_MESSAGE_FILE}),
-						 [](const ::testing::TestParamInfo<SaveCommand>& info) {
-							 return info.param.name;
+						 [](const ::testing::TestParamInfo<SaveCommand>& caseInfo) {
+							 return caseInfo.param.name;
 						 });
 
 TEST_F(AppMessageFileTest, EmptyListRoundTripsAsMessageWithoutFields)
@@ -152,7 +152,8 @@ TEST_F(AppMessageFileTest, FileWithoutMessageLeavesTheListEmpty)
 		ASSERT_TRUE(SyncApp());
 		EXPECT_TRUE(Current().empty()) << path;
 	}
-	EXPECT_EQ(fDisplay.WaitForWindow(MESSAGE_FILE_WRITE_ERROR_TITLE, 100000), -1);
+	// The application has handled the files: a box it showed for them would be up.
+	EXPECT_EQ(fDisplay.WaitForWindow(MESSAGE_FILE_WRITE_ERROR_TITLE, 0), -1);
 	EXPECT_EQ(fDisplay.Windows().size(), 1u) << "no box";
 	WithEditorLocked([&] {
 		char* language = fEditor->GetLanguageName();
@@ -192,8 +193,8 @@ INSTANTIATE_TEST_SUITE_P(Names, AppRefusedSaveName,
 										   RefusedName{"Parent", "../escaped"},
 										   RefusedName{"Subfolder", "sub/file"},
 										   RefusedName{"Absolute", "/tmp/escaped"}),
-						 [](const ::testing::TestParamInfo<RefusedName>& info) {
-							 return info.param.name;
+						 [](const ::testing::TestParamInfo<RefusedName>& caseInfo) {
+							 return caseInfo.param.name;
 						 });
 
 struct UnusableReply {
@@ -232,8 +233,8 @@ INSTANTIATE_TEST_SUITE_P(Replies, AppUnusableSaveReply,
 										   UnusableReply{"NoDirectory", false, true, false},
 										   UnusableReply{"NoName", true, false, false},
 										   UnusableReply{"UnsetDirectory", true, true, true}),
-						 [](const ::testing::TestParamInfo<UnusableReply>& info) {
-							 return info.param.name;
+						 [](const ::testing::TestParamInfo<UnusableReply>& caseInfo) {
+							 return caseInfo.param.name;
 						 });
 
 struct FailedWrite {
@@ -271,8 +272,8 @@ INSTANTIATE_TEST_SUITE_P(Targets, AppFailedMessageFileWrite,
 													   "The file may not be written."},
 										   FailedWrite{"DirectoryInTheRoot", "/", "proc", "/proc",
 													   "The name is a folder's."}),
-						 [](const ::testing::TestParamInfo<FailedWrite>& info) {
-							 return info.param.name;
+						 [](const ::testing::TestParamInfo<FailedWrite>& caseInfo) {
+							 return caseInfo.param.name;
 						 });
 
 TEST_F(AppMessageFileTest, ErrorBoxIsRedWithOneOkButton)

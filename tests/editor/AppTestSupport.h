@@ -24,6 +24,7 @@
 
 #include "EditorTestSupport.h"
 #include "TestFiles.h"
+#include "WindowsGone.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,7 @@ protected:
 		if (fEnded)
 			delete fApp;
 		fApp = NULL;
+		EXPECT_TRUE(QuitEveryWindow()) << "a window did not end";
 		BPrivate::Display::SetCurrent(NULL);
 	}
 

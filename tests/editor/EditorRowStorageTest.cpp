@@ -123,8 +123,8 @@ TEST_P(EditorRowTextChange, LeavesTheOtherTextAsItWas)
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, EditorRowTextChange, ::testing::ValuesIn(kChanges),
-						 [](const ::testing::TestParamInfo<TextChange>& info) {
-							 return std::string(info.param.name);
+						 [](const ::testing::TestParamInfo<TextChange>& caseInfo) {
+							 return std::string(caseInfo.param.name);
 						 });
 
 class EditorRowListTest : public EditorTest {};

@@ -76,8 +76,14 @@ protected:
 		EXPECT_TRUE(Sync(fEditor));
 	}
 
-	// A menu shortcut as the screen sends it: Ctrl gives Command and Control.
-	void Shortcut(char letter) { Press(letter, B_COMMAND_KEY | B_CONTROL_KEY); }
+	// A menu shortcut as the screen sends it: Ctrl gives Command and Control. The menu item
+	// posts its command while the window handles the key, so the command may come after
+	// the first answered ping: a second one comes after it.
+	void Shortcut(char letter, int32 modifiers = 0)
+	{
+		Press(letter, B_COMMAND_KEY | B_CONTROL_KEY | modifiers);
+		EXPECT_TRUE(Sync(fEditor));
+	}
 
 	void Type(const char* text)
 	{

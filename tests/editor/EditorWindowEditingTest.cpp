@@ -157,6 +157,46 @@ TEST_F(EditorWindowEditingTest, CloseBoxLeavesTheWindowOpen)
 
 } // namespace
 
+// A new reference replaces the old one in every row, also where both have the same label:
+// the rows of a window that has not drawn them read their texts in the reference's own
+// storage, and the old reference is gone once the new one is set.
+TEST_F(EditorWindowEditingTest, ANewReferenceWithTheSameLabelsReplacesTheOld)
+{
+	EditorWindow* editor = MakeWindow<EditorWindow>();
+	ASSERT_TRUE(editor->Lock());
+	editor->AddToList("HELLO", "Bonjour");
+	editor->AddToList("BYE", "Au revoir");
+	ReferenceLanguage* german = new ReferenceLanguage("German");
+	german->Add("HELLO", "Hallo");
+	german->Add("BYE", "Tschüss");
+	editor->SetReference(german);
+	ReferenceLanguage* dutch = new ReferenceLanguage("Dutch");
+	dutch->Add("HELLO", "Hallo");
+	editor->SetReference(dutch); // German goes
+	const char* hello = editor->GetReferenceAt(0);
+	EXPECT_STREQ(hello != NULL ? hello : "(none)", "Hallo");
+	EXPECT_EQ(editor->GetReferenceAt(1), (const char*)NULL);
+	editor->Unlock();
+}
+
+// The window goes with an item's edit open: closing the list commits the edit, after the
+// window's reference and queue are gone, and reaches neither (a sanitizer build sees it).
+TEST_F(EditorWindowEditingTest, QuittingWithAnItemEditOpenTouchesNoReferenceThatIsGone)
+{
+	OpenEditor({{"A", "1"}, {"B", "2"}});
+	ReferenceLanguage* reference = new ReferenceLanguage("English");
+	reference->Add("C", "third");
+	WithLock(fEditor, [&] { fEditor->SetReference(reference); });
+	ClickCell(1, 0);
+	SelectAllInEditor();
+	Type("C");
+	ASSERT_TRUE(Editing());
+	BMessenger window(fEditor);
+	ASSERT_TRUE(fEditor->Lock());
+	fEditor->Quit();
+	EXPECT_FALSE(window.IsValid());
+}
+
 // The reference column follows an item changed in place: the row shows the reference
 // label of its new item (none where the reference lacks it); a changed label keeps it.
 TEST_F(EditorWindowEditingTest, EditedItemShowsTheReferenceOfItsNewItem)

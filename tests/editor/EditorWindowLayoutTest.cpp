@@ -121,6 +121,12 @@ TEST_F(EditorWindowLayoutTest, MenuBarHoldsFileAndItemMenus)
 	ExpectMenu(bar, 1, "Item",
 			   {{"New", 'EW00', 'N'},
 				{"Delete", 'EW01', 'D'},
+				// Appended: the translator's queue, then several languages side by side.
+				{NULL, 0, 0},
+				{"Find...", 'EW10', 'F'},
+				{"Show Unfinished Only", 'EW11', 'U'},
+				{"Next Unfinished", 'EW12', 'J'},
+				{"Next Problem", 'EW13', 'J', B_COMMAND_KEY | B_SHIFT_KEY},
 				{NULL, 0, 0},
 				{"Reference Language...", 'EW22', 0},
 				{"No Reference", 'EW23', 0}});

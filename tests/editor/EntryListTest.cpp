@@ -150,8 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
 					  SlotText{"abc", 0}, SlotText{"", 0}, SlotText{"99", 99},
 					  SlotText{"123456789012345678901234567890", 2147483647},
 					  SlotText{"-123456789012345678901234567890", -2147483647L - 1}),
-	[](const ::testing::TestParamInfo<SlotText>& info) {
-		return std::string(kEntryListSlotTextNames[info.index]);
+	[](const ::testing::TestParamInfo<SlotText>& caseInfo) {
+		return std::string(kEntryListSlotTextNames[caseInfo.index]);
 	});
 
 TEST(CorvaxEditorRowTest, HoldsItemAndLabelInTwoEditableStringFields)

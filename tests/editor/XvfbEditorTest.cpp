@@ -210,7 +210,7 @@ TEST_F(XvfbEditor, OpenResourceThroughThePanelEditAndSaveBack)
 	long deadline = subprocess::NowMilliseconds() + 15000;
 	BMessage saved;
 	do {
-		usleep(100000);
+		fProgram.Drain(100);
 		saved = ReadLanguage(path, &name);
 	} while ((saved.FindString("HELLO", &label) != B_OK || strcmp(label, kEditedLabel) != 0) &&
 			 subprocess::NowMilliseconds() < deadline);

@@ -143,7 +143,7 @@ TEST_F(XvfbLaunch, SecondLaunchOpensItsFileInTheFirstAndASentSaveReplyWritesIt)
 		if (file.InitCheck() == B_OK && written.Unflatten(&file) == B_OK &&
 			written.FindString("BYE", &label) == B_OK)
 			break;
-		usleep(100000);
+		fProgram.Drain(100);
 	} while (subprocess::NowMilliseconds() < deadline);
 	ASSERT_EQ(written.FindString("HELLO", &label), B_OK) << fProgram.Stderr();
 	EXPECT_STREQ(label, "Hello");
@@ -283,8 +283,8 @@ TEST_P(XvfbActivation, SecondStartRaisesTheRunningEditorAndOffersEveryFile)
 INSTANTIATE_TEST_SUITE_P(Starts, XvfbActivation,
 						 testing::Values(ActivationCase{"FromATerminal", NULL},
 										 ActivationCase{"FromALauncher", "corvax-test-launch-1"}),
-						 [](const testing::TestParamInfo<ActivationCase>& info) {
-							 return std::string(info.param.name);
+						 [](const testing::TestParamInfo<ActivationCase>& caseInfo) {
+							 return std::string(caseInfo.param.name);
 						 });
 
 } // namespace

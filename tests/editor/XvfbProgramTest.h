@@ -50,6 +50,9 @@ protected:
 	{
 		long deadline = subprocess::NowMilliseconds() + milliseconds;
 		while (true) {
+			// What the program writes meanwhile is kept (for the messages), so that it
+			// never waits for a full pipe.
+			fProgram.Drain(0);
 			QImage screen = fServer.Screenshot();
 			bool late = subprocess::NowMilliseconds() > deadline;
 			if (screen.isNull() && late)
@@ -68,7 +71,8 @@ protected:
 			[](const QImage& screen) { return screen.pixel(EditorPanelPoint()) == kPanelGrey; },
 			30000);
 		EXPECT_EQ(shown.pixel(EditorPanelPoint()), kPanelGrey)
-			<< "the editor is not shown: " << fProgram.Stderr();
+			<< "the editor is not shown; the program is " << fProgram.State() << ": "
+			<< fProgram.Stderr() << "; " << fServer.State();
 		return shown;
 	}
 

@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
 					  LayoutCase{"Cmap8Odd", B_CMAP8, 5, 8}, LayoutCase{"Rgba32", B_RGBA32, 5, 20},
 					  LayoutCase{"Rgb32", B_RGB32, 3, 12}, LayoutCase{"Rgb24", B_RGB24, 3, 12},
 					  LayoutCase{"Gray8", B_GRAY8, 6, 8}),
-	[](const ::testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
+	[](const ::testing::TestParamInfo<LayoutCase>& caseInfo) { return caseInfo.param.name; });
 
 TEST(BitmapTest, UnreasonableBoundsGiveNoPixels)
 {

@@ -123,14 +123,14 @@ TEST_F(ButtonWindowTest, DisabledButtonSendsNothing)
 
 TEST_F(ButtonWindowTest, TargetGetsTheMessageInsteadOfTheWindow)
 {
-	MessageCounter* counter = new MessageCounter;
+	MessageRecorder* counter = new MessageRecorder("counter");
+	counter->Run();
 	WithLock(fWindow, [&] { EXPECT_EQ(fButton->SetTarget(counter), B_OK); });
 	fDisplay.Click(Token(fWindow), BPoint(60, 25));
 	EXPECT_TRUE(counter->WaitFor('push'));
 	ASSERT_TRUE(Sync(fWindow));
 	WithLock(fWindow, [this] { EXPECT_EQ(fWindow->pushes, 0); });
-	counter->Lock();
-	counter->Quit();
+	counter->Stop();
 }
 
 TEST_F(ButtonWindowTest, DefaultButtonHasAHeavierFrame)

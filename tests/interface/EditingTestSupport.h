@@ -11,9 +11,6 @@
 
 #include "WindowTestSupport.h"
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -164,65 +161,6 @@ protected:
 
 	BWindow* fWindow = NULL;
 	BView* fPanel = NULL;
-};
-
-// A looper of its own that keeps a copy of every message it gets, for checking what a
-// control or a menu item sent and with which fields.
-class MessageCatcher : public BLooper {
-public:
-	MessageCatcher() : BLooper("catcher") { Run(); }
-
-	void MessageReceived(BMessage* message) override
-	{
-		std::lock_guard<std::mutex> lock(fLock);
-		fMessages.push_back(*message);
-		fChanged.notify_all();
-	}
-
-	// The first message with that code, waiting at most `timeout`.
-	bool WaitFor(uint32 what, BMessage* found = NULL, bigtime_t timeout = 5000000)
-	{
-		std::unique_lock<std::mutex> lock(fLock);
-		return fChanged.wait_for(lock, std::chrono::microseconds(timeout), [&] {
-			for (const BMessage& message : fMessages) {
-				if (message.what == what) {
-					if (found != NULL)
-						*found = message;
-					return true;
-				}
-			}
-			return false;
-		});
-	}
-
-	int32 Count(uint32 what)
-	{
-		std::lock_guard<std::mutex> lock(fLock);
-		int32 count = 0;
-		for (const BMessage& message : fMessages)
-			count += message.what == what ? 1 : 0;
-		return count;
-	}
-
-	int32 CountAll()
-	{
-		std::lock_guard<std::mutex> lock(fLock);
-		return (int32)fMessages.size();
-	}
-
-	// Ends the looper and waits until it is gone.
-	void Stop()
-	{
-		thread_id thread = Thread();
-		if (Lock())
-			Quit();
-		wait_for_thread(thread, NULL);
-	}
-
-private:
-	std::mutex fLock;
-	std::condition_variable fChanged;
-	std::vector<BMessage> fMessages;
 };
 
 #endif // EDITING_TEST_SUPPORT_H

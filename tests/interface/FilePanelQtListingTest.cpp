@@ -9,7 +9,8 @@
 
 #include <QtDisplay.h>
 
-#include "../display/MessageRecorder.h"
+#include "MessageRecorder.h"
+#include "QtEvents.h"
 #include "TestFiles.h"
 
 #include <QApplication>
@@ -35,20 +36,6 @@
 #include <unistd.h>
 
 namespace {
-
-bool
-ProcessUntil(const std::function<bool()>& condition, int timeoutMilliseconds = 10000)
-{
-	QElapsedTimer timer;
-	timer.start();
-	while (!condition()) {
-		if (timer.elapsed() > timeoutMilliseconds)
-			return false;
-		QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-		usleep(200);
-	}
-	return true;
-}
 
 QFileDialog*
 VisibleDialog()

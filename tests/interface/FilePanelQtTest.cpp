@@ -9,7 +9,8 @@
 
 #include <QtDisplay.h>
 
-#include "../display/MessageRecorder.h"
+#include "MessageRecorder.h"
+#include "QtEvents.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -23,24 +24,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <future>
 #include <string>
 #include <unistd.h>
 
 namespace {
-
-bool
-ProcessUntil(const std::function<bool()>& condition, int timeoutMilliseconds = 5000)
-{
-	QElapsedTimer timer;
-	timer.start();
-	while (!condition()) {
-		if (timer.elapsed() > timeoutMilliseconds)
-			return false;
-		QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-		usleep(200);
-	}
-	return true;
-}
 
 std::vector<QFileDialog*>
 VisibleDialogs()
@@ -138,6 +126,21 @@ protected:
 		fPanel->Show();
 	}
 
+	// Waits until `target` has handled everything sent to it before, while this thread
+	// goes on handling Qt's events: the panel's window may need the main thread meanwhile.
+	static bool Sync(const BMessenger& target)
+	{
+		std::future<bool> handled = std::async(std::launch::async, [target] {
+			BMessage ping('pING');
+			BMessage reply;
+			return target.SendMessage(&ping, &reply, 5000000, 5000000) == B_OK;
+		});
+		return ProcessUntil([&] {
+				   return handled.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+			   }) &&
+			   handled.get();
+	}
+
 	bool WaitForMessage(uint32 what, BMessage* message)
 	{
 		return ProcessUntil([&] { return fRecorder->WaitFor(what, message, 0, 0); });
@@ -221,5 +224,9 @@ TEST_F(FilePanelQtTest, HidingOrCancellingClosesTheDialogWithCancel)
 	dialog->reject();
 	EXPECT_TRUE(ProcessUntil([&] { return fRecorder->Count(B_CANCEL) == 2; }));
 	EXPECT_TRUE(ProcessUntil([&] { return !fPanel->IsShowing(); }));
+	// The panel's window has passed on all the dialog said, and the recorder has it.
+	ASSERT_TRUE(Sync(BMessenger(fPanel->Window())));
+	ASSERT_TRUE(fRecorder->Sync());
+	EXPECT_EQ(fRecorder->Count(B_CANCEL), 2);
 	EXPECT_EQ(fRecorder->Count(B_REFS_RECEIVED), 0);
 }

@@ -11,7 +11,7 @@
 
 #include <TestDisplay.h>
 
-#include "../display/MessageRecorder.h"
+#include "MessageRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -27,56 +27,6 @@ namespace {
 
 const bigtime_t kTimeout = 5000000;
 
-// The application, run on a thread of its own, recording what reaches it.
-class RecordingApplication : public BApplication {
-public:
-	RecordingApplication() : BApplication("application/x-vnd.corvax-file-panel-test") {}
-
-	void MessageReceived(BMessage* message) override
-	{
-		Record(*message);
-		BApplication::MessageReceived(message);
-	}
-
-	void RefsReceived(BMessage* message) override { Record(*message); }
-
-	bool WaitFor(uint32 what, BMessage* found, int index = 0)
-	{
-		std::unique_lock<std::mutex> lock(fLock);
-		return fChanged.wait_for(lock, std::chrono::microseconds(kTimeout), [&] {
-			int seen = 0;
-			for (const BMessage& message : fMessages) {
-				if (message.what == what && seen++ == index) {
-					if (found != NULL)
-						*found = message;
-					return true;
-				}
-			}
-			return false;
-		});
-	}
-
-	int Count(uint32 what)
-	{
-		std::lock_guard<std::mutex> guard(fLock);
-		int count = 0;
-		for (const BMessage& message : fMessages)
-			count += message.what == what ? 1 : 0;
-		return count;
-	}
-
-private:
-	void Record(const BMessage& message)
-	{
-		std::lock_guard<std::mutex> guard(fLock);
-		fMessages.push_back(message);
-		fChanged.notify_all();
-	}
-
-	std::mutex fLock;
-	std::condition_variable fChanged;
-	std::vector<BMessage> fMessages;
-};
 
 std::string
 PathOf(const entry_ref& ref)
@@ -90,7 +40,7 @@ protected:
 	void SetUp() override
 	{
 		BPrivate::Display::SetCurrent(&fDisplay);
-		fApplication = new RecordingApplication;
+		fApplication = new RecordingApplication("application/x-vnd.corvax-file-panel-test");
 		fRunner = std::thread([this] {
 			fApplication->Run();
 			std::lock_guard<std::mutex> guard(fRunLock);
@@ -137,6 +87,19 @@ protected:
 		window->Unlock();
 		panel->Show();
 		return fDisplay.WaitForFilePanel(title, kTimeout);
+	}
+
+	// Waits until the panel's window has handled everything posted to it, and the recorder
+	// and the application what the panel sent them: what neither has counted by then was
+	// never sent.
+	bool Settle(BFilePanel* panel)
+	{
+		BMessage ping('pING');
+		BMessage reply;
+		BWindow* window = panel->Window();
+		return window != NULL &&
+			   BMessenger(window).SendMessage(&ping, &reply, kTimeout, kTimeout) == B_OK &&
+			   fRecorder->Sync() && fApplication->Sync();
 	}
 
 	bool WaitUntilHidden(BFilePanel* panel)
@@ -188,6 +151,7 @@ TEST_F(FilePanelTest, OpenReplyGoesToTheApplicationWithRefs)
 	BPrivate::TestDisplay::FilePanelInfo info;
 	ASSERT_TRUE(fDisplay.GetFilePanel(number, &info));
 	EXPECT_FALSE(info.shown);
+	ASSERT_TRUE(Settle(&panel));
 	EXPECT_EQ(fRecorder->Count(B_REFS_RECEIVED), 0);
 
 	ASSERT_EQ(panel.GetNextSelectedRef(&ref), B_OK);
@@ -218,6 +182,7 @@ TEST_F(FilePanelTest, SaveReplyGoesToTheTargetWithDirectoryAndName)
 		EXPECT_TRUE(fRecorder->WaitFor(B_CANCEL, NULL, index));
 		index++;
 	}
+	ASSERT_TRUE(Settle(&panel));
 	EXPECT_EQ(fApplication->Count(B_SAVE_REQUESTED), 0);
 }
 
@@ -242,7 +207,7 @@ TEST_F(FilePanelTest, CancellingOrHidingSendsCancel)
 	// The dialog is gone: nothing can be picked in it any more.
 	EXPECT_EQ(fDisplay.ChooseFiles(number, {BString(fFile.c_str())}), B_BAD_VALUE);
 	panel.Hide();
-	snooze(20000);
+	ASSERT_TRUE(Settle(&panel));
 	EXPECT_EQ(fRecorder->Count(B_CANCEL), 2) << "hiding a hidden panel sends nothing";
 	EXPECT_EQ(fRecorder->Count(B_REFS_RECEIVED), 0);
 }
@@ -260,6 +225,7 @@ TEST_F(FilePanelTest, PanelShownAgainIsRetitled)
 	EXPECT_TRUE(info.shown);
 	EXPECT_EQ(info.showings, 2);
 	EXPECT_TRUE(panel.IsShowing());
+	ASSERT_TRUE(Settle(&panel));
 	EXPECT_EQ(fApplication->Count(B_CANCEL), 0);
 }
 
@@ -312,6 +278,7 @@ TEST_F(FilePanelTest, OwnMessageIsTheReplyAndAPanelThatStaysShowsAgain)
 	// It does not hide when done: its dialog comes up again.
 	EXPECT_EQ(fDisplay.WaitForFilePanel("Select C Header File", kTimeout), number);
 	EXPECT_TRUE(panel.IsShowing());
+	ASSERT_TRUE(Settle(&panel));
 	EXPECT_EQ(fRecorder->Count(B_CANCEL), 0);
 	EXPECT_FALSE(panel.HidesWhenDone());
 }

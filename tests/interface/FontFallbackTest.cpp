@@ -49,9 +49,9 @@ const FallbackCase kCases[] = {
 };
 
 std::string
-CaseName(const testing::TestParamInfo<FallbackCase>& info)
+CaseName(const testing::TestParamInfo<FallbackCase>& caseInfo)
 {
-	return info.param.name;
+	return caseInfo.param.name;
 }
 
 class FontFallbackTest : public WindowTest, public testing::WithParamInterface<FallbackCase> {

@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
 					  SystemFontCase{"Bold", be_bold_font, "DejaVu Sans", "Bold", B_BOLD_FACE},
 					  SystemFontCase{"Fixed", be_fixed_font, "DejaVu Sans Mono", "Book",
 									 B_REGULAR_FACE}),
-	[](const ::testing::TestParamInfo<SystemFontCase>& info) { return info.param.name; });
+	[](const ::testing::TestParamInfo<SystemFontCase>& caseInfo) { return caseInfo.param.name; });
 
 TEST(FontTest, WidthsGrowWithTextSizeAndWeight)
 {
@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
 					  MaskCase{"FamilyAndStyle", B_FONT_FAMILY_AND_STYLE, false, true},
 					  MaskCase{"FaceOnly", B_FONT_FACE, false, true},
 					  MaskCase{"Nothing", 0, false, false}),
-	[](const ::testing::TestParamInfo<MaskCase>& info) { return info.param.name; });
+	[](const ::testing::TestParamInfo<MaskCase>& caseInfo) { return caseInfo.param.name; });
 
 TEST(FontTest, TruncateStringFitsTheWidth)
 {

@@ -200,10 +200,10 @@ TEST_F(InvalidateTest, SettingStateInDrawDoesNotDrawAgain)
 	StatefulView* view = new StatefulView;
 	Change(fWindow, [&] { fWindow->AddChild(view); });
 	uint64 frames = Frames(fWindow);
-	snooze(50000);
-	// A second message lets a window that wrongly thinks itself invalid draw again.
+	// A message lets a window that wrongly thinks itself invalid draw again; once it is
+	// handled, such a window has drawn again or still has something to draw.
 	ASSERT_TRUE(Sync(fWindow));
-	ASSERT_TRUE(Sync(fWindow));
+	WithLock(fWindow, [&] { EXPECT_FALSE(fWindow->NeedsUpdate()); });
 	EXPECT_EQ(view->draws, 1);
 	EXPECT_EQ(Frames(fWindow), frames);
 }

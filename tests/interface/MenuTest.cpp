@@ -146,7 +146,8 @@ protected:
 	void SetUp() override
 	{
 		EditingTest::SetUp();
-		fCatcher = new MessageCatcher;
+		fCatcher = new MessageRecorder("catcher");
+		fCatcher->Run();
 	}
 
 	void TearDown() override
@@ -155,7 +156,7 @@ protected:
 		fCatcher->Stop();
 	}
 
-	MessageCatcher* fCatcher = NULL;
+	MessageRecorder* fCatcher = NULL;
 };
 
 TEST_F(MenuInvoking, InvokeSendsACopyWithWhenSourceAndIndex)
@@ -182,9 +183,8 @@ TEST_F(MenuInvoking, InvokeSendsACopyWithWhenSourceAndIndex)
 	EXPECT_STREQ(kept, "yes");
 	EXPECT_FALSE(quit->Message()->HasData("when", B_INT64_TYPE))
 		<< "the item's own message is untouched";
-	bigtime_t deadline = system_time() + kTimeout;
-	while (fCatcher->Count(kQuit) < 2 && system_time() < deadline)
-		snooze(1000);
+	// Invoke posted both before it returned.
+	ASSERT_TRUE(fCatcher->Sync());
 	EXPECT_EQ(fCatcher->Count(kQuit), 2);
 	delete file;
 }
@@ -216,7 +216,7 @@ TEST_F(MenuInvoking, WithoutATargetAnItemSpeaksToTheWindowOfItsBar)
 {
 	class CommandWindow : public BWindow {
 	public:
-		CommandWindow(MessageCatcher* catcher)
+		CommandWindow(MessageRecorder* catcher)
 			: BWindow(BRect(100, 100, 299, 199), "commands", B_TITLED_WINDOW, 0), fCatcher(catcher)
 		{
 		}
@@ -227,7 +227,7 @@ TEST_F(MenuInvoking, WithoutATargetAnItemSpeaksToTheWindowOfItsBar)
 			else
 				BWindow::MessageReceived(message);
 		}
-		MessageCatcher* fCatcher;
+		MessageRecorder* fCatcher;
 	};
 	fWindow = MakeWindow<CommandWindow>(fCatcher);
 	BMenuBar* bar = new BMenuBar(BRect(0, 0, 0, 0), "mainMB");

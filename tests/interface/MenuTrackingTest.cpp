@@ -45,7 +45,8 @@ protected:
 	void SetUp() override
 	{
 		EditingTest::SetUp();
-		fCatcher = new MessageCatcher;
+		fCatcher = new MessageRecorder("catcher");
+		fCatcher->Run();
 		fWindow = fMain = MakeWindow<MenuWindowUnderTest>();
 		fPanel = new BView(fWindow->Bounds(), "EW_mainV", B_FOLLOW_ALL, B_WILL_DRAW);
 		fPanel->SetViewColor(216, 216, 216);
@@ -161,11 +162,13 @@ protected:
 		delete up;
 	}
 
-	// Waits until the main window has handled what the menu told it.
+	// Waits until the main window has handled what the menu told it, and the catcher
+	// what the window sent on: what the catcher has not counted by then never came.
 	void Settle()
 	{
 		EXPECT_TRUE(Sync(fWindow));
 		EXPECT_TRUE(Sync(fWindow));
+		EXPECT_TRUE(fCatcher->Sync());
 	}
 
 	int32 Beginnings()
@@ -182,7 +185,7 @@ protected:
 		return count;
 	}
 
-	MessageCatcher* fCatcher = NULL;
+	MessageRecorder* fCatcher = NULL;
 	MenuWindowUnderTest* fMain = NULL;
 	BMenuBar* fBar = NULL;
 	BMenu* fFile = NULL;
@@ -305,6 +308,7 @@ TEST_F(MenuTracking, ArrowKeysAndEnterChooseInTheOpenMenu)
 	PressIn(menu, B_ENTER);
 	EXPECT_TRUE(fCatcher->WaitFor(kImport));
 	EXPECT_TRUE(Gone(menu));
+	Settle();
 	EXPECT_EQ(fCatcher->CountAll(), 1);
 }
 
@@ -348,6 +352,7 @@ TEST_F(MenuTracking, PressingOnATitleAndReleasingOnAnItemChoosesIt)
 	PostMouse(B_MOUSE_UP, inWindow, 0);
 	EXPECT_TRUE(fCatcher->WaitFor(kSave));
 	EXPECT_TRUE(Gone(menu));
+	Settle();
 	EXPECT_EQ(fCatcher->CountAll(), 1);
 }
 
@@ -403,6 +408,7 @@ TEST_F(MenuTracking, AShortcutWorksWithTheMenuClosed)
 	EXPECT_TRUE(fCatcher->WaitFor(kOpen));
 	Type({Press('n', kCtrl)});
 	EXPECT_TRUE(fCatcher->WaitFor(kNew));
+	Settle();
 	EXPECT_EQ(fCatcher->CountAll(), 2);
 }
 
@@ -414,6 +420,7 @@ TEST_F(MenuTracking, AShortcutWorksWhileATextViewHasTheFocus)
 	EXPECT_TRUE(fCatcher->WaitFor(kSave));
 	EXPECT_TRUE(fCatcher->WaitFor(kAbout)) << "the menu's Ctrl+A, not select-all";
 	EXPECT_EQ(StateOf(fText), (TextState{"ab", 2, 2}));
+	Settle();
 	EXPECT_EQ(fCatcher->CountAll(), 2);
 }
 
@@ -537,6 +544,8 @@ TEST_F(MenuTracking, AWindowThatQuitsWithAMenuOpenTakesTheMenuWithIt)
 	fWindow->Quit();
 	fWindow = NULL;
 	EXPECT_TRUE(Gone(menu));
+	// The window is gone, and so is whatever it could have sent later.
+	ASSERT_TRUE(fCatcher->Sync());
 	EXPECT_EQ(fCatcher->CountAll(), 0);
 }
 
@@ -553,6 +562,7 @@ TEST_F(MenuTracking, RemovingTheBarWithAMenuOpenClosesIt)
 	Click(BPoint(200, 48));
 	WithLock(fWindow, [&] { EXPECT_TRUE(fText->IsFocus()) << "no menu catches the click"; });
 	Type({Press('o', kCtrl)});
+	Settle();
 	EXPECT_EQ(fCatcher->CountAll(), 0);
 }
 

@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
 	::testing::Values(Found{"Large", B_LARGE_ICON, B_LARGE_ICON_TYPE, 101, kLargeName},
 					  Found{"Mini", B_MINI_ICON, B_MINI_ICON_TYPE, 101, kMiniName},
 					  Found{"LargeUnderAnotherId", B_LARGE_ICON, B_LARGE_ICON_TYPE, 0, kLargeName}),
-	[](const ::testing::TestParamInfo<Found>& info) { return info.param.name; });
+	[](const ::testing::TestParamInfo<Found>& caseInfo) { return caseInfo.param.name; });
 
 // A B_RGBA32 bitmap gets the icon's palette colours, its transparent pixels transparent.
 TEST_F(NodeInfoTest, ColourBitmapGetsThePaletteColours)
@@ -204,39 +204,49 @@ TEST_P(NodeInfoRefused, LookupFailsAndTheBitmapKeepsItsPixels)
 INSTANTIATE_TEST_SUITE_P(
 	Files, NodeInfoRefused,
 	::testing::Values(
-		Refused{"NoIcon", [](NodeInfoTest& t) { return t.WithResource('ABCD', 4, "other"); },
+		Refused{"NoIcon", [](NodeInfoTest& test) { return test.WithResource('ABCD', 4, "other"); },
 				B_LARGE_ICON, 32, B_ENTRY_NOT_FOUND},
-		Refused{"OnlyTheOtherSize",
-				[](NodeInfoTest& t) { return t.WithResource(B_MINI_ICON_TYPE, 256, kMiniName); },
-				B_LARGE_ICON, 32, B_ENTRY_NOT_FOUND},
+		Refused{
+			"OnlyTheOtherSize",
+			[](NodeInfoTest& test) { return test.WithResource(B_MINI_ICON_TYPE, 256, kMiniName); },
+			B_LARGE_ICON, 32, B_ENTRY_NOT_FOUND},
 		Refused{"IconWithoutItsName",
-				[](NodeInfoTest& t) { return t.WithResource(B_LARGE_ICON_TYPE, 1024, NULL); },
+				[](NodeInfoTest& test) { return test.WithResource(B_LARGE_ICON_TYPE, 1024, NULL); },
 				B_LARGE_ICON, 32, B_ENTRY_NOT_FOUND},
 		Refused{"IconTooShort",
-				[](NodeInfoTest& t) { return t.WithResource(B_LARGE_ICON_TYPE, 1023, kLargeName); },
+				[](NodeInfoTest& test) {
+					return test.WithResource(B_LARGE_ICON_TYPE, 1023, kLargeName);
+				},
 				B_LARGE_ICON, 32, B_BAD_DATA},
-		Refused{"IconTooLong",
-				[](NodeInfoTest& t) { return t.WithResource(B_MINI_ICON_TYPE, 1024, kMiniName); },
-				B_MINI_ICON, 16, B_BAD_DATA},
-		Refused{"EmptyIcon",
-				[](NodeInfoTest& t) { return t.WithResource(B_LARGE_ICON_TYPE, 0, kLargeName); },
-				B_LARGE_ICON, 32, B_OK},
+		Refused{
+			"IconTooLong",
+			[](NodeInfoTest& test) { return test.WithResource(B_MINI_ICON_TYPE, 1024, kMiniName); },
+			B_MINI_ICON, 16, B_BAD_DATA},
+		Refused{
+			"EmptyIcon",
+			[](NodeInfoTest& test) { return test.WithResource(B_LARGE_ICON_TYPE, 0, kLargeName); },
+			B_LARGE_ICON, 32, B_OK},
 		Refused{"BitmapOfAnotherSize",
-				[](NodeInfoTest& t) { return t.WithResource(B_LARGE_ICON_TYPE, 1024, kLargeName); },
+				[](NodeInfoTest& test) {
+					return test.WithResource(B_LARGE_ICON_TYPE, 1024, kLargeName);
+				},
 				B_LARGE_ICON, 16, B_BAD_VALUE},
 		Refused{"UnknownIconSize",
-				[](NodeInfoTest& t) { return t.WithResource(B_LARGE_ICON_TYPE, 1024, kLargeName); },
+				[](NodeInfoTest& test) {
+					return test.WithResource(B_LARGE_ICON_TYPE, 1024, kLargeName);
+				},
 				(icon_size)24, 24, B_BAD_VALUE},
-		Refused{"EmptyFile", [](NodeInfoTest& t) { return t.WithBytes(""); }, B_LARGE_ICON, 32,
-				B_ENTRY_NOT_FOUND},
-		Refused{"TextFile", [](NodeInfoTest& t) { return t.WithBytes(std::string(2000, 'x')); },
+		Refused{"EmptyFile", [](NodeInfoTest& test) { return test.WithBytes(""); }, B_LARGE_ICON,
+				32, B_ENTRY_NOT_FOUND},
+		Refused{"TextFile",
+				[](NodeInfoTest& test) { return test.WithBytes(std::string(2000, 'x')); },
 				B_LARGE_ICON, 32, B_OK},
-		Refused{"ResourceFileCutInHalf", [](NodeInfoTest& t) { return t.CutInHalf(); },
+		Refused{"ResourceFileCutInHalf", [](NodeInfoTest& test) { return test.CutInHalf(); },
 				B_LARGE_ICON, 32, B_OK},
-		Refused{"Folder", [](NodeInfoTest& t) { return t.Folder(); }, B_LARGE_ICON, 32, B_OK},
+		Refused{"Folder", [](NodeInfoTest& test) { return test.Folder(); }, B_LARGE_ICON, 32, B_OK},
 		Refused{"NoReference", [](NodeInfoTest&) { return (entry_ref*)NULL; }, B_LARGE_ICON, 32,
 				B_BAD_VALUE}),
-	[](const ::testing::TestParamInfo<Refused>& info) { return info.param.name; });
+	[](const ::testing::TestParamInfo<Refused>& caseInfo) { return caseInfo.param.name; });
 
 TEST_F(NodeInfoTest, NodesWithoutResourcesGiveNoIcon)
 {

@@ -58,9 +58,9 @@ const GraphemeCase kGraphemeCases[] = {
 class GraphemeTest : public testing::TestWithParam<GraphemeCase> {};
 
 std::string
-GraphemeName(const testing::TestParamInfo<GraphemeCase>& info)
+GraphemeName(const testing::TestParamInfo<GraphemeCase>& caseInfo)
 {
-	return info.param.name;
+	return caseInfo.param.name;
 }
 
 } // namespace
@@ -129,9 +129,9 @@ const WordCase kWordCases[] = {
 class WordTest : public testing::TestWithParam<WordCase> {};
 
 std::string
-WordName(const testing::TestParamInfo<WordCase>& info)
+WordName(const testing::TestParamInfo<WordCase>& caseInfo)
 {
-	return info.param.name;
+	return caseInfo.param.name;
 }
 
 } // namespace

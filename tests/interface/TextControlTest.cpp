@@ -27,7 +27,8 @@ protected:
 		fPanel->AddChild(fSlot);
 		fName->SetDivider(fName->StringWidth(fName->Label()) + 3);
 		fSlot->SetDivider(fSlot->StringWidth(fSlot->Label()) + 3);
-		fCatcher = new MessageCatcher;
+		fCatcher = new MessageRecorder("catcher");
+		fCatcher->Run();
 		fName->SetTarget(BMessenger(fCatcher));
 		ShowAndActivate();
 	}
@@ -54,7 +55,7 @@ protected:
 
 	BTextControl* fName = NULL;
 	BTextControl* fSlot = NULL;
-	MessageCatcher* fCatcher = NULL;
+	MessageRecorder* fCatcher = NULL;
 };
 
 TEST_F(TextControlTest, HoldsItsLabelTextAndMessage)
@@ -149,6 +150,7 @@ TEST_F(TextControlTest, LeavingAChangedFieldSendsTheMessage)
 {
 	Click(FieldPoint(fName));
 	Click(FieldPoint(fSlot));
+	ASSERT_TRUE(fCatcher->Sync());
 	EXPECT_EQ(fCatcher->Count(kChanged), 0) << "nothing was changed";
 	Click(FieldPoint(fName));
 	TypeText("x");
@@ -188,11 +190,9 @@ TEST_F(TextControlTest, TheModificationMessageComesWithEveryChange)
 	Click(FieldPoint(fName, kNearTheEnd));
 	TypeText("ab");
 	Type({Press(B_BACKSPACE)});
-	ASSERT_TRUE(fCatcher->WaitFor(kModified));
-	// Three changes; the last one may still be on its way.
-	bigtime_t deadline = system_time() + kTimeout;
-	while (fCatcher->Count(kModified) < 3 && system_time() < deadline)
-		snooze(1000);
+	// Three changes, each sent as the window handled its key.
+	ASSERT_TRUE(Sync(fWindow));
+	ASSERT_TRUE(fCatcher->Sync());
 	EXPECT_EQ(fCatcher->Count(kModified), 3);
 }
 

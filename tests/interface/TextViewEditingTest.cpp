@@ -187,8 +187,8 @@ TEST_P(TextViewEditing, KeysLeaveTheTextAndSelection)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, TextViewEditing, testing::ValuesIn(kCases),
-						 [](const testing::TestParamInfo<EditCase>& info) {
-							 return info.param.name;
+						 [](const testing::TestParamInfo<EditCase>& caseInfo) {
+							 return caseInfo.param.name;
 						 });
 
 // A view that is neither editable nor selectable keeps its text whatever is typed.
@@ -410,6 +410,43 @@ TEST_F(EditingTest, ASubclassTakesTheKeysItWantsAndPassesTheRest)
 		EXPECT_EQ(editor->CountLines(), 1);
 		EXPECT_EQ(editor->CurrentLine(), 0);
 	});
+}
+
+// A view that notes the keys that reach it.
+class KeyRecorder : public BView {
+public:
+	explicit KeyRecorder(BRect frame) : BView(frame, "recorderV", B_FOLLOW_NONE, B_WILL_DRAW) {}
+
+	void KeyDown(const char* bytes, int32 numBytes) override
+	{
+		int32 modifierKeys = 0;
+		Window()->CurrentMessage()->FindInt32("modifiers", &modifierKeys);
+		keys.push_back(std::string(bytes, (size_t)numBytes) +
+					   ((modifierKeys & B_COMMAND_KEY) != 0 ? "+command" : ""));
+	}
+
+	std::vector<std::string> keys;
+};
+
+// Command with Enter is a command, not a line break: the text view types nothing and
+// hands the key on to the view it stands in, as a list's cell editor needs it to.
+TEST_F(EditingTest, CommandEnterTypesNothingAndGoesToTheViewAround)
+{
+	OpenWindow();
+	KeyRecorder* around = new KeyRecorder(BRect(10, 10, 230, 50));
+	fPanel->AddChild(around);
+	BTextView* view = new BTextView(BRect(10, 10, 209, 26), "editorTV", BRect(2, 0, 197, 16),
+									B_FOLLOW_NONE, B_WILL_DRAW);
+	around->AddChild(view);
+	ShowAndActivate();
+	WithLock(fWindow, [&] {
+		view->SetText("cell");
+		view->Select(4, 4);
+		view->MakeFocus(true);
+	});
+	Type({Press(B_ENTER, B_COMMAND_KEY | B_CONTROL_KEY), kEnter});
+	EXPECT_EQ(StateOf(view), (TextState{"cell\n", 5, 5})) << "a plain Enter still types";
+	WithLock(fWindow, [&] { EXPECT_EQ(around->keys, (std::vector<std::string>{"\n+command"})); });
 }
 
 } // namespace

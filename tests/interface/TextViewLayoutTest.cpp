@@ -146,8 +146,8 @@ TEST_P(IncrementalLayout, MatchesAFreshLayoutAfterEveryEdit)
 }
 
 INSTANTIATE_TEST_SUITE_P(WrapOrNot, IncrementalLayout, testing::Bool(),
-						 [](const testing::TestParamInfo<bool>& info) {
-							 return info.param ? "WithWordWrap" : "WithoutWordWrap";
+						 [](const testing::TestParamInfo<bool>& caseInfo) {
+							 return caseInfo.param ? "WithWordWrap" : "WithoutWordWrap";
 						 });
 
 TEST(TextViewLayout, AlignmentPlacesTheLines)

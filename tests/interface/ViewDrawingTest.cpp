@@ -263,9 +263,9 @@ TEST_F(ViewDrawingTest, HiddenViewsAndTransparentViewColoursDrawNothing)
 TEST_F(ViewDrawingTest, ScrolledViewDrawsItsContentMoved)
 {
 	BWindow* window = MakeWindow();
-	BView* view = new PaintView(BRect(10, 10, 109, 59), [](BView* view) {
-		view->SetHighColor(kRed);
-		view->FillRect(BRect(50, 50, 59, 59));
+	BView* view = new PaintView(BRect(10, 10, 109, 59), [](BView* self) {
+		self->SetHighColor(kRed);
+		self->FillRect(BRect(50, 50, 59, 59));
 	});
 	view->SetViewColor(255, 255, 255);
 	window->AddChild(view);

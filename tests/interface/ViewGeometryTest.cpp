@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
 		FollowCase{"CentreMovesHalf", B_FOLLOW_H_CENTER | B_FOLLOW_V_CENTER,
 				   BRect(70, 45, 109, 64)},
 		FollowCase{"WidthOnly", B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP, BRect(20, 20, 159, 39)}),
-	[](const ::testing::TestParamInfo<FollowCase>& info) { return info.param.name; });
+	[](const ::testing::TestParamInfo<FollowCase>& caseInfo) { return caseInfo.param.name; });
 
 TEST(ViewTreeTest, GrandchildrenFollowWhenTheirParentGrows)
 {

@@ -9,6 +9,7 @@
 #include <View.h>
 #include <Window.h>
 
+#include "WindowTable.h"
 #include "WindowTestSupport.h"
 
 #include <atomic>
@@ -315,6 +316,50 @@ TEST_F(WindowInputTest, ModalAppWindowBlocksClicksToTheOtherWindows)
 	fDisplay.Click(Token(), BPoint(20, 20));
 	ASSERT_TRUE(Sync(fWindow));
 	WithLock(fWindow, [this] { EXPECT_EQ(fLeft->events.size(), 2u) << "free again"; });
+}
+
+// A display that notes, as a window leaves it, whether that window still keeps input
+// from another one.
+class ModalEndDisplay : public BPrivate::TestDisplay {
+public:
+	void DestroyWindow(int32 token) override
+	{
+		if (token == leaving)
+			blockerAtDestroy = BPrivate::WindowTable::Default().BlockingWindow(watched);
+		TestDisplay::DestroyWindow(token);
+	}
+
+	std::atomic<int32> leaving{-1};
+	std::atomic<int32> watched{-1};
+	std::atomic<int32> blockerAtDestroy{-2};
+};
+
+// Whoever sees the modal window gone from the screen may click the other windows at once:
+// the one that quit blocks nothing by then.
+TEST(ModalWindowEnd, BlocksNothingOnceGoneFromTheScreen)
+{
+	ModalEndDisplay display;
+	BPrivate::Display::SetCurrent(&display);
+	BWindow* window = new BWindow(BRect(100, 100, 199, 199), "other", B_TITLED_WINDOW, 0);
+	BWindow* modal = new BWindow(BRect(300, 300, 399, 399), "modal", B_MODAL_WINDOW_LOOK,
+								 B_MODAL_APP_WINDOW_FEEL, 0);
+	window->Show();
+	modal->Show();
+	int32 windowToken = BPrivate::WindowPrivate::TokenOf(window);
+	int32 modalToken = BPrivate::WindowPrivate::TokenOf(modal);
+	ASSERT_TRUE(display.WaitForFrames(modalToken, 0, 5000000));
+	EXPECT_EQ(BPrivate::WindowTable::Default().BlockingWindow(windowToken), modalToken);
+
+	display.watched = windowToken;
+	display.leaving = modalToken;
+	ASSERT_TRUE(modal->Lock());
+	modal->Quit();
+	EXPECT_EQ(display.blockerAtDestroy.load(), -1);
+
+	ASSERT_TRUE(window->Lock());
+	window->Quit();
+	EXPECT_TRUE(QuitEveryWindow());
+	BPrivate::Display::SetCurrent(NULL);
 }
 
 TEST_F(WindowInputTest, ModalWindowShownLaterBlocksAnEarlierOne)

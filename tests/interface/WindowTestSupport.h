@@ -2,8 +2,9 @@
 #define WINDOW_TEST_SUPPORT_H
 
 // A fixture for tests with windows: a test display is the screen, windows made through
-// the fixture are quit at the end, and helpers wait (always with a bound) for a window to
-// have handled what was posted to it and to have presented a frame.
+// the fixture are quit at the end (and every other window with them), and helpers wait
+// (always with a bound) for a window to have handled what was posted to it and to have
+// presented a frame.
 
 #include <Message.h>
 #include <Messenger.h>
@@ -12,7 +13,9 @@
 
 #include <TestDisplay.h>
 
+#include "MessageRecorder.h"
 #include "WindowPrivate.h"
+#include "WindowsGone.h"
 
 #include <QImage>
 
@@ -35,6 +38,7 @@ protected:
 			if (looper != NULL && looper->Lock())
 				looper->Quit();
 		}
+		EXPECT_TRUE(QuitEveryWindow()) << "a window did not end";
 		BPrivate::Display::SetCurrent(NULL);
 	}
 
@@ -123,38 +127,5 @@ operator<<(std::ostream& stream, const rgb_color& color)
 	return stream << "rgb(" << (int)color.red << ", " << (int)color.green << ", " << (int)color.blue
 				  << ", " << (int)color.alpha << ")";
 }
-
-// A handler in a looper of its own that counts the messages it gets, to see where
-// messages go.
-class MessageCounter : public BLooper {
-public:
-	MessageCounter() : BLooper("counter") { Run(); }
-
-	void MessageReceived(BMessage* message) override
-	{
-		std::lock_guard<std::mutex> lock(fLock);
-		fWhats.push_back(message->what);
-		fChanged.notify_all();
-	}
-
-	bool WaitFor(uint32 what, bigtime_t timeout = 5000000)
-	{
-		std::unique_lock<std::mutex> lock(fLock);
-		return fChanged.wait_for(lock, std::chrono::microseconds(timeout), [&] {
-			return std::find(fWhats.begin(), fWhats.end(), what) != fWhats.end();
-		});
-	}
-
-	int32 Count(uint32 what)
-	{
-		std::lock_guard<std::mutex> lock(fLock);
-		return (int32)std::count(fWhats.begin(), fWhats.end(), what);
-	}
-
-private:
-	std::mutex fLock;
-	std::condition_variable fChanged;
-	std::vector<uint32> fWhats;
-};
 
 #endif // WINDOW_TEST_SUPPORT_H

@@ -126,24 +126,6 @@ protected:
 		return false;
 	}
 
-	bool WaitForPixel(int x, int y, QRgb colour, long timeoutMilliseconds)
-	{
-		long deadline = subprocess::NowMilliseconds() + timeoutMilliseconds;
-		while (true) {
-			QImage screen = Screenshot();
-			if (screen.isNull())
-				return false;
-			if (screen.pixel(x, y) == colour)
-				return true;
-			if (subprocess::NowMilliseconds() > deadline) {
-				ADD_FAILURE() << "at (" << x << ", " << y << ") the screen shows " << std::hex
-							  << screen.pixel(x, y) << ", not " << colour;
-				return false;
-			}
-			usleep(100000);
-		}
-	}
-
 	// Dark pixels in a rectangle of the screen: drawn text.
 	static int DarkPixels(const QImage& screen, int left, int top, int right, int bottom)
 	{
@@ -172,7 +154,8 @@ TEST_F(XvfbTyping, TypedTextAndChosenMenuItemsReachTheProgram)
 	Place import = places["Import"];
 
 	// The window is on the screen: its grey panel where the program put it.
-	ASSERT_TRUE(WaitForPixel(400, 250, Colour(B_PANEL_BACKGROUND_COLOR), 15000))
+	ASSERT_TRUE(fServer.WaitForPixel(400, 250, Colour(B_PANEL_BACKGROUND_COLOR), 15000, &fProgram))
+		<< fServer.Error() << "\n"
 		<< fProgram.Stderr();
 	QImage before = Screenshot();
 	int emptyField = DarkPixels(before, field.x - 27, field.y - 6, field.x + 60, field.y + 6);
@@ -204,7 +187,9 @@ TEST_F(XvfbTyping, TypedTextAndChosenMenuItemsReachTheProgram)
 	EXPECT_TRUE(fProgram.WaitForOutput("chosen: import text=Grüße\n", 15000))
 		<< fProgram.Stdout() << fProgram.Stderr();
 	// The menu is gone from the screen.
-	EXPECT_TRUE(WaitForPixel(import.x - 15, import.y, Colour(B_PANEL_BACKGROUND_COLOR), 15000));
+	EXPECT_TRUE(fServer.WaitForPixel(import.x - 15, import.y, Colour(B_PANEL_BACKGROUND_COLOR),
+									 15000, &fProgram))
+		<< fServer.Error();
 
 	// The keyboard in an open menu: the menu window has it, and gives it back.
 	ASSERT_TRUE(XDoTool(

@@ -266,7 +266,9 @@ INSTANTIATE_TEST_SUITE_P(
 				 }},
 		CallOnId{"get_sem_info",
 				 [](sem_id id) {
-					 sem_info info;
-					 return get_sem_info(id, &info);
+					 sem_info semInfo;
+					 return get_sem_info(id, &semInfo);
 				 }}),
-	[](const testing::TestParamInfo<CallOnId>& info) { return std::string(info.param.name); });
+	[](const testing::TestParamInfo<CallOnId>& caseInfo) {
+		return std::string(caseInfo.param.name);
+	});

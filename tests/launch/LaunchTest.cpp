@@ -129,8 +129,8 @@ TEST_P(SingleLaunch, SecondLaunchHandsItsFilesToTheFirstAndEnds)
 INSTANTIATE_TEST_SUITE_P(Flags, SingleLaunch,
 						 testing::Values(FlagsCase{"Single", 0x0}, FlagsCase{"Exclusive", 0x2},
 										 FlagsCase{"SingleInTheBackground", 0x4}),
-						 [](const testing::TestParamInfo<FlagsCase>& info) {
-							 return std::string(info.param.name);
+						 [](const testing::TestParamInfo<FlagsCase>& caseInfo) {
+							 return std::string(caseInfo.param.name);
 						 });
 
 
@@ -154,8 +154,8 @@ TEST_P(MultipleLaunch, SecondLaunchRunsOnItsOwn)
 INSTANTIATE_TEST_SUITE_P(Flags, MultipleLaunch,
 						 testing::Values(FlagsCase{"NoFlagsResource", kNoFlagsResource},
 										 FlagsCase{"MultipleLaunch", 0x1}),
-						 [](const testing::TestParamInfo<FlagsCase>& info) {
-							 return std::string(info.param.name);
+						 [](const testing::TestParamInfo<FlagsCase>& caseInfo) {
+							 return std::string(caseInfo.param.name);
 						 });
 
 
@@ -217,7 +217,9 @@ INSTANTIATE_TEST_SUITE_P(
 					SendFailure{"CodeOfFiveCharacters", {"code", "EW060"}, 2},
 					SendFailure{"UnknownVerb", {"print", "x"}, 2},
 					SendFailure{"SaveWithoutName", {"save", "/tmp"}, 2}),
-	[](const testing::TestParamInfo<SendFailure>& info) { return std::string(info.param.name); });
+	[](const testing::TestParamInfo<SendFailure>& caseInfo) {
+		return std::string(caseInfo.param.name);
+	});
 
 
 TEST_F(LaunchTest, KilledProgramLeavesNothingInTheWayOfTheNext)

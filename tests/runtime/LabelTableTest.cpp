@@ -87,8 +87,8 @@ TEST_P(LabelTableFileTest, AnswersAsFindStringOnTheFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, LabelTableFileTest, testing::ValuesIn(Files()),
-						 [](const testing::TestParamInfo<FileCase>& info) {
-							 return info.param.name;
+						 [](const testing::TestParamInfo<FileCase>& caseInfo) {
+							 return caseInfo.param.name;
 						 });
 
 // --- Every byte changed, every length cut off ---
@@ -183,7 +183,9 @@ INSTANTIATE_TEST_SUITE_P(
 		MutationCase{"SuccessorsFormat",
 					 HaikuLanguage({{"MENU_FILE", "Datei"}, {"DUP", "erste"}, {"DUP", "zweite"}})},
 		MutationCase{"InterimFormat", ReadBytes(CORVAX_FUZZ_CORPUS "/message/small.fob2-le")}),
-	[](const testing::TestParamInfo<MutationCase>& info) { return std::string(info.param.name); });
+	[](const testing::TestParamInfo<MutationCase>& caseInfo) {
+		return std::string(caseInfo.param.name);
+	});
 
 // --- Sizes, repeats, reuse ---
 

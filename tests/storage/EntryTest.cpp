@@ -277,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
 					  LinkCase{"LinkItself", false, false, B_OK, "link", true},
 					  LinkCase{"BrokenLinkFails", true, true, B_ENTRY_NOT_FOUND, "", false},
 					  LinkCase{"BrokenLinkItself", true, false, B_OK, "link", true}),
-	[](const ::testing::TestParamInfo<LinkCase>& info) { return info.param.name; });
+	[](const ::testing::TestParamInfo<LinkCase>& caseInfo) { return caseInfo.param.name; });
 
 
 TEST_F(EntryTest, LinkLoopIsReported)

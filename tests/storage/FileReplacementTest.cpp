@@ -303,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
 					SAME_NODE,
 					{"file"},
 					{}}),
-	[](const ::testing::TestParamInfo<ReplaceCase>& info) { return info.param.name; });
+	[](const ::testing::TestParamInfo<ReplaceCase>& caseInfo) { return caseInfo.param.name; });
 
 
 class FileReplacementTest : public ::testing::Test {
@@ -482,6 +482,6 @@ INSTANTIATE_TEST_SUITE_P(
 	::testing::Values(FullDiskCase{"NewBytesDoNotFit", 200 * 1024, 400 * 1024, false, false},
 					  FullDiskCase{"DiskAlreadyFull", 100 * 1024, 10 * 1024, true, false},
 					  FullDiskCase{"NoRoomForTheCopyInPlace", 300 * 1024, 10 * 1024, false, true}),
-	[](const ::testing::TestParamInfo<FullDiskCase>& info) { return info.param.name; });
+	[](const ::testing::TestParamInfo<FullDiskCase>& caseInfo) { return caseInfo.param.name; });
 
 } // namespace

@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
 		ModeCase{"FailIfExistsCreates", B_READ_WRITE | B_CREATE_FILE | B_FAIL_IF_EXISTS, false,
 				 B_OK, true, true, ""},
 		ModeCase{"NoSuchAccessMode", 3, true, B_BAD_VALUE, false, false, "old"}),
-	[](const ::testing::TestParamInfo<ModeCase>& info) { return info.param.name; });
+	[](const ::testing::TestParamInfo<ModeCase>& caseInfo) { return caseInfo.param.name; });
 
 
 TEST_F(FileTest, DirectoryIsNoFile)

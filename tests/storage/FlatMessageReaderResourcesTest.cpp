@@ -74,8 +74,8 @@ TEST_P(FlatMessageReaderResourcesTest, ReadsTheMessageAsUnflattenDoes)
 
 INSTANTIATE_TEST_SUITE_P(Resources, FlatMessageReaderResourcesTest,
 						 testing::ValuesIn(MessageResources()),
-						 [](const testing::TestParamInfo<MessageResource>& info) {
-							 return info.param.name;
+						 [](const testing::TestParamInfo<MessageResource>& caseInfo) {
+							 return caseInfo.param.name;
 						 });
 
 } // namespace

@@ -380,8 +380,8 @@ TEST_P(ResourcesElf32Test, ResourcesFollowTheAlignedEnd)
 INSTANTIATE_TEST_SUITE_P(Gaps, ResourcesElf32Test,
 						 ::testing::Values(GapCase{"NothingAfterTheEnd", ""},
 										   GapCase{"BytesAfterTheEndStay", std::string(0x50, 'k')}),
-						 [](const ::testing::TestParamInfo<GapCase>& info) {
-							 return info.param.name;
+						 [](const ::testing::TestParamInfo<GapCase>& caseInfo) {
+							 return caseInfo.param.name;
 						 });
 
 } // namespace

@@ -457,8 +457,8 @@ TEST_P(ResourcesHostileTest, OpensWithTheExpectedStatus)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ResourcesHostileTest, ::testing::ValuesIn(kCases),
-						 [](const ::testing::TestParamInfo<HostileCase>& info) {
-							 return info.param.name;
+						 [](const ::testing::TestParamInfo<HostileCase>& caseInfo) {
+							 return caseInfo.param.name;
 						 });
 
 

@@ -311,6 +311,6 @@ INSTANTIATE_TEST_SUITE_P(
 		KillCase{"TwoNamesInPlaceEveryStep", RESOURCE_FILE, true, true, true, 0},
 		KillCase{"ResourceFileAtSpreadMoments", RESOURCE_FILE, false, false, false, 75},
 		KillCase{"ProgramAtSpreadMoments", PROGRAM, true, false, false, 75}),
-	[](const ::testing::TestParamInfo<KillCase>& info) { return info.param.name; });
+	[](const ::testing::TestParamInfo<KillCase>& caseInfo) { return caseInfo.param.name; });
 
 } // namespace

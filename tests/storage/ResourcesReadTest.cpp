@@ -175,8 +175,8 @@ TEST_P(ResourcesRealFileTest, ListsWhatTheFileHolds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ResourcesRealFileTest, ::testing::ValuesIn(kRealFiles),
-						 [](const ::testing::TestParamInfo<RealFile>& info) {
-							 std::string name = info.param.file;
+						 [](const ::testing::TestParamInfo<RealFile>& caseInfo) {
+							 std::string name = caseInfo.param.file;
 							 name = name.substr(0, name.find('.'));
 							 for (char& c : name) {
 								 if (!isalnum((unsigned char)c))
@@ -258,8 +258,8 @@ TEST_P(ResourcesDataTest, DataReadsAsWritten)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ResourcesDataTest, ::testing::ValuesIn(kDataChecks),
-						 [](const ::testing::TestParamInfo<DataCheck>& info) {
-							 const DataCheck& check = info.param;
+						 [](const ::testing::TestParamInfo<DataCheck>& caseInfo) {
+							 const DataCheck& check = caseInfo.param;
 							 std::string name = check.file;
 							 name = name.substr(0, name.find('.')) + "_";
 							 for (int shift = 24; shift >= 0; shift -= 8)

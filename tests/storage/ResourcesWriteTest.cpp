@@ -276,8 +276,8 @@ TEST_P(ResourcesIndexBoundaryTest, IndexSectionGrowsInSteps)
 INSTANTIATE_TEST_SUITE_P(Boundaries, ResourcesIndexBoundaryTest,
 						 ::testing::Values(IndexBoundary{117, 0x600, 0x7AC},
 										   IndexBoundary{118, 0xC00, 0xDAC}),
-						 [](const ::testing::TestParamInfo<IndexBoundary>& info) {
-							 return std::to_string(info.param.count) + "Resources";
+						 [](const ::testing::TestParamInfo<IndexBoundary>& caseInfo) {
+							 return std::to_string(caseInfo.param.count) + "Resources";
 						 });
 
 
@@ -375,8 +375,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ResourcesKeepTest,
 										   "besample-MenuWorld-ppc.rsrc",
 										   "besample-BeBounce-ppc-original.rsrc",
 										   "besample-BeBounce-haiku-rewritten.rsrc"),
-						 [](const ::testing::TestParamInfo<const char*>& info) {
-							 std::string name = info.param;
+						 [](const ::testing::TestParamInfo<const char*>& caseInfo) {
+							 std::string name = caseInfo.param;
 							 name = name.substr(0, name.find('.'));
 							 for (char& c : name) {
 								 if (!isalnum((unsigned char)c))
@@ -491,7 +491,7 @@ INSTANTIATE_TEST_SUITE_P(
 	::testing::Values(UnusableCase{"TextFile", "A text file, not resources.\n", B_IO_ERROR},
 					  UnusableCase{"ShortFile", "RS", B_IO_ERROR},
 					  UnusableCase{"MagicOnly", std::string("RS\0\0", 4), B_IO_ERROR}),
-	[](const ::testing::TestParamInfo<UnusableCase>& info) { return info.param.name; });
+	[](const ::testing::TestParamInfo<UnusableCase>& caseInfo) { return caseInfo.param.name; });
 
 
 TEST_F(ResourcesWriteTest, ClobberMakesATextFileAResourceFile)

@@ -151,10 +151,10 @@ TEST(DataIOTest, BufferIOMatchesTheUnbufferedStream)
 				// A seek, then reads from the position in small and large steps.
 				ASSERT_EQ(buffered.Seek(position, SEEK_SET), position);
 				reference.Seek(position, SEEK_SET);
-				for (size_t step : {size_t(1), size_t(3), size}) {
-					std::vector<char> got(step), want(step);
-					ssize_t gotSize = buffered.Read(got.data(), step);
-					ASSERT_EQ(gotSize, reference.Read(want.data(), step));
+				for (size_t chunk : {size_t(1), size_t(3), size}) {
+					std::vector<char> got(chunk), want(chunk);
+					ssize_t gotSize = buffered.Read(got.data(), chunk);
+					ASSERT_EQ(gotSize, reference.Read(want.data(), chunk));
 					ASSERT_EQ(memcmp(got.data(), want.data(), max_c(gotSize, 0)), 0);
 					ASSERT_EQ(buffered.Position(), reference.Position());
 				}

@@ -163,8 +163,8 @@ INSTANTIATE_TEST_SUITE_P(Hashes, HashIndexModelTest,
 						 testing::Values(HashCase{"Mixed", Mixed}, HashCase{"Crowded", Crowded},
 										 HashCase{"OneFingerprint", OneFingerprint},
 										 HashCase{"AtTheEnd", AtTheEnd}),
-						 [](const testing::TestParamInfo<HashCase>& info) {
-							 return std::string(info.param.name);
+						 [](const testing::TestParamInfo<HashCase>& caseInfo) {
+							 return std::string(caseInfo.param.name);
 						 });
 
 TEST(HashIndexTest, GrowthRuleKeepsHalfTheSlotsFree)

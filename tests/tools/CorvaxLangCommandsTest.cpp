@@ -19,14 +19,14 @@ struct Step {
 	std::vector<std::string> arguments;
 	int status;
 	std::string out;
-	std::string err;
+	std::string err = {}; // a case that expects nothing on standard error leaves it out
 };
 
 struct CommandCase {
 	const char* name;
 	std::vector<Step> steps;
 	// Files of the folder that the steps must leave byte for byte as they were.
-	std::vector<std::string> unchanged;
+	std::vector<std::string> unchanged = {};
 };
 
 void
@@ -382,7 +382,9 @@ INSTANTIATE_TEST_SUITE_P(
 			  "",
 			  "$D/text.txt:"}},
 			kAll}),
-	[](const ::testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+	[](const ::testing::TestParamInfo<CommandCase>& caseInfo) {
+		return std::string(caseInfo.param.name);
+	});
 
 // Help for the whole tool and for each command, on standard output with status 0.
 class Help : public ::testing::TestWithParam<const char*> {};
@@ -394,15 +396,16 @@ TEST_P(Help, ForEachCommand)
 	EXPECT_EQ(result.status, 0);
 	EXPECT_EQ(result.err, "");
 	EXPECT_EQ(result.out.compare(0, 19, "Usage: corvax-lang "), 0) << result.out;
-	if (!command.empty())
+	if (!command.empty()) {
 		EXPECT_NE(result.out.find("Usage: corvax-lang " + command + " "), std::string::npos);
+	}
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, Help,
 						 ::testing::Values("", "list", "dump", "import-header", "put", "sync",
 										   "check", "export-po", "import-po"),
-						 [](const ::testing::TestParamInfo<const char*>& info) {
-							 std::string name = info.param;
+						 [](const ::testing::TestParamInfo<const char*>& caseInfo) {
+							 std::string name = caseInfo.param;
 							 if (name.empty())
 								 return std::string("Overview");
 							 for (char& c : name) {

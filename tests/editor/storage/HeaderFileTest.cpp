@@ -49,7 +49,9 @@ INSTANTIATE_TEST_SUITE_P(
 					  HeaderCase{"ByteFFEndsTheImport",
 								 "#define A \"a\"\n// caf\xFF\n#define B \"b\"\n",
 								 {{"A", "a"}}}),
-	[](const ::testing::TestParamInfo<HeaderCase>& info) { return std::string(info.param.name); });
+	[](const ::testing::TestParamInfo<HeaderCase>& caseInfo) {
+		return std::string(caseInfo.param.name);
+	});
 
 TEST(WholeHeader, NoStreamGivesNothing)
 {

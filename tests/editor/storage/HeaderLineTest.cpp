@@ -73,6 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
 		LineCase{"ByteFFInCommentStops", "// caf\xe9 \xff", HEADER_LINE_STOP, "", ""},
 		LineCase{"NullByteIsPartOfLine", std::string("#define T \"a\0b\"", 15), HEADER_LINE_ENTRY,
 				 "T", std::string("a\0b", 3)}),
-	[](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+	[](const ::testing::TestParamInfo<LineCase>& caseInfo) {
+		return std::string(caseInfo.param.name);
+	});
 
 } // namespace

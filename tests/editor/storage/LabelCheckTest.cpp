@@ -80,7 +80,75 @@ INSTANTIATE_TEST_SUITE_P(
 		LabelCase{
 			"ConversionsAfterTheMark", "TRANSLATE:%s", "%d", {LABEL_UNFINISHED, LABEL_CONVERSIONS}},
 		LabelCase{"NotInReference", "Ouvrir", NULL, {}}),
-	[](const ::testing::TestParamInfo<LabelCase>& info) { return std::string(info.param.name); });
+	[](const ::testing::TestParamInfo<LabelCase>& caseInfo) {
+		return std::string(caseInfo.param.name);
+	});
+
+// One entry judged alone, as the editor judges a row each time it changes, has exactly the
+// kinds that the table's check finds for a table of that entry.
+TEST_P(OneLabel, AloneHasTheKindsTheTableCheckFinds)
+{
+	const LabelCase& c = GetParam();
+	uint32 expected = 0;
+	for (label_problem_kind kind : c.kinds)
+		expected |= LABEL_PROBLEM_BIT(kind);
+	uint32 kinds = c.reference != NULL ? CheckLabel(c.label, c.reference) : CheckLabel(c.label);
+	EXPECT_EQ(kinds, expected);
+}
+
+// What the editor makes of a label beside its reference label (none: NULL): still to
+// translate, and whether its row is marked as having a problem.
+struct QueueCase {
+	const char* name;
+	const char* label;
+	const char* reference;
+	bool unfinished;
+	bool marked;
+};
+
+void
+PrintTo(const QueueCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
+
+class QueueLabel : public ::testing::TestWithParam<QueueCase> {};
+
+TEST_P(QueueLabel, CountsAsUnfinishedOrMarked)
+{
+	const QueueCase& c = GetParam();
+	uint32 kinds = c.reference != NULL ? CheckLabel(c.label, c.reference) : CheckLabel(c.label);
+	EXPECT_EQ(IsUnfinishedLabel(c.label), c.unfinished);
+	EXPECT_EQ((kinds & kEditorProblemKinds) != 0, c.marked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+	Labels, QueueLabel,
+	::testing::Values(
+		QueueCase{"Translated", "Ouvrir", "Open", false, false},
+		QueueCase{"TranslatedWithoutReference", "Ouvrir", NULL, false, false},
+		QueueCase{"StillMarked", "TRANSLATE:Open", "Open", true, false},
+		QueueCase{"StillMarkedWithoutReference", "TRANSLATE:Open", NULL, true, false},
+		QueueCase{"EmptyIsBoth", "", "Open", true, true},
+		QueueCase{"EmptyWithoutReferenceIsBoth", "", NULL, true, true},
+		QueueCase{"EmptyLikeItsReference", "", "", true, false},
+		QueueCase{"LostConversion", "Fichier", "File %s", false, true},
+		QueueCase{"MarkedAndLostConversion", "TRANSLATE:Fichier", "File %s", true, true},
+		QueueCase{"ConversionsUnseenWithoutReference", "Fichier %d", NULL, false, false},
+		QueueCase{"SpaceAdded", "Ouvrir ", "Open", false, true},
+		QueueCase{"LineBreakKept", "Ligne un\nLigne deux", "Line one\nLine two", false, false}),
+	[](const ::testing::TestParamInfo<QueueCase>& caseInfo) {
+		return std::string(caseInfo.param.name);
+	});
+
+TEST(LabelCheckTest, UnmarkedLabelDropsOnlyTheMarkAtTheStart)
+{
+	EXPECT_EQ(UnmarkedLabel("TRANSLATE:Open"), "Open");
+	EXPECT_EQ(UnmarkedLabel("TRANSLATE: Open"), " Open");
+	EXPECT_EQ(UnmarkedLabel("Open TRANSLATE:"), "Open TRANSLATE:");
+	EXPECT_EQ(UnmarkedLabel("translate:Open"), "translate:Open");
+	EXPECT_EQ(UnmarkedLabel(""), "");
+}
 
 TEST(LabelConversions, AsWritten)
 {

@@ -87,8 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
 					  LanguageEntryList{{"EMPTY", ""}, {"FULL", "text"}, {"ALSO_EMPTY", ""}},
 					  LanguageEntryList{
 						  {"GREETING", "Grüß Gott"}, {"QUOTE", "«ça va»"}, {"TABS", "a\tb\nc"}}),
-	[](const ::testing::TestParamInfo<LanguageEntryList>& info) {
-		return std::string(kRoundTripNames[info.index]);
+	[](const ::testing::TestParamInfo<LanguageEntryList>& caseInfo) {
+		return std::string(kRoundTripNames[caseInfo.index]);
 	});
 
 // A message written by another program: any `what`, fields of other types, fields with

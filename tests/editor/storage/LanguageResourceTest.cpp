@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -55,12 +56,17 @@ TEST_P(LowestSlot, LowestSlotWins)
 	EXPECT_EQ(LowestLanguageSlot(&fResources), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Slots, LowestSlot,
-						 ::testing::Values(std::vector<int32>{}, std::vector<int32>{0},
-										   std::vector<int32>{9, 4}, std::vector<int32>{49},
-										   std::vector<int32>{50, 60, -1},
-										   std::vector<int32>{60, 7, 3, 12},
-										   std::vector<int32>{2, 5}));
+INSTANTIATE_TEST_SUITE_P(
+	Slots, LowestSlot,
+	::testing::Values(std::vector<int32>{}, std::vector<int32>{0}, std::vector<int32>{9, 4},
+					  std::vector<int32>{49}, std::vector<int32>{50, 60, -1},
+					  std::vector<int32>{60, 7, 3, 12}, std::vector<int32>{2, 5}),
+	[](const ::testing::TestParamInfo<std::vector<int32>>& caseInfo) {
+		std::string name = "Slots";
+		for (int32 offset : caseInfo.param)
+			name += (offset < 0 ? "_Minus" : "_") + std::to_string(abs(offset));
+		return caseInfo.param.empty() ? std::string("NoSlots") : name;
+	});
 
 TEST(LowestSlotOfUnusableSet, FindsNone)
 {
@@ -135,7 +141,9 @@ INSTANTIATE_TEST_SUITE_P(
 					  MergeCase{
 						  "TableDuplicatesKept", {{"A", "1"}, {"A", "2"}}, {{"A", "x"}}, {}, ""},
 					  MergeCase{"EmptySourceAddsNothing", {{"A", "1"}}, {}, {}, ""}),
-	[](const ::testing::TestParamInfo<MergeCase>& info) { return std::string(info.param.name); });
+	[](const ::testing::TestParamInfo<MergeCase>& caseInfo) {
+		return std::string(caseInfo.param.name);
+	});
 
 } // namespace
 

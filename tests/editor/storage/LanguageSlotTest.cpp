@@ -53,8 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
 					  SlotCase{"99999999999999999999999999999999", 2147483647},
 					  SlotCase{"-99999999999999999999999999999999x", INT32_MIN},
 					  SlotCase{"0000000000000000000000000000042", 42}),
-	[](const ::testing::TestParamInfo<SlotCase>& info) {
-		return NameOf(info.param.text) + "_" + std::to_string(info.index);
+	[](const ::testing::TestParamInfo<SlotCase>& caseInfo) {
+		return NameOf(caseInfo.param.text) + "_" + std::to_string(caseInfo.index);
 	});
 
 TEST(LanguageSlotTest, NullTextReadsAsZero)
@@ -86,8 +86,16 @@ INSTANTIATE_TEST_SUITE_P(Slots, LanguageResourceIdOf,
 										   IdCase{-1, 1364611686},
 										   IdCase{2147483647, (int32)(0x51565267u + 0x7fffffffu)},
 										   IdCase{INT32_MIN, (int32)(0x51565267u + 0x80000000u)}),
-						 [](const ::testing::TestParamInfo<IdCase>& info) {
-							 return "Slot" + NameOf(std::to_string(info.param.slot));
+						 [](const ::testing::TestParamInfo<IdCase>& caseInfo) {
+							 return "Slot" + NameOf(std::to_string(caseInfo.param.slot));
 						 });
+
+TEST(LanguageSlotTest, OnlyTheFiftySlotsAreSearched)
+{
+	for (int32 slot : {0, 1, 49})
+		EXPECT_TRUE(IsSearchedLanguageSlot(slot)) << slot;
+	for (int32 slot : {-1, 50, 99, INT32_MIN, INT32_MAX})
+		EXPECT_FALSE(IsSearchedLanguageSlot(slot)) << slot;
+}
 
 } // namespace

@@ -59,8 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
 	::testing::Values(LanguageEntryList{}, LanguageEntryList{{"A", "1"}, {"B", "2"}, {"A", "3"}},
 					  LanguageEntryList{{"OPEN", "Öffnen"}, {"EMPTY", ""}, {"SAVE", "Sichern"}},
 					  LanguageEntryList{{"X", "x"}, {"X", "y"}, {"X", "z"}}),
-	[](const ::testing::TestParamInfo<LanguageEntryList>& info) {
-		return std::string(kRoundTripNames[info.index]);
+	[](const ::testing::TestParamInfo<LanguageEntryList>& caseInfo) {
+		return std::string(kRoundTripNames[caseInfo.index]);
 	});
 
 struct NotAMessage {
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
 					  NotAMessage{"CHeader", "#define OPEN \"Open\"\n#define SAVE \"Save\"\n"},
 					  NotAMessage{"Truncated", Truncated()},
 					  NotAMessage{"MagicOnly", std::string("1BOF", 4)}),
-	[](const ::testing::TestParamInfo<NotAMessage>& info) { return info.param.name; });
+	[](const ::testing::TestParamInfo<NotAMessage>& caseInfo) { return caseInfo.param.name; });
 
 TEST(MessageFileTest, FileThatIsNotOpenReadsAsNoEntries)
 {
@@ -147,9 +147,9 @@ INSTANTIATE_TEST_SUITE_P(
 					  RealFile{"besample-MediaPlayer-FILE_TYPES.fob1-be", {{"types", "video"}}},
 					  RealFile{"besample-CDButton-FILE_TYPES-empty.fob1-le", {}},
 					  RealFile{"haiku-shortcuts_settings.hmf1", {{"spec", ""}}}),
-	[](const ::testing::TestParamInfo<RealFile>& info) {
+	[](const ::testing::TestParamInfo<RealFile>& caseInfo) {
 		std::string name;
-		for (const char* c = info.param.name; *c != '\0'; c++) {
+		for (const char* c = caseInfo.param.name; *c != '\0'; c++) {
 			if (isalnum((unsigned char)*c))
 				name += *c;
 		}

@@ -127,7 +127,9 @@ INSTANTIATE_TEST_SUITE_P(
 			"on \"\n\"past the edge\"\n"
 			"msgstr \"NoSpacesAtAllInThisVeryLongWordThatCannotBeBrokenAnywhereBecauseItHasNo"
 			"BreakOpportunities\"\n"}),
-	[](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+	[](const ::testing::TestParamInfo<LayoutCase>& caseInfo) {
+		return std::string(caseInfo.param.name);
+	});
 
 TEST(PoCatalogHeader, CarriesNameAndSlot)
 {
@@ -266,7 +268,9 @@ INSTANTIATE_TEST_SUITE_P(
 				 "msgctxt \"A\"\nmsgid \"x\"\nmsgstr \"1\"\n\nmsgctxt \"A\"\nmsgid \"y\"\nmsgstr "
 				 "\"2\"\n",
 				 {{"A", "1"}, {"A", "2"}}}),
-	[](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+	[](const ::testing::TestParamInfo<ReadCase>& caseInfo) {
+		return std::string(caseInfo.param.name);
+	});
 
 struct BrokenCase {
 	const char* name;
@@ -306,7 +310,9 @@ INSTANTIATE_TEST_SUITE_P(
 		BrokenCase{"TruncatedAfterBackslash", "msgid \"x\\", "line 1:"},
 		BrokenCase{"PluralFormsOutOfOrder", "msgid \"x\"\nmsgid_plural \"xs\"\nmsgstr[1] \"y\"\n",
 				   "line 3:"}),
-	[](const ::testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
+	[](const ::testing::TestParamInfo<BrokenCase>& caseInfo) {
+		return std::string(caseInfo.param.name);
+	});
 
 TEST(PoLanguageCode, FromTheName)
 {

@@ -43,6 +43,6 @@ INSTANTIATE_TEST_SUITE_P(
 		TargetCase{"Absolute", "/tmp", "/etc/passwd", SAVE_TARGET_REFUSED, "untouched"},
 		TargetCase{"Subfolder", "/tmp", "sub/file", SAVE_TARGET_REFUSED, "untouched"},
 		TargetCase{"TrailingSlash", "/tmp", "file/", SAVE_TARGET_REFUSED, "untouched"}),
-	[](const ::testing::TestParamInfo<TargetCase>& info) { return info.param.name; });
+	[](const ::testing::TestParamInfo<TargetCase>& caseInfo) { return caseInfo.param.name; });
 
 } // namespace

@@ -1,0 +1,3 @@
+#include "High.h"
+#include "HighState.h"
+#include <LowState.h>

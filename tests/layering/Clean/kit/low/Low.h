@@ -1,0 +1,2 @@
+#include <Defs.h>
+#include <vector>
