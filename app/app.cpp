@@ -4,13 +4,18 @@
 #include "EditorWindow.h"
 #include "ProgramAddresses.h"
 #include "ProgramVersion.h"
+#include "Recovery.h"
+#include "TableChange.h"
 
 #include <AboutWindow.h>
+#include <ErrorBox.h>
 
 #include <FileKind.h>
 #include <LanguageResource.h>
+#include <ReplacedResources.h>
 #include <SaveTarget.h>
 #include <WindowSettings.h>
+#include <WriteError.h>
 
 #include <ColumnListView.h>
 #include <Screen.h>
@@ -24,6 +29,8 @@
 #include <Window.h>
 
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -67,20 +74,42 @@ FindFileCommand(uint32 what)
 
 } // namespace
 
+// The recovery copies go in the user's state folder; without one the editor runs all the
+// same, and says once why nothing is kept.
 app::app()
 	: BApplication(APP_SIGNATURE), editorWindow(new EditorWindow()),
 	  openPanel(new BFilePanel(B_OPEN_PANEL, NULL, NULL, 0, false)),
 	  savePanel(new BFilePanel(B_SAVE_PANEL, NULL, NULL, 0, false)), saveState(SAVE_MESSAGE_FILE),
 	  openType(OPEN_MESSAGE_FILE), currentKind(OPEN_MESSAGE_FILE),
-	  fChooserPurpose(LANGUAGE_TO_OPEN), fReferenceAutomatic(false)
+	  recoveryStore(new RecoveryStore()), recoveryWriter(NULL), fChooserPurpose(LANGUAGE_TO_OPEN),
+	  fReferenceAutomatic(false), fRecoverySource(NULL), fRecoveryOffered(false), fCopied(false),
+	  fCopiedState(0)
 {
+	if (recoveryStore->InitCheck() != B_OK) {
+		if (recoveryStore->Folder()[0] == '\0')
+			fprintf(stderr, "No copy of unsaved work can be kept: there is no state folder "
+							"(XDG_STATE_HOME or HOME)\n");
+		else
+			fprintf(stderr, "No copy of unsaved work can be kept in \"%s\": %s\n",
+					recoveryStore->Folder(), WriteErrorText(recoveryStore->InitCheck()));
+		delete recoveryStore;
+		recoveryStore = NULL;
+		return;
+	}
+	fRecoverySource = new WindowRecoverySource(editorWindow);
+	recoveryWriter = new RecoveryWriter(recoveryStore, fRecoverySource);
+	RecoveryWriter* writer = recoveryWriter;
+	editorWindow->SetChangeListener([writer] { writer->TableChanged(); });
 }
 
 // The window destroys itself when it quits. The panels are the application's own
 // objects: their windows have quit with the others by now, and deleting them frees the
-// rest.
+// rest. A copy of unsaved work stays for the next start.
 app::~app()
 {
+	delete recoveryWriter;
+	delete fRecoverySource;
+	delete recoveryStore;
 	delete openPanel;
 	delete savePanel;
 }
@@ -88,14 +117,22 @@ app::~app()
 void
 app::ReadyToRun()
 {
+	_OfferRecovery();
 	_RestoreWindowSettings();
 	editorWindow->Show();
 }
 
+// Ends at once, as it always did; what the table holds by now is in its copy first, an
+// edit still open included.
 bool
 app::QuitRequested()
 {
 	_SaveWindowSettings();
+	if (recoveryWriter != NULL) {
+		_EndEditMode();
+		recoveryWriter->Flush();
+		recoveryWriter->Stop();
+	}
 	while (CountWindows() > 0) {
 		BWindow* window = WindowAt(0);
 		if (window != NULL && window->Lock())
@@ -205,12 +242,18 @@ app::MessageReceived(BMessage* message)
 	const FileCommand* command = FindFileCommand(message->what);
 	if (command != NULL) {
 		_EndEditMode();
-		if (command->what == MSG_SAVE_AS_RESOURCE && currentFile.InitCheck() == B_OK) {
-			_SaveAsResource();
-			return;
+		if (command->what == MSG_SAVE_AS_RESOURCE) {
+			_FollowTableFile();
+			if (currentFile.InitCheck() == B_OK) {
+				_SaveAsResource();
+				return;
+			}
 		}
 		if (command->save) {
 			saveState = command->purpose;
+			// "Save Into App..." adds the language to the file picked and keeps the rest:
+			// there is nothing to ask before it names a file.
+			savePanel->SetConfirmsReplace(command->purpose != SAVE_INTO_APP);
 			_ShowPanel(savePanel, command->panelTitle, command->panelKind);
 		} else {
 			openType = command->purpose;
@@ -335,6 +378,8 @@ app::_SaveRequested(BMessage* message)
 		break;
 	case SAVE_RESOURCE_FILE:
 	case SAVE_INTO_APP: {
+		if (saveState == SAVE_RESOURCE_FILE && !_ConfirmReplace(target.c_str()))
+			break;
 		// A new resource file starts empty; an application keeps its other resources. A
 		// target that does not exist yet becomes a resource file either way.
 		BResources* resources = new BResources();
@@ -349,7 +394,9 @@ app::_SaveRequested(BMessage* message)
 	}
 }
 
-// The window's title names the current file; a note about the file before goes.
+// The window's title names the current file; a note about the file before goes. The
+// window keeps the file with the table, so that an undo of the open puts the file before
+// back as well.
 void
 app::_RememberCurrentFile(const BFile* file, const BPath& path, int8 kind)
 {
@@ -359,7 +406,7 @@ app::_RememberCurrentFile(const BFile* file, const BPath& path, int8 kind)
 	if (!remembered)
 		currentFile.Unset();
 	if (editorWindow->Lock()) {
-		editorWindow->SetCurrentFile(remembered ? currentFile.Path() : NULL);
+		editorWindow->SetCurrentFile(remembered ? currentFile.Path() : NULL, kind);
 		editorWindow->SetStatusNote(NULL);
 		editorWindow->Unlock();
 	}
@@ -398,6 +445,9 @@ app::_OpenTypeFor(BMessage* message, BEntry* entry)
 void
 app::RefsReceived(BMessage* message)
 {
+	// Files passed at launch come before the window shows: an unsaved table is offered
+	// before them.
+	_OfferRecovery();
 	type_code type;
 	if (message->GetInfo("refs", &type) != B_OK || type != B_REF_TYPE)
 		return;
@@ -416,25 +466,37 @@ app::RefsReceived(BMessage* message)
 	BFile* file = new BFile(&ref, B_READ_ONLY);
 	BPath path(&ref);
 
+	// An open replaces the table, and its file with it, as one step: undo brings both
+	// back. A table read from a file is what the file holds, even when nothing could be read
+	// of it (a box said why): nothing of the user's is in it. An imported one is not saved
+	// yet.
 	switch (_OpenTypeFor(message, entry)) {
-	case OPEN_MESSAGE_FILE:
+	case OPEN_MESSAGE_FILE: {
+		TableChange change(editorWindow);
 		_RememberCurrentFile(file, path, OPEN_MESSAGE_FILE);
 		LoadFrom(file);
+		change.End(true);
 		_ReferenceFromOpenedFile(NULL, -1);
 		break;
+	}
 	case OPEN_RESOURCE: {
+		TableChange change(editorWindow);
 		_RememberCurrentFile(file, path, OPEN_RESOURCE);
 		BResources* resources = new BResources(file, false);
 		LoadFromResource(resources);
+		change.End(true);
 		_ReferenceFromOpenedFile(resources, LowestLanguageSlot(resources));
 		delete resources;
 		break;
 	}
-	case OPEN_HEADER:
+	case OPEN_HEADER: {
+		TableChange change(editorWindow);
 		_RememberCurrentFile(file, path, OPEN_HEADER);
 		ImportHeaderFile(file);
+		change.End(false);
 		_ReferenceFromOpenedFile(NULL, -1);
 		break;
+	}
 	case OPEN_LANGUAGE:
 		_OpenLanguage(file, path);
 		break;
@@ -450,4 +512,137 @@ app::RefsReceived(BMessage* message)
 	}
 	delete file;
 	delete entry;
+}
+
+// #pragma mark - nothing lost
+
+// An undo or redo of an open puts the file of the table it brings back into the window;
+// the panel-less save writes that file, as the window's table came from it.
+void
+app::_FollowTableFile()
+{
+	if (!editorWindow->Lock())
+		return;
+	TableFile file = editorWindow->CurrentFile();
+	editorWindow->Unlock();
+	if (!file.path.empty() && file.kind >= 0)
+		currentKind = file.kind;
+	if (file.path == currentFile.Path())
+		return;
+	if (file.path.empty() || currentFile.SetTo(file.path.c_str()) != B_OK)
+		currentFile.Unset();
+}
+
+// The state the last writer copied is what its file holds now.
+void
+app::_MarkSaved()
+{
+	if (fCopied && editorWindow->Lock()) {
+		editorWindow->MarkSaved(fCopiedState);
+		editorWindow->Unlock();
+	}
+	fCopied = false;
+}
+
+// "Save As Resource..." makes the picked file a new resource file holding the language:
+// what else the file holds goes. The user is asked first, with what would go named; a
+// file that holds nothing more, or no resources at all, is replaced as the panel asked.
+bool
+app::_ConfirmReplace(const char* target)
+{
+	if (!BEntry(target).Exists())
+		return true;
+	int32 slot = 0;
+	if (editorWindow->Lock()) {
+		slot = (int32)editorWindow->GetLanguageIndex();
+		editorWindow->Unlock();
+	}
+	BResources resources(target, false);
+	if (resources.InitCheck() != B_OK)
+		return true;
+	const char* name = strrchr(target, '/');
+	std::string text = ReplaceQuestionText(name != NULL ? name + 1 : target,
+										   CountReplacedResources(&resources, slot));
+	if (text.empty())
+		return true;
+	ErrorBox* box = new ErrorBox(SIGNAL_ORANGE, REPLACE_FILE_TITLE, text.c_str(),
+								 REPLACE_FILE_CANCEL_LABEL, REPLACE_FILE_LABEL, "");
+	box->SetShortcut(0, B_ESCAPE);
+	box->SetShortcut(1, 'r');
+	return box->Go() == 1;
+}
+
+// Before anything else, once: each copy left by an editor that is gone is offered in turn,
+// the newest first, until one is restored; the others stay for the next start. A copy
+// that cannot be read is set aside and reported.
+void
+app::_OfferRecovery()
+{
+	if (fRecoveryOffered || recoveryStore == NULL)
+		return;
+	fRecoveryOffered = true;
+	std::vector<AbandonedCopy> copies = recoveryStore->FindAbandoned();
+	bool restored = false;
+	for (AbandonedCopy& abandoned : copies) {
+		if (restored) {
+			recoveryStore->LetGo(&abandoned);
+			continue;
+		}
+		RecoveryCopy copy;
+		status_t status = recoveryStore->Read(abandoned, &copy);
+		if (status != B_OK) {
+			std::string path = abandoned.path;
+			std::string aside;
+			if (status == B_BAD_DATA)
+				recoveryStore->SetAside(&abandoned, &aside);
+			else
+				recoveryStore->LetGo(&abandoned);
+			std::string text = RecoveryDamagedText(path, aside);
+			ErrorBox* box = new ErrorBox(SIGNAL_RED, RECOVERY_DAMAGED_TITLE, text.c_str(),
+										 ERROR_BOX_OK_LABEL, "", "");
+			box->Go();
+			continue;
+		}
+		std::string text = RecoveryOfferText(copy, time(NULL));
+		ErrorBox* box = new ErrorBox(SIGNAL_BLUE, RECOVERY_OFFER_TITLE, text.c_str(),
+									 RECOVERY_RESTORE_LABEL, RECOVERY_DISCARD_LABEL, "");
+		box->SetShortcut(0, 'r');
+		box->SetShortcut(1, 'd');
+		switch (box->Go()) {
+		case 0:
+			_Restore(copy);
+			recoveryStore->Adopt(&abandoned);
+			restored = true;
+			break;
+		case 1:
+			recoveryStore->Discard(&abandoned);
+			break;
+		default:
+			// Closed without an answer: the copy stays for the next start.
+			recoveryStore->LetGo(&abandoned);
+			break;
+		}
+	}
+}
+
+// The table comes back as one step, with its file as the current file, and stays
+// unsaved: it holds what no save has written.
+void
+app::_Restore(const RecoveryCopy& copy)
+{
+	if (copy.file.empty() || currentFile.SetTo(copy.file.c_str()) != B_OK)
+		currentFile.Unset();
+	if (copy.kind >= 0)
+		currentKind = copy.kind;
+	if (!editorWindow->Lock())
+		return;
+	editorWindow->BeginChange();
+	editorWindow->SetCurrentFile(copy.file.c_str(), copy.kind);
+	editorWindow->MakeEmpty();
+	for (int32 i = 0; i < copy.CountEntries(); i++)
+		editorWindow->AddToList(copy.ItemAt(i), copy.LabelAt(i));
+	editorWindow->SetLanguageName(copy.name.c_str());
+	editorWindow->SetLanguageSlotText(copy.slot.c_str());
+	editorWindow->EndChange();
+	editorWindow->Unlock();
 }

@@ -32,6 +32,10 @@ class BPath;
 class BFilePanel;
 class BResources;
 class EditorWindow;
+class RecoveryCopy;
+class RecoveryStore;
+class RecoveryWriter;
+class WindowRecoverySource;
 
 // What the next save reply is for, as the last save command left it.
 enum save_state {
@@ -90,6 +94,11 @@ public:
 	// something only while the current file is set.
 	int8 currentKind;
 
+	// The recovery copies: where they are kept (NULL when there is no usable state folder)
+	// and the writer that keeps this editor's.
+	RecoveryStore* recoveryStore;
+	RecoveryWriter* recoveryWriter;
+
 private:
 	void _ShowPanel(BFilePanel* panel, const char* title, int32 kind);
 	void _EndEditMode();
@@ -115,6 +124,18 @@ private:
 	BString fChooserPath;     // the file the chooser shown last lists; "" for none
 	int8 fChooserPurpose;     // a language_purpose
 	bool fReferenceAutomatic; // the reference came with the file opened, not from the user
+
+	// Nothing lost.
+	void _OfferRecovery();
+	void _Restore(const RecoveryCopy& copy);
+	// The window's current file, which an undo of an open may have put back.
+	void _FollowTableFile();
+	bool _ConfirmReplace(const char* target);
+	void _MarkSaved();
+	WindowRecoverySource* fRecoverySource;
+	bool fRecoveryOffered;
+	bool fCopied; // the last writer copied the table, in the state below
+	uint64 fCopiedState;
 };
 
 #endif // _APP_H

@@ -4,6 +4,7 @@
 #include "app.h"
 
 #include "EditorWindow.h"
+#include "TableChange.h"
 
 #include <ErrorBox.h>
 #include <HeaderFile.h>
@@ -60,11 +61,14 @@ app::SaveToResource(BResources* resources)
 	BMessage message;
 	std::string name;
 	int32 slot = 0;
+	fCopied = false;
 	if (!editorWindow->Lock()) {
 		ShowError(kResourceErrorTitle, kResourceErrorText);
 		return B_ERROR;
 	}
 	{
+		fCopiedState = editorWindow->SavePoint();
+		fCopied = true;
 		for (long i = 0; i < editorWindow->CountItems(); i++) {
 			const char* item;
 			const char* label;
@@ -99,14 +103,18 @@ app::_SaveResources(BResources* resources)
 	if (SaveToResource(resources) != B_OK)
 		return;
 	status_t status = resources->Sync();
-	if (status != B_OK)
+	if (status == B_OK)
+		_MarkSaved();
+	else
 		ShowError(kResourceErrorTitle, WithWriteError(kResourceWriteErrorText, status).c_str());
 }
 
-// Empties the list first, so that it stays empty when no language can be read.
+// Empties the list first, so that it stays empty when no language can be read. All of it
+// is one step of the window's history.
 void
 app::LoadFromResource(BResources* resources)
 {
+	TableChange change(editorWindow);
 	if (editorWindow->Lock()) {
 		editorWindow->MakeEmpty();
 		editorWindow->Unlock();
@@ -194,6 +202,7 @@ app::SynchronizeFrom(BResources* resources)
 
 	if (!editorWindow->Lock())
 		return;
+	editorWindow->BeginChange();
 	LanguageEntryList table;
 	table.reserve((size_t)editorWindow->CountItems());
 	for (long i = 0; i < editorWindow->CountItems(); i++) {
@@ -208,6 +217,7 @@ app::SynchronizeFrom(BResources* resources)
 	fflush(stdout);
 	for (const LanguageEntry& entry : added)
 		editorWindow->AddToList(entry.item.c_str(), entry.label.c_str());
+	editorWindow->EndChange();
 	editorWindow->Unlock();
 }
 
@@ -254,12 +264,14 @@ private:
 } // namespace
 
 // Reads the header one byte per call through a buffer, so that each byte costs no
-// system call; the window is locked only to empty the table and to add entries.
+// system call; the window is locked only to empty the table and to add entries. The whole
+// import is one step of the window's history.
 void
 app::ImportHeaderFile(BFile* file)
 {
 	if (file == NULL || file->InitCheck() != B_OK)
 		return;
+	TableChange change(editorWindow);
 	if (editorWindow->Lock()) {
 		editorWindow->MakeEmpty();
 		editorWindow->Unlock();

@@ -7,6 +7,7 @@
 #include "Commands.h"
 #include "EditorWindow.h"
 #include "ReferenceLanguage.h"
+#include "TableChange.h"
 
 #include <ErrorBox.h>
 #include <LanguageChooser.h>
@@ -53,10 +54,12 @@ ChoicesOf(const std::vector<LanguageSummary>& languages, int32 leaveOut)
 } // namespace
 
 // Like LoadFromResource, for a slot the user chose: the list is emptied first, then the
-// slot and the resource's name go into the header and the entries into the list.
+// slot and the resource's name go into the header and the entries into the list. All of
+// it is one step of the window's history.
 void
 app::LoadLanguage(BResources* resources, int32 slot)
 {
+	TableChange change(editorWindow);
 	if (editorWindow->Lock()) {
 		editorWindow->MakeEmpty();
 		editorWindow->Unlock();
@@ -100,11 +103,14 @@ app::_OpenLanguage(BFile* file, const BPath& path)
 	if (languages.size() > 1) {
 		_ShowChooser(resources, path.Path() != NULL ? path.Path() : "", LANGUAGE_TO_OPEN, -1);
 	} else {
+		// One step of the history, as every open, and what the file holds.
+		TableChange change(editorWindow);
 		_RememberCurrentFile(file, path, OPEN_RESOURCE);
 		if (languages.empty())
 			LoadFromResource(resources);
 		else
 			LoadLanguage(resources, languages[0].slot);
+		change.End(true);
 		_ReferenceFromOpenedFile(resources, languages.empty() ? -1 : languages[0].slot);
 	}
 	delete resources;
@@ -149,8 +155,10 @@ app::_LanguageChosen(BMessage* message)
 	BFile* file = new BFile(path, B_READ_ONLY);
 	BResources* resources = new BResources(file, false);
 	if (purpose == LANGUAGE_TO_OPEN) {
+		TableChange change(editorWindow);
 		_RememberCurrentFile(file, chosen, OPEN_RESOURCE);
 		LoadLanguage(resources, slot);
+		change.End(true);
 		_ReferenceFromOpenedFile(resources, slot);
 	} else {
 		_SetReferenceFrom(resources, slot, false);

@@ -4,6 +4,7 @@
 
 #include "Commands.h"
 #include "EditorWindow.h"
+#include "TableChange.h"
 
 #include <ErrorBox.h>
 #include <MessageFile.h>
@@ -22,7 +23,10 @@ void
 app::SaveTo(const char* path)
 {
 	LanguageEntryList entries;
+	fCopied = false;
 	if (editorWindow->Lock()) {
+		fCopiedState = editorWindow->SavePoint();
+		fCopied = true;
 		entries.reserve((size_t)editorWindow->CountItems());
 		for (long i = 0; i < editorWindow->CountItems(); i++) {
 			const char* item;
@@ -34,7 +38,9 @@ app::SaveTo(const char* path)
 	}
 
 	status_t status = WriteMessageFile(entries, path);
-	if (status != B_OK) {
+	if (status == B_OK)
+		_MarkSaved();
+	else {
 		std::string text = WithWriteError(MESSAGE_FILE_WRITE_ERROR_TEXT, status);
 		ErrorBox* box = new ErrorBox(SIGNAL_RED, MESSAGE_FILE_WRITE_ERROR_TITLE, text.c_str(),
 									 ERROR_BOX_OK_LABEL, "", "");
@@ -44,10 +50,12 @@ app::SaveTo(const char* path)
 
 // Empties the list, reads the file without the lock, then fills the list in one hold of
 // it, each row made straight from the message's texts. A file that holds no message
-// leaves the list empty; the language's name and slot stay as they are.
+// leaves the list empty; the language's name and slot stay as they are. All of it is one
+// step of the window's history.
 void
 app::LoadFrom(BFile* file)
 {
+	TableChange change(editorWindow);
 	if (editorWindow->Lock()) {
 		editorWindow->MakeEmpty();
 		editorWindow->Unlock();

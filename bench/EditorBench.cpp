@@ -123,10 +123,13 @@ struct Editor {
 
 	// The allocator gathers the freed rows' memory at its next large request; that is
 	// done here, so that the cost of emptying stays out of the figure that follows.
+	// The rows taken out go into the window's undo history, which is cleared as well: the
+	// figures are the table's.
 	void Empty()
 	{
 		if (application->editorWindow->Lock()) {
 			application->editorWindow->MakeEmpty();
+			application->editorWindow->ForgetHistory();
 			application->editorWindow->Unlock();
 		}
 		malloc_trim(0);

@@ -10,6 +10,8 @@
 
 #define APP_SIGNATURE "application/CorvaxLanguageManager"
 #define EDITOR_WINDOW_TITLE "Corvax Language Manager"
+// After the title while the table has changes that no save has written.
+#define EDITOR_WINDOW_MODIFIED_MARK " (modified)"
 
 // Item menu: handled by the editor window itself.
 enum {
@@ -136,6 +138,30 @@ enum language_purpose {
 	LANGUAGE_TO_OPEN = 0,
 	LANGUAGE_AS_REFERENCE = 1,
 };
+
+// Nothing lost: undo and redo of every change to the table (Item menu, after the items
+// above), and what the window sends itself.
+enum {
+	MSG_ITEM_UNDO = 'EW30',
+	MSG_ITEM_REDO = 'EW31',
+	MSG_HEADER_TYPED = 'EW32',   // a text control's text changed
+	MSG_OUTSIDE_CHANGE = 'EW33', // another thread changed the table
+};
+#define ITEM_UNDO_LABEL "Undo"
+#define ITEM_REDO_LABEL "Redo"
+#define ITEM_UNDO_SHORTCUT 'Z' // Redo: with Shift
+
+// The offer of an unsaved table kept from a run that did not save it, at start.
+#define RECOVERY_OFFER_TITLE "Unsaved Table"
+#define RECOVERY_RESTORE_LABEL "Restore"
+#define RECOVERY_DISCARD_LABEL "Discard"
+#define RECOVERY_DAMAGED_TITLE "Unsaved Table Damaged"
+
+// The question before "Save As Resource..." replaces a whole file holding more than the
+// language it writes.
+#define REPLACE_FILE_TITLE "Replace Whole File?"
+#define REPLACE_FILE_LABEL "Replace"
+#define REPLACE_FILE_CANCEL_LABEL "Cancel"
 
 // The box of the message-file writer, in the style of the resource writer's boxes.
 #define MESSAGE_FILE_WRITE_ERROR_TITLE "Message File Error"

@@ -3,8 +3,11 @@
 #include "CorvaxEditorRow.h"
 #include "QueueNavigator.h"
 #include "QueueStatus.h"
+#include "UndoHistory.h"
 
 #include <Column.h>
+
+#include <string>
 
 namespace {
 
@@ -17,8 +20,14 @@ const int32 kLabelField = 1;
 EditorList::EditorList(BRect frame, const char* name, uint32 resizingMode, uint32 flags,
 					   border_style border, bool showHorizontalScrollbar)
 	: BColumnListView(frame, name, resizingMode, flags, border, showHorizontalScrollbar),
-	  fStatus(NULL), fNavigator(NULL)
+	  fStatus(NULL), fNavigator(NULL), fHistory(NULL)
 {
+}
+
+void
+EditorList::SetHistory(UndoHistory* history)
+{
+	fHistory = history;
 }
 
 void
@@ -47,6 +56,8 @@ EditorList::EditCommitted(BRow* row, BColumn* column)
 void
 EditorList::CellEdited(BRow* row, BColumn* column, const char* previousText)
 {
+	if (fHistory != NULL)
+		fHistory->TextChanged(row, column->LogicalFieldNum(), previousText);
 	if (fStatus == NULL)
 		return;
 	CorvaxEditorRow* entry = static_cast<CorvaxEditorRow*>(row);
@@ -56,10 +67,16 @@ EditorList::CellEdited(BRow* row, BColumn* column, const char* previousText)
 		fStatus->LabelChanged(entry, previousText);
 }
 
-// In an item, Command+Enter only commits, as Enter does.
+// In an item, Command+Enter only commits, as Enter does. The mark Done and Next takes off
+// the label is part of the edit it commits: one step, undone together.
 void
 EditorList::EditDone(BRow* row, BColumn* column)
 {
-	if (fNavigator != NULL && column->LogicalFieldNum() == kLabelField)
-		fNavigator->DoneAndNext(static_cast<CorvaxEditorRow*>(row));
+	if (fNavigator == NULL || column->LogicalFieldNum() != kLabelField)
+		return;
+	CorvaxEditorRow* entry = static_cast<CorvaxEditorRow*>(row);
+	std::string before = entry->GetLabel();
+	fNavigator->DoneAndNext(entry);
+	if (fHistory != NULL && before != entry->GetLabel())
+		fHistory->TextChanged(row, kLabelField, before.c_str(), true);
 }

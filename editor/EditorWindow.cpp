@@ -12,6 +12,7 @@
 #include "WindowTitle.h"
 
 #include <LanguageSlot.h>
+#include <RecoveryCopy.h>
 
 #include <Application.h>
 #include <ColumnListView.h>
@@ -22,6 +23,9 @@
 #include <TextControl.h>
 #include <TextView.h>
 
+#include <OS.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -77,7 +81,18 @@ const MenuEntry kItemMenu[] = {
 	{NULL, 0, 0},
 	{ITEM_REFERENCE_LANGUAGE_LABEL, MSG_REFERENCE_LANGUAGE, 0},
 	{ITEM_NO_REFERENCE_LABEL, MSG_NO_REFERENCE, 0},
+	// Nothing lost.
+	{NULL, 0, 0},
+	{ITEM_UNDO_LABEL, MSG_ITEM_UNDO, ITEM_UNDO_SHORTCUT},
+	{ITEM_REDO_LABEL, MSG_ITEM_REDO, ITEM_UNDO_SHORTCUT, B_SHIFT_KEY},
 };
+
+// The logical fields of an entry's row.
+const int32 kItemField = 0;
+const int32 kLabelField = 1;
+
+// A slice of a copy taken for another thread looks at the clock after this many rows.
+const int32 kRowsBetweenClockLooks = 256;
 
 // The status note lies in the free space below the queue's status block.
 const BRect kStatusNoteFrame(5, 175, 145, 290);
@@ -125,7 +140,8 @@ MakeHeaderControl(BView* parent, BRect frame, const char* name, const char* labe
 EditorWindow::EditorWindow()
 	: BWindow(kWindowFrame, EDITOR_WINDOW_TITLE, B_DOCUMENT_WINDOW, B_ASYNCHRONOUS_CONTROLS,
 			  B_CURRENT_WORKSPACE),
-	  fReferenceColumn(NULL), fReference(NULL), fStatusNote(NULL)
+	  fReferenceColumn(NULL), fReference(NULL), fStatusNote(NULL), fHistory(new UndoHistory(this)),
+	  fShownTitle(EDITOR_WINDOW_TITLE), fOutsideChange(false), fTypingInto(NULL)
 {
 	fMainView = new BView(Bounds(), "EW_mainV", B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
 	fMainView->SetViewColor(216, 216, 216, 255);
@@ -156,11 +172,10 @@ EditorWindow::EditorWindow()
 		B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP_BOTTOM, B_WILL_DRAW, B_NO_BORDER, true);
 	// An item changed in place shows the reference label of its new item.
 	list->SetEditedHook([this](BRow* row, int32 field) {
-		if (field == 0 && fReference != NULL) {
-			CorvaxEditorRow* entry = static_cast<CorvaxEditorRow*>(row);
-			entry->SetReference(fReference->LabelFor(entry->GetItem()));
-		}
+		if (field == kItemField)
+			_ShowReference(row);
 	});
+	list->SetHistory(fHistory);
 	fList = list;
 	fList->SetLatchStyle(0);
 	fList->SetSelectionMode(B_SINGLE_SELECTION_LIST);
@@ -177,12 +192,17 @@ EditorWindow::EditorWindow()
 									  "Language:", "French");
 	fLanguageIndex =
 		MakeHeaderControl(fMainView, BRect(5, 45, 145, 60), "languageindexTC", "ID (0-49):", "0");
+	fKnownName = fLanguageName->Text();
+	fKnownSlot = fLanguageIndex->Text();
+	// What is typed into the name goes into the history as it is typed (the slot too, below).
+	fLanguageName->SetModificationMessage(new BMessage(MSG_HEADER_TYPED));
 
 	fFindBar = new FindBar(kFindFrame, new BMessage(kFindChanged), new BMessage(kFindEntered));
 	fMainView->AddChild(fFindBar);
 	fStatusView = new QueueStatusView(kStatusFrame);
 	fMainView->AddChild(fStatusView);
-	// Told as it changes, so that the status block warns before any save.
+	// Told as it changes, so that the status block warns before any save, and the typing
+	// goes into the history.
 	fLanguageIndex->SetModificationMessage(new BMessage(kSlotChanged));
 
 	fStatus = new QueueStatus(fList, this);
@@ -193,11 +213,15 @@ EditorWindow::EditorWindow()
 
 // The rows go with the list, after the reference whose texts they show: none of them
 // reads its reference text while it is destroyed. The edit that closing the list commits
-// reaches no queue, nor the reference, which is gone by then.
+// reaches no queue, no history, nor the reference, which is gone by then. The history goes
+// first, with the rows it keeps out of the list.
 EditorWindow::~EditorWindow()
 {
 	fList->SetQueue(NULL, NULL);
 	fList->SetEditedHook(nullptr);
+	fList->SetHistory(NULL);
+	delete fHistory;
+	fHistory = NULL;
 	delete fNavigator;
 	delete fFilter;
 	delete fStatus;
@@ -246,6 +270,8 @@ EditorWindow::MessageReceived(BMessage* message)
 		_FindEntered();
 		break;
 	case kSlotChanged:
+		_TakeHeader(true);
+		fTypingInto = CurrentFocus();
 		_ShowStatus();
 		break;
 	case kQueueChanged:
@@ -255,11 +281,60 @@ EditorWindow::MessageReceived(BMessage* message)
 	case MSG_NO_REFERENCE:
 		SetReference(NULL);
 		break;
+	// Nothing lost.
+	case MSG_ITEM_UNDO:
+	case MSG_ITEM_REDO:
+		_UndoOrRedo(message->what == MSG_ITEM_UNDO);
+		break;
+	case MSG_HEADER_TYPED:
+		_TakeHeader(true);
+		fTypingInto = CurrentFocus();
+		break;
+	case MSG_OUTSIDE_CHANGE:
+		break; // DispatchMessage has ended the step
 	default:
 		BWindow::MessageReceived(message);
 		break;
 	}
 }
+
+// The window's thread runs only while no other thread holds the lock: a step of another
+// thread's changes is whole by now. Typing into a header field is one step until the
+// keyboard focus leaves the field.
+void
+EditorWindow::DispatchMessage(BMessage* message, BHandler* handler)
+{
+	_EndOutsideChange();
+	BWindow::DispatchMessage(message, handler);
+	if (fTypingInto != NULL && CurrentFocus() != fTypingInto) {
+		fTypingInto = NULL;
+		_TakeHeader(false);
+	}
+}
+
+void
+EditorWindow::_WillChange()
+{
+	// A group of a reader gathers the changes already.
+	if (fOutsideChange || fHistory->InGroup())
+		return;
+	thread_id thread = Thread();
+	if (thread < 0 || find_thread(NULL) == thread)
+		return;
+	fHistory->BeginGroup();
+	fOutsideChange = true;
+	PostMessage(MSG_OUTSIDE_CHANGE);
+}
+
+void
+EditorWindow::_EndOutsideChange()
+{
+	if (!fOutsideChange)
+		return;
+	fOutsideChange = false;
+	fHistory->EndGroup();
+}
+
 
 bool
 EditorWindow::QuitRequested()
@@ -269,11 +344,14 @@ EditorWindow::QuitRequested()
 	return false;
 }
 
+// What the user typed into the name or the slot field is part of the table from here on,
+// as the text of a cell edit is.
 void
 EditorWindow::EndEditMode()
 {
 	if (fList->GetEditMode())
 		fList->EndEditing();
+	_TakeHeader(false);
 }
 
 void
@@ -283,7 +361,8 @@ EditorWindow::AddToList(const char* item, const char* label)
 }
 
 // The edit that taking a row out would commit is committed first, so that the queue
-// counts what the row held last.
+// counts what the row held last. The row goes into the history, which keeps it for an
+// undo.
 void
 EditorWindow::RemoveFromList(long index)
 {
@@ -291,9 +370,10 @@ EditorWindow::RemoveFromList(long index)
 	if (row == NULL)
 		return;
 	EndEditMode();
+	_WillChange();
 	fStatus->RowRemoving(static_cast<CorvaxEditorRow*>(row));
 	fList->RemoveRow(row);
-	delete row;
+	fHistory->RowsRemoved(&row, 1, (int32)index);
 }
 
 long
@@ -324,21 +404,34 @@ EditorWindow::GetEntryAt(long index, const char** item, const char** label)
 	*label = row != NULL ? row->GetLabel() : "";
 }
 
+// The rows go into the history as they are, in their order, all at once.
 void
 EditorWindow::MakeEmpty()
 {
 	EndEditMode();
+	int32 count = fList->CountRows(NULL);
+	if (count == 0)
+		return;
+	_WillChange();
 	fStatus->MakeEmpty();
-	while (BRow* row = fList->RowAt(0, NULL)) {
-		fList->RemoveRow(row);
-		delete row;
-	}
+	std::vector<BRow*> rows;
+	rows.reserve((size_t)count);
+	for (int32 i = 0; i < count; i++)
+		rows.push_back(fList->RowAt(i, NULL));
+	fList->RemoveRows(rows.data(), count);
+	fHistory->RowsRemoved(rows.data(), count, 0);
 }
 
 void
 EditorWindow::SetLanguageName(const char* name)
 {
+	_WillChange();
+	_TakeHeader(false);
+	std::string previous = fKnownName;
 	fLanguageName->SetText(name);
+	fKnownName = fLanguageName->Text();
+	if (fKnownName != previous)
+		fHistory->HeaderChanged(TABLE_LANGUAGE_NAME, previous.c_str());
 }
 
 char*
@@ -353,8 +446,21 @@ EditorWindow::SetLanguageIndex(long index)
 {
 	char text[32];
 	snprintf(text, sizeof(text), "%ld", index);
-	fLanguageIndex->SetText(text);
+	SetLanguageSlotText(text);
 }
+
+void
+EditorWindow::SetLanguageSlotText(const char* text)
+{
+	_WillChange();
+	_TakeHeader(false);
+	std::string previous = fKnownSlot;
+	fLanguageIndex->SetText(text);
+	fKnownSlot = fLanguageIndex->Text();
+	if (fKnownSlot != previous)
+		fHistory->HeaderChanged(TABLE_LANGUAGE_SLOT, previous.c_str());
+}
+
 
 long
 EditorWindow::GetLanguageIndex()
@@ -405,16 +511,13 @@ EditorWindow::GetReferenceAt(long index)
 }
 
 void
-EditorWindow::SetCurrentFile(const char* path)
-{
-	fCurrentFile = path != NULL ? path : "";
-	_UpdateTitle();
-}
-
-void
 EditorWindow::_UpdateTitle()
 {
-	SetTitle(EditorWindowTitle(fCurrentFile.c_str(), false).c_str());
+	std::string title = EditorWindowTitle(fFile.path.c_str(), fHistory->IsModified());
+	if (title == fShownTitle)
+		return;
+	fShownTitle = title;
+	SetTitle(title.c_str());
 }
 
 void
@@ -444,6 +547,7 @@ EditorWindow::SetStatusNote(const char* text)
 CorvaxEditorRow*
 EditorWindow::_AddRow(const char* item, const char* label)
 {
+	_WillChange();
 	CorvaxEditorRow* row = CorvaxEditorRow::Create(item, label);
 	// Before the row is in the list, so that showing its reference costs no redraw.
 	if (fReference != NULL)
@@ -451,6 +555,8 @@ EditorWindow::_AddRow(const char* item, const char* label)
 	fList->AddRow(row, fList->CountRows(NULL), NULL);
 	fStatus->RowAdded(row);
 	fFilter->RowAdded(row);
+	BRow* added = row;
+	fHistory->RowsAdded(&added, 1);
 	return row;
 }
 
@@ -504,4 +610,257 @@ EditorWindow::_ShowStatus()
 						   fFilter->IsActive() ? fFilter->CountShown() : -1);
 	int32 slot = ParseLanguageSlot(fLanguageIndex->Text());
 	fStatusView->SetSlot(slot, IsSearchedLanguageSlot(slot));
+}
+
+// #pragma mark - nothing lost
+
+void
+EditorWindow::BeginChange()
+{
+	_EndOutsideChange();
+	EndEditMode();
+	fHistory->BeginGroup();
+}
+
+void
+EditorWindow::EndChange()
+{
+	fHistory->EndGroup();
+}
+
+void
+EditorWindow::SetCurrentFile(const char* path, int8 kind)
+{
+	TableFile file;
+	file.path = path != NULL ? path : "";
+	file.kind = file.path.empty() ? -1 : kind;
+	if (file == fFile)
+		return;
+	_WillChange();
+	TableFile previous = fFile;
+	SetFile(file);
+	fHistory->FileChanged(previous);
+}
+
+TableFile
+EditorWindow::CurrentFile() const
+{
+	return fFile;
+}
+
+uint64
+EditorWindow::SavePoint()
+{
+	_EndOutsideChange();
+	return fHistory->SavePoint();
+}
+
+void
+EditorWindow::MarkSaved(uint64 point)
+{
+	_EndOutsideChange();
+	fHistory->MarkSaved(point);
+}
+
+bool
+EditorWindow::IsModified() const
+{
+	return fHistory->IsModified();
+}
+
+UndoHistory*
+EditorWindow::History()
+{
+	return fHistory;
+}
+
+void
+EditorWindow::ForgetHistory()
+{
+	_EndOutsideChange();
+	fHistory->Clear();
+}
+
+void
+EditorWindow::SetChangeListener(const std::function<void()>& listener)
+{
+	fChangeListener = listener;
+}
+
+// While a cell or a text control is being edited, undo and redo are the text's own, as
+// the keys were before the menu had them.
+void
+EditorWindow::_UndoOrRedo(bool undo)
+{
+	if (BTextView* text = dynamic_cast<BTextView*>(CurrentFocus())) {
+		BMessage command(undo ? B_UNDO : B_REDO);
+		text->MessageReceived(&command);
+		return;
+	}
+	// With nothing to undo or redo nothing happens, as Delete does without a current row.
+	EndEditMode();
+	if (undo)
+		fHistory->Undo();
+	else
+		fHistory->Redo();
+}
+
+void
+EditorWindow::_TakeHeader(bool typing)
+{
+	const struct {
+		BTextControl* control;
+		std::string* known;
+		int32 which;
+	} kFields[] = {{fLanguageName, &fKnownName, TABLE_LANGUAGE_NAME},
+				   {fLanguageIndex, &fKnownSlot, TABLE_LANGUAGE_SLOT}};
+	for (const auto& field : kFields) {
+		const char* text = field.control->Text();
+		std::string now = text != NULL ? text : "";
+		if (now == *field.known)
+			continue;
+		std::string previous = *field.known;
+		*field.known = now;
+		fHistory->HeaderChanged(field.which, previous.c_str(), typing);
+	}
+	if (!typing)
+		fHistory->EndTyping();
+}
+
+table_copy_step
+EditorWindow::BeginTableCopy(TableCopyCursor* cursor, RecoveryCopy* copy)
+{
+	_EndOutsideChange();
+	_TakeHeader(true);
+	if (!fHistory->IsModified())
+		return TABLE_COPY_UNMODIFIED;
+	if (fHistory->InGroup())
+		return TABLE_COPY_CHANGED; // a reader is half-way through
+	cursor->next = 0;
+	cursor->count = fList->CountRows(NULL);
+	cursor->generation = fHistory->Generation();
+	cursor->sorts = fList->CountSorts();
+	copy->Clear();
+	copy->Reserve((size_t)cursor->count);
+	copy->name = fKnownName;
+	copy->slot = fKnownSlot;
+	copy->file = fFile.path;
+	copy->kind = fFile.kind;
+	return cursor->count == 0 ? TABLE_COPY_DONE : TABLE_COPY_GOES_ON;
+}
+
+// The rows stay where they were while the history's generation stays (every change of the
+// table is recorded) and the list has not sorted them since.
+table_copy_step
+EditorWindow::CopyTableSlice(TableCopyCursor* cursor, RecoveryCopy* copy, bigtime_t until)
+{
+	_TakeHeader(true);
+	if (fHistory->Generation() != cursor->generation || fHistory->InGroup() ||
+		fList->CountSorts() != cursor->sorts || fList->CountRows(NULL) != cursor->count)
+		return TABLE_COPY_CHANGED;
+	while (cursor->next < cursor->count) {
+		int32 end = std::min(cursor->count, cursor->next + kRowsBetweenClockLooks);
+		for (; cursor->next < end; cursor->next++) {
+			CorvaxEditorRow* row = static_cast<CorvaxEditorRow*>(fList->RowAt(cursor->next, NULL));
+			copy->AddEntry(row->GetItem(), row->GetLabel());
+		}
+		if (system_time() >= until)
+			break;
+	}
+	return cursor->next < cursor->count ? TABLE_COPY_GOES_ON : TABLE_COPY_DONE;
+}
+
+// #pragma mark - what the history changes
+
+// A row back from the history shows the reference there is now, not the one it had, and
+// the queue counts it again.
+void
+EditorWindow::InsertRow(BRow* row, int32 index)
+{
+	_ShowReference(row);
+	fList->AddRow(row, index < 0 ? fList->CountRows(NULL) : index, NULL);
+	CorvaxEditorRow* entry = static_cast<CorvaxEditorRow*>(row);
+	fStatus->RowAdded(entry);
+	fFilter->RowAdded(entry);
+}
+
+void
+EditorWindow::RemoveRows(BRow* const* rows, int32 count)
+{
+	for (int32 i = 0; i < count; i++)
+		fStatus->RowRemoving(static_cast<CorvaxEditorRow*>(rows[i]));
+	fList->RemoveRows(rows, count);
+}
+
+const char*
+EditorWindow::Text(BRow* row, int32 field)
+{
+	CorvaxEditorRow* entry = static_cast<CorvaxEditorRow*>(row);
+	return field == kItemField ? entry->GetItem() : entry->GetLabel();
+}
+
+void
+EditorWindow::SetText(BRow* row, int32 field, const char* text)
+{
+	CorvaxEditorRow* entry = static_cast<CorvaxEditorRow*>(row);
+	if (field == kItemField) {
+		std::string previous = entry->GetItem();
+		entry->SetItem(text);
+		_ShowReference(row);
+		fStatus->ItemChanged(entry, previous.c_str());
+	} else if (field == kLabelField) {
+		std::string previous = entry->GetLabel();
+		entry->SetLabel(text);
+		fStatus->LabelChanged(entry, previous.c_str());
+	}
+}
+
+void
+EditorWindow::_ShowReference(BRow* row)
+{
+	CorvaxEditorRow* entry = static_cast<CorvaxEditorRow*>(row);
+	entry->SetReference(fReference != NULL ? fReference->LabelFor(entry->GetItem()) : NULL);
+}
+
+std::string
+EditorWindow::Header(int32 which)
+{
+	return which == TABLE_LANGUAGE_NAME ? fKnownName : fKnownSlot;
+}
+
+void
+EditorWindow::SetHeader(int32 which, const char* text)
+{
+	BTextControl* control = which == TABLE_LANGUAGE_NAME ? fLanguageName : fLanguageIndex;
+	std::string* known = which == TABLE_LANGUAGE_NAME ? &fKnownName : &fKnownSlot;
+	*known = text != NULL ? text : "";
+	control->SetText(known->c_str());
+}
+
+TableFile
+EditorWindow::File()
+{
+	return fFile;
+}
+
+void
+EditorWindow::SetFile(const TableFile& file)
+{
+	fFile = file;
+	_UpdateTitle();
+}
+
+size_t
+EditorWindow::RowCost(const BRow* row)
+{
+	const CorvaxEditorRow* entry = static_cast<const CorvaxEditorRow*>(row);
+	return sizeof(CorvaxEditorRow) + strlen(entry->GetItem()) + strlen(entry->GetLabel()) + 2 + 16;
+}
+
+void
+EditorWindow::HistoryChanged()
+{
+	_UpdateTitle();
+	if (fChangeListener)
+		fChangeListener();
 }

@@ -12,9 +12,20 @@
 // and a status block with what is left to do. The pieces that do the work (the queue's
 // status, filter and navigation) live apart; the window wires them to its views, its
 // menus and its entry operations.
+//
+// Every change to the table, the user's and the readers' alike, goes into the window's undo
+// history (UndoHistory.h): the entry and header operations record what they change, a
+// committed cell edit is recorded by the list, typing into the name or the slot field by
+// the window as it happens (one step while the user types on in one field). What another
+// thread changes while it holds the window's lock is one step; a reader brackets its
+// changes with BeginChange and EndChange, so that a whole open, import or synchronization
+// over several holds is one step. The title marks a table with changes no save has written.
+
+#include <UndoHistory.h>
 
 #include <Window.h>
 
+#include <functional>
 #include <string>
 
 class BMenu;
@@ -31,14 +42,32 @@ class QueueFilter;
 class QueueNavigator;
 class QueueStatus;
 class QueueStatusView;
+class RecoveryCopy;
 class ReferenceLanguage;
 
-class EditorWindow : public BWindow {
+// Where a copy of the table taken in slices stands: how far it got, and what tells that
+// the table stayed as it was (the history's generation, the list's count of sorts).
+struct TableCopyCursor {
+	int32 next = 0;
+	int32 count = 0;
+	uint64 generation = 0;
+	uint32 sorts = 0;
+};
+
+enum table_copy_step {
+	TABLE_COPY_DONE,       // the copy is whole
+	TABLE_COPY_GOES_ON,    // more slices to come
+	TABLE_COPY_CHANGED,    // the table changed since the copy began: begin again later
+	TABLE_COPY_UNMODIFIED, // the table has nothing unsaved: there is nothing to keep
+};
+
+class EditorWindow : public BWindow, private UndoTable {
 public:
 	EditorWindow(); // hidden until the application shows it
 	virtual ~EditorWindow();
 
 	virtual void MessageReceived(BMessage* message);
+	virtual void DispatchMessage(BMessage* message, BHandler* handler);
 	// Closing the window asks the application to quit, which then closes every window.
 	virtual bool QuitRequested();
 
@@ -62,6 +91,29 @@ public:
 	char* GetLanguageName(); // a fresh copy; the caller frees it
 	void SetLanguageIndex(long index);
 	long GetLanguageIndex();
+	// The slot field's text as it is given (a recovered table keeps what was typed).
+	void SetLanguageSlotText(const char* text);
+
+	// Changes made from BeginChange to EndChange are one step of the history; an edit open
+	// is committed first, as a step of its own. Nested pairs count as one.
+	void BeginChange();
+	void EndChange();
+	// The state of the table a save copies (take it with the entries, under the same lock),
+	// and the mark that a save of it succeeded.
+	uint64 SavePoint();
+	void MarkSaved(uint64 point);
+	bool IsModified() const;
+	UndoHistory* History();
+	// Nothing can be undone or redone any more; the rows the history kept are freed.
+	void ForgetHistory();
+	// Told, with the window locked, whenever the table or its saved state changed.
+	void SetChangeListener(const std::function<void()>& listener);
+
+	// A copy of the table for another thread, taken in slices so that the window never
+	// waits long for its lock: each call with the lock held. BeginTableCopy takes the
+	// header and the file; each slice copies entries, in the list's order, until `until`.
+	table_copy_step BeginTableCopy(TableCopyCursor* cursor, RecoveryCopy* copy);
+	table_copy_step CopyTableSlice(TableCopyCursor* cursor, RecoveryCopy* copy, bigtime_t until);
 
 	// Several languages side by side. The reference language is shown in a third,
 	// read-only column "Reference" beside the item; the window takes the reference and
@@ -71,13 +123,39 @@ public:
 	const ReferenceLanguage* Reference() const;
 	// The reference label of the entry at the index, or NULL when it has none.
 	const char* GetReferenceAt(long index);
-	// The file that a panel-less save writes, named in the title; NULL or "" for none.
-	void SetCurrentFile(const char* path);
+	// The file that a panel-less save writes, named in the title, and what it was read as
+	// (an open_type); NULL or "" for none. It belongs to the table: a change of it is undone
+	// with the rest of an open.
+	void SetCurrentFile(const char* path, int8 kind);
+	TableFile CurrentFile() const;
 	// One line for the user in the left area below the language's name and slot (what an
 	// import left out, for instance); NULL or "" clears it.
 	void SetStatusNote(const char* text);
 
 private:
+	// UndoTable: what the history changes when it undoes and redoes.
+	void InsertRow(BRow* row, int32 index) override;
+	void RemoveRows(BRow* const* rows, int32 count) override;
+	const char* Text(BRow* row, int32 field) override;
+	void SetText(BRow* row, int32 field, const char* text) override;
+	std::string Header(int32 which) override;
+	void SetHeader(int32 which, const char* text) override;
+	TableFile File() override;
+	void SetFile(const TableFile& file) override;
+	size_t RowCost(const BRow* row) override;
+	void HistoryChanged() override;
+
+	void _UndoOrRedo(bool undo);
+	// Before an entry or header operation changes the table: another thread's changes made
+	// while it holds the lock are one step, which ends when the window's thread next runs,
+	// or when a command of the application begins.
+	void _WillChange();
+	void _EndOutsideChange();
+	// Records what the user typed into the name or the slot field since the last look.
+	void _TakeHeader(bool typing);
+	// A row that comes into the list shows its reference label.
+	void _ShowReference(BRow* row);
+
 	CorvaxEditorRow* _AddRow(const char* item, const char* label);
 	void _NewEntry();
 	void _FindEntered();
@@ -105,8 +183,17 @@ private:
 	void _UpdateTitle();
 	BStringColumn* fReferenceColumn; // NULL while there is no reference
 	ReferenceLanguage* fReference;
-	std::string fCurrentFile;
 	BTextView* fStatusNote; // made when first needed
+
+	// Nothing lost.
+	UndoHistory* fHistory;
+	std::string fKnownName; // the fields' texts as the history knows them
+	std::string fKnownSlot;
+	TableFile fFile;
+	std::string fShownTitle;
+	bool fOutsideChange; // the step of another thread's changes is open
+	BView* fTypingInto;  // the text view of the field being typed into, or NULL
+	std::function<void()> fChangeListener;
 };
 
 #endif // _EDITOR_WINDOW_H

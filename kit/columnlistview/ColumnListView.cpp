@@ -73,10 +73,10 @@ BColumnListView::BColumnListView(BRect frame, const char* name, uint32 resizingM
 	  fShownRows(new RowList(RowList::kShown)), fShown(new ShownRows), fShownRowsStale(true),
 	  fParentCount(0), fHiddenCount(0), fRowsInvalid(false), fScrollBarsStale(false),
 	  fSortOrder(new SortOrder(this)), fSorter(new RowSorter(this)), fSortingEnabled(true),
-	  fSelectionAnchor(NULL), fSelectionMode(B_MULTIPLE_SELECTION_LIST), fSelectionMessage(NULL),
-	  fCurrentRow(NULL), fCurrentColumn(NULL), fCurrentField(NULL), fEditRow(NULL),
-	  fEditColumn(NULL), fEditSession(0), fEnterColumn(NULL), fShiftEnterColumn(NULL),
-	  fLatchWidth(kDefaultLatchWidth), fLatchStyle(B_TRIANGLE_LATCH)
+	  fSortCount(0), fSelectionAnchor(NULL), fSelectionMode(B_MULTIPLE_SELECTION_LIST),
+	  fSelectionMessage(NULL), fCurrentRow(NULL), fCurrentColumn(NULL), fCurrentField(NULL),
+	  fEditRow(NULL), fEditColumn(NULL), fEditSession(0), fEnterColumn(NULL),
+	  fShiftEnterColumn(NULL), fLatchWidth(kDefaultLatchWidth), fLatchStyle(B_TRIANGLE_LATCH)
 {
 	fColors[B_COLOR_BACKGROUND] = make_color(236, 236, 236);
 	fColors[B_COLOR_TEXT] = make_color(0, 0, 0);
@@ -298,6 +298,63 @@ BColumnListView::RemoveRow(BRow* row)
 		_InvalidateFrom(top);
 	else if (top == -2)
 		_InvalidateRows();
+	_FixScrollBars();
+}
+
+// The same steps as RemoveRow's, each done once for all the rows: the selection is looked
+// through once, and the list closes up behind the rows in one pass.
+void
+BColumnListView::RemoveRows(BRow* const* rows, int32 count)
+{
+	if (rows == NULL || count <= 0)
+		return;
+	std::vector<BRow*> going;
+	going.reserve((size_t)count);
+	for (int32 i = 0; i < count; i++) {
+		if (rows[i] != NULL && rows[i]->fList == this && rows[i]->_Parent() == NULL)
+			going.push_back(rows[i]);
+	}
+	if (going.empty())
+		return;
+	if (fEditRow != NULL)
+		_CommitEdit();
+	std::sort(going.begin(), going.end());
+	going.erase(std::unique(going.begin(), going.end()), going.end());
+
+	// A row of a tree taken out is the tree's top-level row.
+	auto goes = [&going](const BRow* row) {
+		while (row != NULL && row->_Parent() != NULL)
+			row = row->_Parent();
+		return std::binary_search(going.begin(), going.end(), row);
+	};
+	if (!fSelection.empty()) {
+		size_t kept = 0;
+		for (BRow* selected : fSelection) {
+			if (goes(selected))
+				selected->_MarkSelected(false);
+			else
+				fSelection[kept++] = selected;
+		}
+		bool changed = kept != fSelection.size();
+		fSelection.resize(kept);
+		if (changed)
+			_SelectionChanged();
+	}
+	if (fSelectionAnchor != NULL && goes(fSelectionAnchor))
+		fSelectionAnchor = NULL;
+
+	for (BRow* row : going)
+		fParentCount -= _CountParents(row);
+	fRows->RemoveRows(going.data(), (int32)going.size());
+	for (BRow* row : going)
+		_Disown(row);
+
+	fCurrentRow = NULL;
+	fCurrentColumn = NULL;
+	fCurrentField = NULL;
+
+	_ShownChanged();
+	_InvalidateRows();
 	_FixScrollBars();
 }
 
@@ -1119,6 +1176,12 @@ BColumnListView::ClearSortColumns()
 	fTitleView->Invalidate();
 }
 
+uint32
+BColumnListView::CountSorts() const
+{
+	return fSortCount;
+}
+
 int32
 BColumnListView::CountSortColumns() const
 {
@@ -1176,6 +1239,7 @@ BColumnListView::_SortNow()
 {
 	if (fSortKeys.empty())
 		return;
+	fSortCount++;
 	fRows->Sort(*fSortOrder);
 	if (fParentCount > 0)
 		ForEachRow(fRows, [this](BRow* row) { _SortChildren(row); });

@@ -121,6 +121,10 @@ public:
 	// Takes the row (and its children) out without destroying it; the list then has no
 	// current row, column or field.
 	void RemoveRow(BRow* row);
+	// Takes many top-level rows out at once, as RemoveRow takes each, in one pass over the
+	// list however many there are and wherever they lie. Rows that are not top-level rows of
+	// this list are left alone.
+	void RemoveRows(BRow* const* rows, int32 count);
 	void UpdateRow(BRow* row); // draws it again
 	void Clear();              // removes and destroys every row
 	BRow* RowAt(int32 index, BRow* parent = NULL);
@@ -181,6 +185,9 @@ public:
 	void SetSortColumn(BColumn* column, bool add, bool ascending);
 	void ClearSortColumns();
 	int32 CountSortColumns() const;
+	// How many times the rows have been put in order since the list was made: a caller that
+	// reads the rows by index over several holds of the lock sees whether they moved.
+	uint32 CountSorts() const;
 	BColumn* SortColumnAt(int32 index, bool* ascending = NULL) const;
 
 	// Editing in place.
@@ -315,6 +322,7 @@ private:
 	BPrivate::SortOrder* fSortOrder;
 	BPrivate::RowSorter* fSorter;
 	bool fSortingEnabled;
+	uint32 fSortCount;
 
 	std::vector<BRow*> fSelection;
 	BRow* fSelectionAnchor;

@@ -143,6 +143,49 @@ RowList::RemoveRow(const BRow* row)
 	return true;
 }
 
+int32
+RowList::RemoveRows(const BRow* const* rows, int32 count)
+{
+	_Settle();
+	std::vector<int32> indices;
+	indices.reserve((size_t)std::max(count, 0));
+	for (int32 i = 0; i < count; i++) {
+		int32 index = IndexOf(rows[i]);
+		if (index >= 0)
+			indices.push_back(index);
+	}
+	if (indices.empty())
+		return 0;
+	std::sort(indices.begin(), indices.end());
+	indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+
+	// The rows behind the first one taken close up; each goes with its height.
+	size_t write = fHead + (size_t)indices[0];
+	size_t next = 0;
+	for (size_t read = write; read < fRows.size(); read++) {
+		BRow* row = fRows[read];
+		if (next < indices.size() && read == fHead + (size_t)indices[next]) {
+			next++;
+			_SetSlot(row, kNoSlot);
+			fTotalHeight -= row->fHeight;
+			_CountHeight(row->fHeight, -1);
+			continue;
+		}
+		fRows[write++] = row;
+	}
+	fRows.resize(write);
+	fValid = std::min(fValid, indices[0]);
+	_ForgetTopsFrom(indices[0]);
+	if (fHead == fRows.size()) {
+		fRows.clear();
+		fHead = 0;
+		_ForgetTopsFrom(0);
+	}
+	if (fRows.empty())
+		fTotalHeight = 0;
+	return (int32)indices.size();
+}
+
 void
 RowList::TakeAll(std::vector<BRow*>* rows)
 {

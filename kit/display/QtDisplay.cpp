@@ -499,6 +499,9 @@ QtDisplay::RunFilePanel(const FilePanelRequest& request)
 			}
 		}
 		dialog->setWindowTitle(title);
+		// A panel shown again for another purpose may ask, or not, before a file is replaced.
+		if (copy->save)
+			dialog->setOption(QFileDialog::DontConfirmOverwrite, !copy->confirmReplace);
 		dialog->show();
 		dialog->raise();
 		dialog->activateWindow();

@@ -154,6 +154,8 @@ MakeFileDialog(const FilePanelRequest& request, const std::function<void(BMessag
 	if (request.save) {
 		dialog->setAcceptMode(QFileDialog::AcceptSave);
 		dialog->setFileMode(QFileDialog::AnyFile);
+		if (!request.confirmReplace)
+			dialog->setOption(QFileDialog::DontConfirmOverwrite);
 	} else if (request.directoriesOnly) {
 		dialog->setFileMode(QFileDialog::Directory);
 		dialog->setOption(QFileDialog::ShowDirsOnly);

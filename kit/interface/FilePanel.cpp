@@ -87,6 +87,7 @@ public:
 			request.startDirectory = home != NULL ? home : "";
 		}
 		request.saveName = saveText;
+		request.confirmReplace = confirmsReplace;
 		request.nameFilters = nameFilters;
 		request.target = BMessenger(this);
 		// The window answers its own requests, so it needs its thread from now on.
@@ -167,6 +168,7 @@ public:
 	BRefFilter* filter = NULL;
 	bool hideWhenDone = true;
 	BString saveText;
+	bool confirmsReplace = true;
 	BString buttonLabel;
 	std::vector<FileNameFilter> nameFilters;
 	bool showing = false;
@@ -363,6 +365,26 @@ BFilePanel::SetRefFilter(BRefFilter* filter)
 		window->filter = filter;
 		window->Unlock();
 	}
+}
+
+void
+BFilePanel::SetConfirmsReplace(bool confirms)
+{
+	if (FilePanelWindow* window = _LockWindow()) {
+		window->confirmsReplace = confirms;
+		window->Unlock();
+	}
+}
+
+bool
+BFilePanel::ConfirmsReplace() const
+{
+	bool confirms = true;
+	if (FilePanelWindow* window = _LockWindow()) {
+		confirms = window->confirmsReplace;
+		window->Unlock();
+	}
+	return confirms;
 }
 
 void

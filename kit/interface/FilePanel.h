@@ -76,6 +76,11 @@ public:
 	void SetMessage(BMessage* message); // copied
 	void SetRefFilter(BRefFilter* filter);
 	void SetSaveText(const char* text);
+	// Whether a save panel asks before the name picked replaces a file (it does unless told
+	// otherwise): a panel whose answer adds to the file it names, rather than replacing it,
+	// has nothing to ask. The kit's own; the platform's panel leaves it to the application.
+	void SetConfirmsReplace(bool confirms);
+	bool ConfirmsReplace() const;
 	void SetButtonLabel(file_panel_button button, const char* label);
 	void SetNodeFlavors(uint32 flavors);
 	void SetHideWhenDone(bool hideWhenDone);

@@ -2,9 +2,10 @@
 // main thread before any thread touches a font, and must outlive every looper, so every
 // window a test left is ended before it goes. Test discovery runs these programs at build
 // time, so they pick the offscreen platform themselves unless told otherwise. Each test
-// program gets a configuration folder of its own (XDG_CONFIG_HOME), emptied before each
-// test, so that what a program remembers for its next start (the editor's window
-// settings) stays within one test.
+// program gets a configuration folder (XDG_CONFIG_HOME) and a state folder
+// (XDG_STATE_HOME) of its own, emptied before each test, so that what a program remembers
+// for its next start (the editor's window settings, its copies of unsaved tables) stays
+// within one test, and none of it lands in the user's.
 
 #include <QApplication>
 #include <QtGlobal>
@@ -21,20 +22,33 @@
 
 namespace {
 
-class EmptyConfigurationFolder : public testing::EmptyTestEventListener {
+class EmptyFolders : public testing::EmptyTestEventListener {
 public:
-	explicit EmptyConfigurationFolder(const std::string& folder) : fFolder(folder) {}
+	explicit EmptyFolders(const std::vector<std::string>& folders) : fFolders(folders) {}
 
 	void OnTestStart(const testing::TestInfo&) override
 	{
 		std::error_code ignored;
-		for (const auto& entry : std::filesystem::directory_iterator(fFolder, ignored))
-			std::filesystem::remove_all(entry.path(), ignored);
+		for (const std::string& folder : fFolders) {
+			for (const auto& entry : std::filesystem::directory_iterator(folder, ignored))
+				std::filesystem::remove_all(entry.path(), ignored);
+		}
 	}
 
 private:
-	std::string fFolder;
+	std::vector<std::string> fFolders;
 };
+
+// A fresh folder under the temporary directory, "" when none could be made.
+std::string
+MakeFolder(const char* prefix)
+{
+	std::string pattern =
+		(std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+	std::vector<char> folder(pattern.begin(), pattern.end());
+	folder.push_back('\0');
+	return mkdtemp(folder.data()) != NULL ? std::string(folder.data()) : std::string();
+}
 
 } // namespace
 
@@ -42,16 +56,19 @@ int
 main(int argc, char** argv)
 {
 	testing::InitGoogleTest(&argc, argv);
-	std::string pattern =
-		(std::filesystem::temp_directory_path() / "corvax-config-XXXXXX").string();
-	std::vector<char> folder(pattern.begin(), pattern.end());
-	folder.push_back('\0');
-	bool ownFolder = mkdtemp(folder.data()) != NULL;
-	if (ownFolder) {
-		setenv("XDG_CONFIG_HOME", folder.data(), 1);
-		testing::UnitTest::GetInstance()->listeners().Append(
-			new EmptyConfigurationFolder(folder.data()));
+	std::vector<std::string> folders;
+	const struct {
+		const char* variable;
+		const char* prefix;
+	} kFolders[] = {{"XDG_CONFIG_HOME", "corvax-config"}, {"XDG_STATE_HOME", "corvax-state"}};
+	for (const auto& own : kFolders) {
+		std::string folder = MakeFolder(own.prefix);
+		if (folder.empty())
+			continue;
+		setenv(own.variable, folder.c_str(), 1);
+		folders.push_back(folder);
 	}
+	testing::UnitTest::GetInstance()->listeners().Append(new EmptyFolders(folders));
 	if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
 		qputenv("QT_QPA_PLATFORM", "offscreen");
 	int result;
@@ -63,9 +80,9 @@ main(int argc, char** argv)
 			result = 1;
 		}
 	}
-	if (ownFolder) {
+	for (const std::string& folder : folders) {
 		std::error_code ignored;
-		std::filesystem::remove_all(folder.data(), ignored);
+		std::filesystem::remove_all(folder, ignored);
 	}
 	return result;
 }

@@ -131,8 +131,8 @@ public:
 	const std::string& Error() const { return fError; }
 
 	// DISPLAY, Qt's X platform, a private runtime folder, no session bus, PATH, HOME, the
-	// test's own configuration folder and the sanitizer options; in a sanitizer build, what Qt's
-	// libraries keep until exit is not the program's leak.
+	// test's own configuration and state folders and the sanitizer options; in a sanitizer
+	// build, what Qt's libraries keep until exit is not the program's leak.
 	std::vector<std::string> ProgramEnvironment() const
 	{
 		// No session bus: without one, Qt's accessibility bridge would have the bus started
@@ -141,7 +141,7 @@ public:
 			"DISPLAY=" + fDisplay, "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR=" + fRuntime,
 			"DBUS_SESSION_BUS_ADDRESS=unix:path=" + fRuntime + "/no-session-bus"};
 		for (const char* name :
-			 {"PATH", "HOME", "XDG_CONFIG_HOME", "ASAN_OPTIONS", "UBSAN_OPTIONS"})
+			 {"PATH", "HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "ASAN_OPTIONS", "UBSAN_OPTIONS"})
 			subprocess::PassOn(&environment, name);
 		const char* leakOptions = getenv("LSAN_OPTIONS");
 		environment.push_back(

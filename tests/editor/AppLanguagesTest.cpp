@@ -510,7 +510,8 @@ TEST_F(AppLanguagesTest, HeaderImportSaysWhereA0xFFStoppedIt)
 	EXPECT_EQ(note, "");
 }
 
-// The title: the program's name, then the current file's name.
+// The title: the program's name, then the current file's name, then the mark of unsaved
+// changes.
 TEST(WindowTitleTest, NamesTheCurrentFileAfterTheProgram)
 {
 	const std::pair<const char*, const char*> cases[] = {
@@ -522,7 +523,8 @@ TEST(WindowTitleTest, NamesTheCurrentFileAfterTheProgram)
 	};
 	for (const auto& c : cases) {
 		EXPECT_EQ(EditorWindowTitle(c.first, false), c.second) << (c.first ? c.first : "NULL");
-		EXPECT_EQ(EditorWindowTitle(c.first, true), c.second) << "no mark yet";
+		EXPECT_EQ(EditorWindowTitle(c.first, true), std::string(c.second) + " (modified)")
+			<< (c.first ? c.first : "NULL");
 	}
 }
 

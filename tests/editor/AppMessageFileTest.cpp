@@ -336,7 +336,14 @@ TEST_F(AppMessageFileTest, SaveIntoAppKeepsTheFileSaveAsResourceStartsAfresh)
 	for (const std::string& resource : before)
 		EXPECT_NE(std::find(kept.begin(), kept.end(), resource), kept.end());
 
-	Save(MSG_SAVE_AS_RESOURCE, SaveReply(fFolder.Path(), "fresh.rsrc"));
+	// The file holds more than the language: the user is asked first, and says Replace.
+	Post(MSG_SAVE_AS_RESOURCE);
+	Post(SaveReply(fFolder.Path(), "fresh.rsrc"));
+	int32 question = fDisplay.WaitForWindow(REPLACE_FILE_TITLE, kTimeout);
+	ASSERT_GE(question, 0);
+	fDisplay.PressKey(question, 'r');
+	EXPECT_TRUE(fDisplay.WaitForWindowGone(question, kTimeout));
+	EXPECT_TRUE(SyncApp());
 	std::vector<std::string> replaced = resourcesOf(fresh);
 	for (const std::string& resource : before)
 		EXPECT_EQ(std::find(replaced.begin(), replaced.end(), resource), replaced.end());

@@ -42,7 +42,14 @@ class AppTest : public ::testing::Test {
 protected:
 	static constexpr bigtime_t kTimeout = 5000000;
 
-	void SetUp() override { BPrivate::Display::SetCurrent(&fDisplay); }
+	// Each test has a state folder of its own, where the editor keeps its copies of
+	// unsaved tables.
+	void SetUp() override
+	{
+		BPrivate::Display::SetCurrent(&fDisplay);
+		fState = fStateFolder.Path();
+		setenv("XDG_STATE_HOME", fState.c_str(), 1);
+	}
 
 	void TearDown() override
 	{
@@ -289,6 +296,8 @@ protected:
 	std::future<void> fRunEnded;
 	bool fEnded = false;
 	TemporaryFolder fFolder;
+	TemporaryFolder fStateFolder;
+	std::string fState;
 };
 
 #endif // APP_TEST_SUPPORT_H

@@ -129,7 +129,11 @@ TEST_F(EditorWindowLayoutTest, MenuBarHoldsFileAndItemMenus)
 				{"Next Problem", 'EW13', 'J', B_COMMAND_KEY | B_SHIFT_KEY},
 				{NULL, 0, 0},
 				{"Reference Language...", 'EW22', 0},
-				{"No Reference", 'EW23', 0}});
+				{"No Reference", 'EW23', 0},
+				// Appended after those: nothing lost.
+				{NULL, 0, 0},
+				{"Undo", 'EW30', 'Z'},
+				{"Redo", 'EW31', 'Z', B_COMMAND_KEY | B_SHIFT_KEY}});
 
 	// The original items go to the window; picking a reference needs the application's
 	// panel and readers.

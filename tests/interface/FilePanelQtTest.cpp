@@ -196,6 +196,31 @@ TEST_F(FilePanelQtTest, SaveDialogPostsTheDirectoryAndTheName)
 	EXPECT_STREQ(reply.GetString("name", ""), "saved.lang");
 }
 
+// A name that replaces a file: Qt's dialog asks first, unless the panel says there is nothing
+// to ask (its answer adds to the file), also when the one dialog is shown again for that.
+TEST_F(FilePanelQtTest, SaveOntoAFileAsksOnlyWhenThePanelConfirmsReplacing)
+{
+	MakePanel(B_SAVE_PANEL);
+	EXPECT_TRUE(fPanel->ConfirmsReplace());
+	ShowTitled("Select Resource File");
+	QFileDialog* dialog = NULL;
+	ASSERT_TRUE(
+		ProcessUntil([&] { return (dialog = DialogTitled("Select Resource File")) != NULL; }));
+	EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+
+	fPanel->SetConfirmsReplace(false);
+	EXPECT_FALSE(fPanel->ConfirmsReplace());
+	ShowTitled("Select Application");
+	ASSERT_TRUE(ProcessUntil([&] { return DialogTitled("Select Application") == dialog; }));
+	EXPECT_TRUE(
+		ProcessUntil([&] { return dialog->testOption(QFileDialog::DontConfirmOverwrite); }));
+
+	TypeAndEnter(dialog, fFile);
+	BMessage reply;
+	ASSERT_TRUE(WaitForMessage(B_SAVE_REQUESTED, &reply)) << "no question came between";
+	EXPECT_STREQ(reply.GetString("name", ""), "strings.h");
+}
+
 TEST_F(FilePanelQtTest, ShowingAgainRetitlesTheOneDialog)
 {
 	MakePanel(B_OPEN_PANEL);

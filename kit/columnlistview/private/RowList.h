@@ -62,6 +62,9 @@ public:
 	// At its place in `order`, which must outlive the list's next look at its rows.
 	void AddSorted(BRow* row, const RowOrder& order);
 	bool RemoveRow(const BRow* row);
+	// Takes out those of the rows that are in the list, in one pass over it; the number
+	// taken out. A row named twice is taken once.
+	int32 RemoveRows(const BRow* const* rows, int32 count);
 	// Every row leaves the list; they are handed back in order.
 	void TakeAll(std::vector<BRow*>* rows);
 	// Every row leaves the list, which touches none of them: for a list of rows that may

@@ -52,6 +52,7 @@ struct FilePanelRequest {
 	bool save = false;
 	bool allowMultiple = false;
 	bool directoriesOnly = false;
+	bool confirmReplace = true; // a save dialog asks before a name picked replaces a file
 	BString title;
 	BString buttonLabel;
 	BString startDirectory;
