@@ -28,6 +28,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <malloc.h>
 #include <string>
 #include <unistd.h>
@@ -131,11 +132,22 @@ struct Editor {
 	}
 };
 
+Editor* sEditor = NULL;
+
 Editor*
 TheEditor()
 {
-	static Editor* editor = new Editor();
-	return editor;
+	if (sEditor == NULL)
+		sEditor = new Editor();
+	return sEditor;
+}
+
+// The files written for the run go with it.
+void
+RemoveFiles()
+{
+	if (sEditor != NULL && !sEditor->folder.empty())
+		std::filesystem::remove_all(sEditor->folder);
 }
 
 void
@@ -215,5 +227,6 @@ main(int argc, char** argv)
 	benchmark::Initialize(&argc, argv);
 	benchmark::RunSpecifiedBenchmarks();
 	benchmark::Shutdown();
+	RemoveFiles();
 	return 0;
 }

@@ -40,6 +40,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <malloc.h>
 #include <string>
 #include <unistd.h>
@@ -156,11 +157,22 @@ struct Editor {
 	}
 };
 
+Editor* sEditor = NULL;
+
 Editor*
 TheEditor()
 {
-	static Editor* editor = new Editor();
-	return editor;
+	if (sEditor == NULL)
+		sEditor = new Editor();
+	return sEditor;
+}
+
+// The files written for the run go with it.
+void
+RemoveFiles()
+{
+	if (sEditor != NULL && !sEditor->folder.empty())
+		std::filesystem::remove_all(sEditor->folder);
 }
 
 // The table of 100,000 entries, the last one unfinished, with the find field focused
@@ -396,5 +408,6 @@ main(int argc, char** argv)
 	benchmark::Initialize(&argc, argv);
 	benchmark::RunSpecifiedBenchmarks();
 	benchmark::Shutdown();
+	RemoveFiles();
 	return 0;
 }
