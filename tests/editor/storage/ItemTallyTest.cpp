@@ -92,4 +92,60 @@ TEST(ItemTallyTest, ManyItemsKeepTheirCounts)
 	EXPECT_EQ(tally.Count("ITEM_1"), 0);
 }
 
+// Room reserved with items in it keeps every count and the entry it knows of each, for
+// items seen once and repeated ones alike; adding after it needs no further growth.
+TEST(ItemTallyTest, ReservingKeepsCountsAndEntries)
+{
+	ItemTally tally;
+	void* other;
+	for (int i = 0; i < 1000; i++)
+		tally.Add("ITEM_" + std::to_string(i), i % 2 == 0 ? kFirst : kSecond, &other);
+	for (int i = 0; i < 1000; i += 3)
+		tally.Add("ITEM_" + std::to_string(i), kThird, &other);
+	ASSERT_EQ(tally.Reserve(50000), B_OK);
+	for (int i = 0; i < 1000; i++) {
+		SCOPED_TRACE(i);
+		std::string item = "ITEM_" + std::to_string(i);
+		ASSERT_EQ(tally.Count(item), i % 3 == 0 ? 2 : 1);
+		void* known = i % 2 == 0 ? kFirst : kSecond;
+		if (i % 3 == 0) {
+			void* remaining;
+			ASSERT_EQ(tally.Remove(item, kThird, &remaining), 1);
+			EXPECT_EQ(remaining, known);
+		}
+		EXPECT_EQ(tally.Add(item, kThird, &other), 2);
+		EXPECT_EQ(other, known);
+	}
+	EXPECT_EQ(tally.CountItems(), 1000);
+	EXPECT_EQ(tally.Reserve(0), B_OK) << "room is never taken away";
+	EXPECT_EQ(tally.Count("ITEM_999"), 2);
+}
+
+// An item added many times counts up and back down one at a time, and the item seen
+// once after it counts as one again, beside other items that stay repeated.
+TEST(ItemTallyTest, RepeatsCountUpAndDownAgain)
+{
+	ItemTally tally;
+	void* other;
+	void* remaining;
+	tally.Add("B", kFirst, &other);
+	tally.Add("B", kSecond, &other);
+	for (int i = 1; i <= 300; i++)
+		ASSERT_EQ(tally.Add("A", kFirst, &other), i);
+	for (int i = 299; i >= 1; i--)
+		ASSERT_EQ(tally.Remove("A", kSecond, &remaining), i);
+	EXPECT_EQ(remaining, kFirst);
+	EXPECT_EQ(tally.Count("A"), 1);
+	EXPECT_EQ(tally.Add("A", kThird, &other), 2);
+	EXPECT_EQ(other, kFirst) << "repeated once more, it names the one it had";
+	EXPECT_EQ(tally.Count("B"), 2);
+	EXPECT_EQ(tally.Remove("A", kFirst, &remaining), 1);
+	EXPECT_EQ(tally.Remove("A", kThird, &remaining), 0);
+	EXPECT_EQ(tally.Count("A"), 0);
+	EXPECT_EQ(tally.Count("B"), 2);
+	tally.MakeEmpty();
+	EXPECT_EQ(tally.Count("B"), 0);
+	EXPECT_EQ(tally.Add("B", kThird, &other), 1) << "nothing of a repeat is left after emptying";
+}
+
 } // namespace
