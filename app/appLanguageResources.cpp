@@ -160,6 +160,7 @@ app::LoadFromResource(BResources* resources)
 	// message is read already, and copying every text out first would cost more.
 	if (editorWindow->Lock()) {
 		EditorWindow* window = editorWindow;
+		AddingEntries adding(window, (size_t)message.CountNames(B_STRING_TYPE));
 		VisitStringFields(message, [window](const char* item, const char* label) {
 			window->AddToList(item, label);
 		});
@@ -215,8 +216,11 @@ app::SynchronizeFrom(BResources* resources)
 	LanguageEntryList added = MissingEntries(table, source, &missing);
 	fputs(missing.c_str(), stdout);
 	fflush(stdout);
-	for (const LanguageEntry& entry : added)
-		editorWindow->AddToList(entry.item.c_str(), entry.label.c_str());
+	{
+		AddingEntries adding(editorWindow, added.size());
+		for (const LanguageEntry& entry : added)
+			editorWindow->AddToList(entry.item.c_str(), entry.label.c_str());
+	}
 	editorWindow->EndChange();
 	editorWindow->Unlock();
 }
@@ -244,8 +248,11 @@ public:
 	void Flush()
 	{
 		if (!fPending.empty() && fWindow->Lock()) {
-			for (const LanguageEntry& entry : fPending)
-				fWindow->AddToList(entry.item.c_str(), entry.label.c_str());
+			{
+				AddingEntries adding(fWindow, fPending.size());
+				for (const LanguageEntry& entry : fPending)
+					fWindow->AddToList(entry.item.c_str(), entry.label.c_str());
+			}
 			fWindow->Unlock();
 		}
 		fPending.clear();

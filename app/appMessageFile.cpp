@@ -67,6 +67,7 @@ app::LoadFrom(BFile* file)
 
 	if (editorWindow->Lock()) {
 		EditorWindow* window = editorWindow;
+		AddingEntries adding(window, (size_t)message.CountNames(B_ANY_TYPE));
 		VisitMessageFields(message, [window](const char* item, const char* label) {
 			window->AddToList(item, label);
 		});

@@ -29,13 +29,19 @@ QueueStatus::QueueStatus(BColumnListView* list, BHandler* target)
 void
 QueueStatus::RowAdded(CorvaxEditorRow* row)
 {
-	if (IsUnfinishedLabel(row->GetLabel()))
-		fUnfinished++;
-	void* other = NULL;
-	int32 count = fItems.Add(row->GetItem(), row, &other);
-	if (count == 2)
-		_UpdateOther(row->GetItem(), other, row);
-	_Update(row, count);
+	_Added(row);
+	_Changed();
+}
+
+void
+QueueStatus::RowsAdded(BRow* const* rows, int32 count)
+{
+	if (count <= 0)
+		return;
+	// Without the room made here the tally grows as it goes, as for single rows.
+	fItems.Reserve((size_t)fItems.CountItems() + (size_t)count);
+	for (int32 i = 0; i < count; i++)
+		_Added(static_cast<CorvaxEditorRow*>(rows[i]));
 	_Changed();
 }
 
@@ -121,6 +127,20 @@ void
 QueueStatus::Acknowledge()
 {
 	fPosted = false;
+}
+
+void
+QueueStatus::_Added(CorvaxEditorRow* row)
+{
+	const char* label = row->GetLabel();
+	if (IsUnfinishedLabel(label))
+		fUnfinished++;
+	const char* item = row->GetItem();
+	void* other = NULL;
+	int32 count = fItems.Add(item, row, &other);
+	if (count == 2)
+		_UpdateOther(item, other, row);
+	_Update(row, count);
 }
 
 // Marks the row, or takes its mark away, as its label and its item's count (when not
