@@ -19,10 +19,17 @@ KindsOf(const CorvaxEditorRow* row)
 	return reference != NULL ? CheckLabel(row->GetLabel(), reference) : CheckLabel(row->GetLabel());
 }
 
+// The tally keys every row by the item it has.
+std::string_view
+ItemOfRow(const void* entry)
+{
+	return static_cast<const CorvaxEditorRow*>(entry)->GetItem();
+}
+
 } // namespace
 
 QueueStatus::QueueStatus(BColumnListView* list, BHandler* target)
-	: fList(list), fTarget(target), fUnfinished(0), fProblems(0), fPosted(false)
+	: fList(list), fTarget(target), fItems(ItemOfRow), fUnfinished(0), fProblems(0), fPosted(false)
 {
 }
 

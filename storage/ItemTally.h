@@ -6,16 +6,17 @@
 // one field per item, and of two entries with the same item only the first label survives
 // the next load.
 //
-// Each item is known by a 63-bit hash of its text, which the tally keeps with one entry
-// that has the item; the entries themselves (and their texts) stay the caller's. Two
-// different items would have to share all 63 bits to be taken for one: for a million
-// items, about one chance in 15 million. Entries are opaque pointers that the tally only
-// hands back.
+// The tally keeps no texts of its own for items that one entry has, which is nearly every
+// item of a table: such an item's slot is a pointer to that entry, and the entry's item
+// (asked of the caller's ItemOf) is the key, compared exactly. A slot takes 9 bytes with
+// the index's control byte. An item that more than one entry has gets a small record of
+// its own instead, holding its count, a copy of the item and one entry that has it. The
+// entries themselves stay the caller's; the tally hands them back.
 //
-// Almost every item of a table appears once, so an item's slot holds no count: 16 bytes
-// and the index's control byte, 17 bytes a slot. The count of an item that appears more
-// than once lies in a second, small index of its own, which a table without repeats
-// leaves empty.
+// What the tally asks of its caller: entries are not NULL and lie at even addresses (as
+// every object allocated does), and an entry the tally holds keeps the item it was
+// counted with until the caller tells the tally otherwise, by removing it with its
+// previous item before anything else is asked.
 //
 // Adding, removing and counting cost the same for a table of any size; the index grows
 // with the number of items and allocates nothing per entry. A caller about to add many
@@ -29,15 +30,20 @@
 
 class ItemTally {
 public:
-	ItemTally();
+	// The item an entry has.
+	typedef std::string_view (*ItemOf)(const void* entry);
+
+	explicit ItemTally(ItemOf itemOf);
+	~ItemTally();
 
 	// One more entry has the item: how many have it now. When that makes two, *other is
 	// the entry that had it alone, or NULL when the tally no longer knows it.
 	int32 Add(std::string_view item, void* entry, void** other);
-	// The entry no longer has the item: how many still have it. When one is left, *remaining
-	// is that entry, or NULL when the tally does not know which it is.
+	// The entry no longer has the item (which it may have given up already): how many
+	// still have it. When one is left, *remaining is that entry, or NULL when the tally
+	// does not know which it is.
 	int32 Remove(std::string_view item, void* entry, void** remaining);
-	// Tells the tally which entry has an item that only one has, after the caller found it.
+	// Tells the tally which entry has an item, after the caller found it.
 	void Remember(std::string_view item, void* entry);
 	int32 Count(std::string_view item) const;
 
@@ -49,27 +55,21 @@ public:
 	void MakeEmpty();
 
 private:
-	// The hash of the item in the low 63 bits; the top bit tells that the item is repeated
-	// and its count lies in fRepeated.
-	struct Item {
-		uint64 key;
-		void* entry; // one that has the item, or NULL
-	};
+	ItemTally(const ItemTally&);
+	ItemTally& operator=(const ItemTally&);
 
-	struct Repeat {
-		uint64 hash;
-		int32 count; // 2 or more
-	};
+	struct Repeat;
 
-	static constexpr uint64 kRepeated = uint64(1) << 63;
+	static uint32 _Hash(std::string_view item);
+	uint32 _HashOf(uintptr_t value) const;
+	bool _Is(uintptr_t value, std::string_view item) const;
+	size_t _Find(std::string_view item, uint32 hash, const void* entry = NULL,
+				 size_t* freeSlot = NULL) const;
+	void _FreeRepeats();
 
-	static uint64 _Hash(std::string_view item);
-	size_t _Find(uint64 hash, size_t* freeSlot = NULL) const;
-	size_t _FindRepeat(uint64 hash) const;
-	int32 _CountOf(const Item& item) const;
-
-	BHashIndex<Item> fIndex;
-	BHashIndex<Repeat> fRepeated;
+	ItemOf fItemOf;
+	// An entry, or a Repeat with the lowest bit set.
+	BHashIndex<uintptr_t> fIndex;
 };
 
 #endif // _ITEM_TALLY_H
