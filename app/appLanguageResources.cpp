@@ -270,8 +270,8 @@ private:
 
 } // namespace
 
-// Reads the header one byte per call through a buffer, so that each byte costs no
-// system call; the window is locked only to empty the table and to add entries. The whole
+// Reads the header in blocks through a buffer, so that a line costs no system call; the
+// window is locked only to empty the table and to add entries. The whole
 // import is one step of the window's history.
 void
 app::ImportHeaderFile(BFile* file)
