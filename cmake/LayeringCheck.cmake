@@ -9,10 +9,6 @@
 # the application object; the tools come last. Tests, benchmarks and fuzz targets may see
 # the kit's private parts.
 set(CORVAX_PROGRAM_DIRS runtime commands storage dialogs editor app tools examples demo)
-# TEMPORARY: the language manager reads a message's fields through the application kit's
-# private accessor until it reads languages through the kit's public reader.
-set(CORVAX_LAYERING_EXCEPTIONS runtime/QVR.cpp:MessageAccess.h runtime/QVR.cpp:MessageBody.h)
-set(CORVAX_LAYERING_LINK_EXCEPTIONS qvr:kit_app_private)
 
 # Every target defined in a folder of this project, with the folder it was defined in.
 function(corvax_collect_targets directory)
@@ -59,8 +55,6 @@ add_test(NAME Layering.KitLinksAndIncludesOnlyDownward
 	COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} "-DLAYERS=${CORVAX_KIT_LAYERS}"
 		-DLINKS=${PROJECT_BINARY_DIR}/layering-links.txt "-DFLOOR_HEADERS=${CORVAX_FLOOR_HEADERS}"
 		"-DWINDOWLESS_LAYERS=${CORVAX_WINDOWLESS_LAYERS}" "-DPROGRAM_DIRS=${CORVAX_PROGRAM_DIRS}"
-		"-DEXCEPTIONS=${CORVAX_LAYERING_EXCEPTIONS}"
-		"-DLINK_EXCEPTIONS=${CORVAX_LAYERING_LINK_EXCEPTIONS}"
 		-P ${PROJECT_SOURCE_DIR}/cmake/CheckLayering.cmake)
 
 # The checker on trees that each break one rule: it must find exactly that breach.

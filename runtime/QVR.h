@@ -22,8 +22,14 @@
 #include <String.h>
 #include <SupportDefs.h>
 
+#include <cstdlib>
+
 class BMessage;
 class BResources;
+
+namespace BPrivate {
+class LabelTable;
+}
 
 class QVR {
 public:
@@ -51,23 +57,20 @@ private:
 	QVR(const QVR&) = delete;
 	QVR& operator=(const QVR&) = delete;
 
-	// Rebuilds the label table from the current language.
-	status_t _BuildLabels();
-	void _ClearLabels();
-
 	BResources* fResources;
-	BMessage* fLanguage;
-	// The labels of the current language by item: open addressing over fLabelSlots (the
-	// first fLabelMask + 1 in use, a power of two; each a hash and a record offset), the
-	// records (item name and label side by side) in one block. Both blocks stay for the
-	// next language, which is most often of the same size.
-	uint64* fLabelSlots;
-	size_t fLabelSlotCount;
-	uint32 fLabelMask;
-	char* fLabelRecords;
-	size_t fLabelRecordBytes;
+	// The current language: its labels by item, read in place from the resource's data,
+	// which the resource set owns.
+	BPrivate::LabelTable* fLabels;
 	BString fNames[LANGUAGE_SLOT_COUNT];
 };
+
+// Inline: a client gives back every label it asks for.
+inline void
+QVR::Release(const char* label)
+{
+	if (label != NoString)
+		free(const_cast<char*>(label));
+}
 
 // Holds one result of QVR::L and gives it back when it goes.
 class QVRLabel {

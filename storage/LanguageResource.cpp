@@ -3,8 +3,11 @@
 #include <LanguageDefs.h>
 #include <LanguageSlot.h>
 
+#include <FlatMessageReader.h>
+#include <HashIndex.h>
+
 #include <cstring>
-#include <functional>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -99,57 +102,48 @@ AddLanguageResource(BResources* resources, int32 slot, const char* name, const B
 
 namespace {
 
-// The items met so far, by open addressing over views of the entries' own texts. It is
-// made for a known number of insertions and never grows, and it allocates nothing per
-// item: a merge of a large table meets hundreds of thousands of them.
+// The items met so far: an index by hash of their places among the entries, compared
+// through views of the entries' own texts. It is made for a known number of insertions
+// and never grows, and it allocates nothing per item: a merge of a large table meets
+// hundreds of thousands of them.
 class ItemIndex {
 public:
 	explicit ItemIndex(size_t insertions)
 	{
-		// At most two slots in three are used, so every probe ends at a free one.
-		size_t slots = 16;
-		while (slots < insertions + insertions / 2)
-			slots *= 2;
-		fSlots.assign(slots, Slot{0, 0});
+		if (fIndex.Reset(insertions) != B_OK)
+			throw std::bad_alloc();
 		fItems.reserve(insertions);
 	}
 
 	static uint32 Hash(std::string_view item)
 	{
-		return uint32(std::hash<std::string_view>()(item));
+		return BFlatMessageReader::HashName(item.data(), item.size());
 	}
 
-	// The slots lie far apart in memory: asking for one a few items ahead hides the wait.
-	void Prefetch(uint32 hash) const { __builtin_prefetch(&fSlots[hash & (fSlots.size() - 1)]); }
+	void Prefetch(uint32 hash) const { fIndex.Prefetch(hash); }
 
 	// False when the item was there already.
 	bool Insert(std::string_view item, uint32 hash)
 	{
-		size_t mask = fSlots.size() - 1;
-		for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-			Slot& entry = fSlots[slot];
-			if (entry.index == 0) {
-				fItems.push_back(item);
-				entry = Slot{hash, uint32(fItems.size())};
-				return true;
-			}
-			if (entry.hash == hash && fItems[entry.index - 1] == item)
-				return false;
+		size_t freeSlot;
+		if (fIndex.Find(
+				hash, [&](uint32 index) { return fItems[index] == item; }, &freeSlot) !=
+			BHashIndex<uint32>::kNoSlot) {
+			return false;
 		}
+		fIndex.PutValue(freeSlot, hash, uint32(fItems.size()));
+		fItems.push_back(item);
+		return true;
 	}
 
 private:
-	struct Slot {
-		uint32 hash;
-		uint32 index; // into fItems, plus one; 0 is a free slot
-	};
-
-	std::vector<Slot> fSlots;
+	BHashIndex<uint32> fIndex;
 	std::vector<std::string_view> fItems;
 };
 
 // Offers every item of entries to the index in order, and calls added(entry) for each
-// one it did not hold yet.
+// one it did not hold yet. The slots lie anywhere in the index: each is asked for a few
+// items ahead.
 template <typename Added>
 void
 InsertAll(ItemIndex& index, const LanguageEntryList& entries, Added added)

@@ -1,10 +1,17 @@
-// The language manager's label lookup beside gettext and Qt's id-based translator, on the
-// same random sequence of items over the same 10,000-entry catalog, and the loading of
-// that language.
+// The language manager beside gettext and Qt's id-based translator, in one process, on
+// the same catalogs of 10,000 and 100,000 entries (non-ASCII labels) and the same random
+// sequence of 65,536 lookups, hits and misses apart; and the cost of opening a catalog:
+// QVR's LoadLanguage (and its first load with the manager's construction), gettext's
+// first lookup in a domain, QTranslator::load.
+//
+// Every lookup of both sequences is checked for every library before anything is timed,
+// so that no row times a fallback: a hit gives its label, a miss gives the library's
+// answer for a missing text. The sequences lie in memory in the order they are asked, so
+// that walking them costs every library alike and little.
 //
 // QVR reads the languages of the running executable, which cannot be written while it
-// runs; so the benchmark first copies itself, adds the language to the copy and runs the
-// copy.
+// runs; so the benchmark first copies itself, adds the languages to the copy (slot 0 the
+// small catalog, slot 1 the large one) and runs the copy.
 
 #include <Application.h>
 #include <File.h>
@@ -25,6 +32,7 @@
 #include <filesystem>
 #include <fstream>
 #include <libintl.h>
+#include <memory>
 #include <random>
 #include <spawn.h>
 #include <string>
@@ -36,10 +44,12 @@ extern char** environ;
 
 namespace {
 
-const int kEntries = 10000;
-const int kSequence = 4096;
+const int kSizes[] = {10000, 100000};
+const int kSequence = 65536;
+// gettext keeps every catalog it opened: each timed opening takes a domain of its own,
+// prepared ahead as a link to the catalog.
+const int kOpenings = 200;
 const char* kChildVariable = "CORVAX_QVR_BENCH_FOLDER";
-const char* kDomain = "corvaxbench";
 
 std::string
 Item(int i)
@@ -58,11 +68,15 @@ Label(int i)
 }
 
 std::string
-Missing(int i)
+Domain(int entries)
 {
-	char buffer[32];
-	snprintf(buffer, sizeof(buffer), "MISSING_ITM_%08d", i);
-	return buffer;
+	return "corvaxbench" + std::to_string(entries);
+}
+
+long
+LanguageId(int entries)
+{
+	return LANGUAGE_ID_BASE + (entries == kSizes[0] ? 0 : 1);
 }
 
 bool
@@ -92,62 +106,123 @@ Escaped(const std::string& text)
 	return escaped;
 }
 
-// The catalog in every format, in folder: the copy of this program carrying the
-// language, a gettext catalog and a Qt one.
 bool
-Prepare(const std::string& folder, const char* self)
+PrepareCatalogs(const std::string& folder, int entries, BResources& resources)
 {
 	BMessage language;
-	for (int i = 0; i < kEntries; i++)
+	for (int i = 0; i < entries; i++)
 		language.AddString(Item(i).c_str(), Label(i).c_str());
 	std::vector<char> data(language.FlattenedSize());
-	if (language.Flatten(data.data(), data.size()) != B_OK)
+	if (language.Flatten(data.data(), data.size()) != B_OK ||
+		resources.AddResource('MSGG', LanguageId(entries), data.data(), data.size(), "French") !=
+			B_OK) {
 		return false;
+	}
 
-	std::string copy = folder + "/QvrBench";
-	std::error_code error;
-	std::filesystem::copy_file(self, copy, error);
-	if (error)
-		return false;
+	std::string messages = folder + "/fr/LC_MESSAGES/";
+	std::string po = folder + "/" + Domain(entries) + ".po";
 	{
-		BFile file(copy.c_str(), B_READ_WRITE);
-		BResources resources(&file, false);
-		if (resources.AddResource('MSGG', LANGUAGE_ID_BASE, data.data(), data.size(), "French") !=
-				B_OK ||
-			resources.Sync() != B_OK)
+		std::ofstream out(po);
+		out << "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
+		for (int i = 0; i < entries; i++)
+			out << "msgid \"" << Item(i) << "\"\nmsgstr \"" << Escaped(Label(i)) << "\"\n\n";
+	}
+	if (!Run({CORVAX_MSGFMT, po, "-o", messages + Domain(entries) + ".mo"}))
+		return false;
+	for (int i = 0; i < kOpenings; i++) {
+		std::error_code error;
+		std::filesystem::create_symlink(
+			Domain(entries) + ".mo",
+			messages + Domain(entries) + "open" + std::to_string(i) + ".mo", error);
+		if (error)
 			return false;
 	}
 
-	std::filesystem::create_directories(folder + "/fr/LC_MESSAGES");
+	std::string ts = folder + "/" + Domain(entries) + ".ts";
 	{
-		std::ofstream po(folder + "/catalog.po");
-		po << "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
-		for (int i = 0; i < kEntries; i++)
-			po << "msgid \"" << Item(i) << "\"\nmsgstr \"" << Escaped(Label(i)) << "\"\n\n";
-	}
-	if (!Run({CORVAX_MSGFMT, folder + "/catalog.po", "-o",
-			  folder + "/fr/LC_MESSAGES/" + kDomain + ".mo"}))
-		return false;
-
-	{
-		std::ofstream ts(folder + "/catalog.ts");
-		ts << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE TS>\n"
-			  "<TS version=\"2.1\" language=\"fr\">\n<context><name></name>\n";
-		for (int i = 0; i < kEntries; i++) {
-			ts << "<message id=\"" << Item(i) << "\"><source>" << Item(i)
-			   << "</source><translation>" << Label(i) << "</translation></message>\n";
+		std::ofstream out(ts);
+		out << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE TS>\n"
+			   "<TS version=\"2.1\" language=\"fr\">\n<context><name></name>\n";
+		for (int i = 0; i < entries; i++) {
+			out << "<message id=\"" << Item(i) << "\"><source>" << Item(i)
+				<< "</source><translation>" << Label(i) << "</translation></message>\n";
 		}
-		ts << "</context>\n</TS>\n";
+		out << "</context>\n</TS>\n";
 	}
-	return Run({CORVAX_LRELEASE, "-silent", "-idbased", folder + "/catalog.ts", "-qm",
-				folder + "/catalog.qm"});
+	return Run({CORVAX_LRELEASE, "-silent", "-idbased", ts, "-qm",
+				folder + "/" + Domain(entries) + ".qm"});
 }
 
-struct Catalogs {
-	QVR* manager = NULL;
+// The catalogs in every format, in folder: the copy of this program carrying both
+// languages, gettext catalogs and Qt ones.
+bool
+Prepare(const std::string& folder, const char* self)
+{
+	std::string copy = folder + "/QvrBench";
+	std::error_code error;
+	std::filesystem::copy_file(self, copy, error);
+	std::filesystem::create_directories(folder + "/fr/LC_MESSAGES", error);
+	if (error)
+		return false;
+	BFile file(copy.c_str(), B_READ_WRITE);
+	BResources resources(&file, false);
+	for (int entries : kSizes) {
+		if (!PrepareCatalogs(folder, entries, resources))
+			return false;
+	}
+	return resources.Sync() == B_OK;
+}
+
+// A sequence of texts to look up, laid out one after another in the order they are asked.
+struct Sequence {
+	std::vector<char> text;
+	std::vector<const char*> items;
+	std::vector<int> numbers;
+
+	void Fill(const std::vector<int>& chosen)
+	{
+		numbers = chosen;
+		std::vector<size_t> offsets;
+		for (int number : chosen) {
+			std::string item = Item(number);
+			offsets.push_back(text.size());
+			text.insert(text.end(), item.begin(), item.end());
+			text.push_back('\0');
+		}
+		for (size_t offset : offsets)
+			items.push_back(text.data() + offset);
+	}
+};
+
+struct Catalog {
+	int entries = 0;
+	std::string domain;
+	std::string qmPath;
 	QTranslator translator;
-	std::vector<std::string> hits;
-	std::vector<std::string> misses;
+	Sequence hits;
+	Sequence misses;
+};
+
+struct Catalogs {
+	std::string folder;
+	QVR* manager = NULL;
+	long loaded = -1;
+	std::unique_ptr<Catalog> bySize[2];
+
+	Catalog& Of(const benchmark::State& state)
+	{
+		return *bySize[state.range(0) == kSizes[0] ? 0 : 1];
+	}
+
+	// The manager holds one language at a time: the one the row asks about.
+	bool Load(int entries)
+	{
+		long id = LanguageId(entries);
+		if (loaded != id && manager->LoadLanguage(id) != B_OK)
+			return false;
+		loaded = id;
+		return true;
+	}
 };
 
 Catalogs* gCatalogs = NULL;
@@ -155,9 +230,16 @@ Catalogs* gCatalogs = NULL;
 void
 BM_QvrHit(benchmark::State& state)
 {
+	Catalog& catalog = gCatalogs->Of(state);
+	if (!gCatalogs->Load(catalog.entries)) {
+		state.SkipWithError("the language does not load");
+		return;
+	}
+	QVR* manager = gCatalogs->manager;
+	const std::vector<const char*>& items = catalog.hits.items;
 	size_t i = 0;
 	for (auto _ : state) {
-		const char* label = gCatalogs->manager->L(gCatalogs->hits[i++ % kSequence].c_str());
+		const char* label = manager->L(items[i++ % kSequence]);
 		benchmark::DoNotOptimize(label);
 		QVR::Release(label);
 	}
@@ -166,9 +248,16 @@ BM_QvrHit(benchmark::State& state)
 void
 BM_QvrMiss(benchmark::State& state)
 {
+	Catalog& catalog = gCatalogs->Of(state);
+	if (!gCatalogs->Load(catalog.entries)) {
+		state.SkipWithError("the language does not load");
+		return;
+	}
+	QVR* manager = gCatalogs->manager;
+	const std::vector<const char*>& items = catalog.misses.items;
 	size_t i = 0;
 	for (auto _ : state) {
-		const char* label = gCatalogs->manager->L(gCatalogs->misses[i++ % kSequence].c_str());
+		const char* label = manager->L(items[i++ % kSequence]);
 		benchmark::DoNotOptimize(label);
 		QVR::Release(label);
 	}
@@ -177,26 +266,33 @@ BM_QvrMiss(benchmark::State& state)
 void
 BM_GettextHit(benchmark::State& state)
 {
+	Catalog& catalog = gCatalogs->Of(state);
+	const char* domain = catalog.domain.c_str();
+	const std::vector<const char*>& items = catalog.hits.items;
 	size_t i = 0;
 	for (auto _ : state)
-		benchmark::DoNotOptimize(gettext(gCatalogs->hits[i++ % kSequence].c_str()));
+		benchmark::DoNotOptimize(dgettext(domain, items[i++ % kSequence]));
 }
 
 void
 BM_GettextMiss(benchmark::State& state)
 {
+	Catalog& catalog = gCatalogs->Of(state);
+	const char* domain = catalog.domain.c_str();
+	const std::vector<const char*>& items = catalog.misses.items;
 	size_t i = 0;
 	for (auto _ : state)
-		benchmark::DoNotOptimize(gettext(gCatalogs->misses[i++ % kSequence].c_str()));
+		benchmark::DoNotOptimize(dgettext(domain, items[i++ % kSequence]));
 }
 
 void
 BM_QTranslatorHit(benchmark::State& state)
 {
+	Catalog& catalog = gCatalogs->Of(state);
+	const std::vector<const char*>& items = catalog.hits.items;
 	size_t i = 0;
 	for (auto _ : state) {
-		QString label =
-			gCatalogs->translator.translate(NULL, gCatalogs->hits[i++ % kSequence].c_str());
+		QString label = catalog.translator.translate(NULL, items[i++ % kSequence]);
 		benchmark::DoNotOptimize(label);
 	}
 }
@@ -204,10 +300,11 @@ BM_QTranslatorHit(benchmark::State& state)
 void
 BM_QTranslatorMiss(benchmark::State& state)
 {
+	Catalog& catalog = gCatalogs->Of(state);
+	const std::vector<const char*>& items = catalog.misses.items;
 	size_t i = 0;
 	for (auto _ : state) {
-		QString label =
-			gCatalogs->translator.translate(NULL, gCatalogs->misses[i++ % kSequence].c_str());
+		QString label = catalog.translator.translate(NULL, items[i++ % kSequence]);
 		benchmark::DoNotOptimize(label);
 	}
 }
@@ -215,30 +312,98 @@ BM_QTranslatorMiss(benchmark::State& state)
 void
 BM_QvrLoadLanguage(benchmark::State& state)
 {
+	long id = LanguageId(int(state.range(0)));
 	for (auto _ : state) {
-		if (gCatalogs->manager->LoadLanguage(LANGUAGE_ID_BASE) != B_OK)
+		if (gCatalogs->manager->LoadLanguage(id) != B_OK)
+			state.SkipWithError("the language does not load");
+	}
+	gCatalogs->loaded = id;
+}
+
+// What a client pays at start: the manager made, the first language loaded.
+void
+BM_QvrConstructAndLoad(benchmark::State& state)
+{
+	long id = LanguageId(int(state.range(0)));
+	for (auto _ : state) {
+		QVR manager;
+		if (manager.LoadLanguage(id) != B_OK)
 			state.SkipWithError("the language does not load");
 	}
 }
 
-BENCHMARK(BM_QvrHit);
-BENCHMARK(BM_QvrMiss);
-BENCHMARK(BM_GettextHit);
-BENCHMARK(BM_GettextMiss);
-BENCHMARK(BM_QTranslatorHit);
-BENCHMARK(BM_QTranslatorMiss);
-BENCHMARK(BM_QvrLoadLanguage)->Unit(benchmark::kMicrosecond);
-
-// Every hit must really give its label, or a row would time a fallback.
-bool
-Verify(Catalogs& catalogs)
+// A domain not opened before, bound and asked once: gettext opens its catalog then.
+void
+BM_GettextOpen(benchmark::State& state)
 {
-	for (int i = 0; i < kEntries; i++) {
-		std::string item = Item(i), label = Label(i);
-		QVRLabel qvr(catalogs.manager->L(item.c_str()));
-		if (label != qvr.String() || label != gettext(item.c_str()) ||
-			QString::fromStdString(label) != catalogs.translator.translate(NULL, item.c_str())) {
-			fprintf(stderr, "QvrBench: entry %d does not translate alike\n", i);
+	Catalog& catalog = gCatalogs->Of(state);
+	std::string first = Item(0);
+	int opening = 0;
+	for (auto _ : state) {
+		std::string domain = catalog.domain + "open" + std::to_string(opening++);
+		bindtextdomain(domain.c_str(), gCatalogs->folder.c_str());
+		if (strcmp(dgettext(domain.c_str(), first.c_str()), Label(0).c_str()) != 0)
+			state.SkipWithError("gettext does not open the catalog");
+	}
+}
+
+void
+BM_QtLoad(benchmark::State& state)
+{
+	Catalog& catalog = gCatalogs->Of(state);
+	QString path = QString::fromStdString(catalog.qmPath);
+	for (auto _ : state) {
+		QTranslator translator;
+		if (!translator.load(path))
+			state.SkipWithError("Qt does not load the catalog");
+		benchmark::DoNotOptimize(translator.isEmpty());
+	}
+}
+
+void
+Sizes(benchmark::internal::Benchmark* benchmark)
+{
+	for (int entries : kSizes)
+		benchmark->Arg(entries);
+}
+
+BENCHMARK(BM_QvrHit)->Apply(Sizes);
+BENCHMARK(BM_QTranslatorHit)->Apply(Sizes);
+BENCHMARK(BM_GettextHit)->Apply(Sizes);
+BENCHMARK(BM_QvrMiss)->Apply(Sizes);
+BENCHMARK(BM_QTranslatorMiss)->Apply(Sizes);
+BENCHMARK(BM_GettextMiss)->Apply(Sizes);
+BENCHMARK(BM_QvrLoadLanguage)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QvrConstructAndLoad)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QtLoad)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GettextOpen)
+	->Apply(Sizes)
+	->Unit(benchmark::kMicrosecond)
+	->Iterations(kOpenings)
+	->Repetitions(1);
+
+// Every lookup of both sequences gives what it should from every library, or a row
+// would time a fallback.
+bool
+Verify(Catalogs& catalogs, Catalog& catalog)
+{
+	if (!catalogs.Load(catalog.entries))
+		return false;
+	for (int i = 0; i < kSequence; i++) {
+		const char* item = catalog.hits.items[i];
+		std::string label = Label(catalog.hits.numbers[i]);
+		QVRLabel qvr(catalogs.manager->L(item));
+		if (label != qvr.String() || label != dgettext(catalog.domain.c_str(), item) ||
+			QString::fromStdString(label) != catalog.translator.translate(NULL, item)) {
+			fprintf(stderr, "QvrBench: hit %d (%s) does not translate alike\n", i, item);
+			return false;
+		}
+		const char* missing = catalog.misses.items[i];
+		QVRLabel none(catalogs.manager->L(missing));
+		if (none.String() != QVR::NoString ||
+			dgettext(catalog.domain.c_str(), missing) != missing ||
+			!catalog.translator.translate(NULL, missing).isNull()) {
+			fprintf(stderr, "QvrBench: miss %d (%s) is found\n", i, missing);
 			return false;
 		}
 	}
@@ -267,27 +432,40 @@ main(int argc, char** argv)
 	QCoreApplication qt(argc, argv);
 	setenv("LANGUAGE", "fr", 1);
 	setlocale(LC_ALL, "C.UTF-8");
-	bindtextdomain(kDomain, folder);
-	textdomain(kDomain);
 
 	BApplication application("application/x-vnd.corvax-qvr-bench");
 	Catalogs catalogs;
+	catalogs.folder = folder;
 	catalogs.manager = new QVR;
-	int status = 1;
-	if (catalogs.manager->LoadLanguage(LANGUAGE_ID_BASE) == B_OK &&
-		catalogs.translator.load(QString(folder) + "/catalog.qm") && Verify(catalogs)) {
-		std::mt19937 random(1);
+	bool ready = true;
+	std::mt19937 random(1);
+	for (int size = 0; size < 2 && ready; size++) {
+		catalogs.bySize[size].reset(new Catalog);
+		Catalog& catalog = *catalogs.bySize[size];
+		catalog.entries = kSizes[size];
+		catalog.domain = Domain(catalog.entries);
+		catalog.qmPath = std::string(folder) + "/" + catalog.domain + ".qm";
+		bindtextdomain(catalog.domain.c_str(), folder);
+		// Misses look like hits: the same form, numbers past the last entry.
+		std::vector<int> hits, misses;
 		for (int i = 0; i < kSequence; i++) {
-			catalogs.hits.push_back(Item(random() % kEntries));
-			catalogs.misses.push_back(Missing(random() % kEntries));
+			hits.push_back(int(random() % catalog.entries));
+			misses.push_back(catalog.entries + int(random() % catalog.entries));
 		}
+		catalog.hits.Fill(hits);
+		catalog.misses.Fill(misses);
+		ready = catalog.translator.load(QString::fromStdString(catalog.qmPath)) &&
+				Verify(catalogs, catalog);
+	}
+	int status = 1;
+	if (ready) {
 		gCatalogs = &catalogs;
 		benchmark::Initialize(&argc, argv);
 		benchmark::RunSpecifiedBenchmarks();
 		benchmark::Shutdown();
 		status = 0;
 	} else {
-		fprintf(stderr, "QvrBench: the catalogs do not load\n");
+		fprintf(stderr, "QvrBench: the catalogs do not load alike\n");
 	}
 	delete catalogs.manager;
 	// A profiler reads the copy's symbols after it has ended: CORVAX_QVR_BENCH_KEEP keeps it.

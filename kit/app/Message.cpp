@@ -624,6 +624,20 @@ BMessage::Unflatten(BDataIO* stream)
 			return result;
 		if (size < bytes.Size() || size > uint64(SSIZE_MAX))
 			return status_t(B_BAD_VALUE);
+		// A stream that tells how many bytes it still holds, and holds the message's, gets
+		// the buffer at its size at once.
+		BPositionIO* positioned = dynamic_cast<BPositionIO*>(stream);
+		off_t streamSize;
+		off_t position = positioned != NULL ? positioned->Position() : -1;
+		if (position >= 0 && positioned->GetSize(&streamSize) == B_OK && streamSize >= position &&
+			uint64(streamSize - position) >= size - bytes.Size()) {
+			size_t have = bytes.Size();
+			if (!bytes.Resize(size_t(size)))
+				return status_t(B_NO_MEMORY);
+			result = ReadFully(stream, bytes.Data() + have, size_t(size) - have);
+			if (result != B_OK)
+				return result;
+		}
 		while (bytes.Size() < size) {
 			size_t have = bytes.Size();
 			size_t chunk = size_t(std::min<uint64>(size - have, std::max(have, kFirstChunk)));

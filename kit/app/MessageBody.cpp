@@ -1,5 +1,6 @@
 #include "MessageBody.h"
 
+#include <FlatMessageReader.h>
 #include <TypeConstants.h>
 
 #include <algorithm>
@@ -14,8 +15,7 @@ namespace BPrivate {
 
 // Regions of fixed-size fields start at a multiple of this.
 static const size_t kRegionAlignment = 8;
-static const size_t kNoSlot = SIZE_MAX;
-static const MessageBody::Slot kFreeSlot = {0, -1};
+static const size_t kNoSlot = BHashIndex<int32>::kNoSlot;
 // The arena is compacted once abandoned regions outweigh live data, and not below this.
 static const size_t kCompactThreshold = 4096;
 
@@ -116,55 +116,30 @@ MessageBody::NamePool::Append(const char* name, size_t length)
 
 MessageBody::MessageBody()
 	: fDeadNameBytes(0), fDeadDataBytes(0), fDuplicateNames(0), fLastType(0), fLastTypeList(NULL),
-	  fFilling(false)
+	  fFilling(false), fRunType(0), fRunLength(0)
 {
 }
 
 MessageBody::MessageBody(const MessageBody& other)
 	: fFields(other.fFields), fItemStarts(other.fItemStarts), fFreeStarts(other.fFreeStarts),
 	  fNames(other.fNames), fDeadNameBytes(other.fDeadNameBytes), fData(other.fData),
-	  fDeadDataBytes(other.fDeadDataBytes), fSlots(other.fSlots),
+	  fDeadDataBytes(other.fDeadDataBytes), fNameIndex(other.fNameIndex),
 	  fFieldsByType(other.fFieldsByType), fDuplicateNames(other.fDuplicateNames), fLastType(0),
-	  fLastTypeList(NULL), fFilling(false)
+	  fLastTypeList(NULL), fFilling(false), fRunType(0), fRunLength(0)
 {
+	if (other.fNameIndex.CountSlots() != fNameIndex.CountSlots())
+		throw std::bad_alloc();
 }
 
 MessageBody::~MessageBody()
 {
 }
 
+// The hash that a reader of stored data makes while it checks the name.
 uint32
 MessageBody::_Hash(const char* name, size_t length)
 {
-	// Eight bytes at a time: names of forty bytes and more are common. The last word
-	// overlaps the one before rather than being read byte by byte, and names of four to
-	// eight bytes are read as two overlapping halves.
-	const uint64 kMultiplier = 0xFF51AFD7ED558CCDULL;
-	uint64 hash = 0x9E3779B97F4A7C15ULL ^ length;
-	uint64 word;
-	if (length >= 8) {
-		const char* last = name + length - 8;
-		for (; name < last; name += 8) {
-			memcpy(&word, name, 8);
-			hash = (hash ^ word) * kMultiplier;
-			hash ^= hash >> 32;
-		}
-		memcpy(&word, last, 8);
-	} else if (length >= 4) {
-		uint32 first, second;
-		memcpy(&first, name, 4);
-		memcpy(&second, name + length - 4, 4);
-		word = (uint64(first) << 32) | second;
-	} else {
-		word = 0;
-		for (size_t i = 0; i < length; i++)
-			word = (word << 8) | uint8(name[i]);
-	}
-	hash = (hash ^ word) * kMultiplier;
-	hash ^= hash >> 29;
-	hash *= 0xC4CEB9FE1A85EC53ULL;
-	hash ^= hash >> 32;
-	return uint32(hash);
+	return BFlatMessageReader::HashName(name, length);
 }
 
 int32
@@ -185,24 +160,17 @@ MessageBody::IndexOf(const char* name, size_t length) const
 int32
 MessageBody::_Lookup(const char* name, size_t length, uint32 hash, size_t* freeSlot) const
 {
-	*freeSlot = kNoSlot;
-	if (fSlots.empty())
-		return -1;
-	size_t mask = fSlots.size() - 1;
-	for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-		int32 index = fSlots[slot].index;
-		if (index < 0) {
-			*freeSlot = slot;
-			return -1;
-		}
-		if (fSlots[slot].hash != hash)
-			continue;
-		const Field& field = fFields[index];
-		if (field.nameLength == length &&
-			memcmp(fNames.data() + field.nameOffset, name, length) == 0) {
-			return index;
-		}
-	}
+	// Names in the pool end in their NUL and hold no other, and so does the one looked for
+	// within its length: comparing up to a NUL never reads past a shorter stored name.
+	const char* names = fNames.data();
+	size_t slot = fNameIndex.Find(
+		hash,
+		[&](const NameSlot& entry) {
+			const char* stored = names + entry.nameOffset;
+			return strncmp(stored, name, length) == 0 && stored[length] == '\0';
+		},
+		freeSlot);
+	return slot == kNoSlot ? -1 : fNameIndex.ValueAt(slot).field;
 }
 
 int32
@@ -271,7 +239,7 @@ MessageBody::_CreateField(const char* name, size_t length, uint32 hash, type_cod
 		fFields.push_back(_NewField(name, length, hash, type, fixedSize));
 		return int32(fFields.size() - 1);
 	}
-	if ((fFields.size() + 1) * 2 > fSlots.size()) {
+	if (!fNameIndex.HasRoomFor(fFields.size() + 1)) {
 		_GrowIndex();
 		freeSlot = kNoSlot;
 	}
@@ -282,7 +250,7 @@ MessageBody::_CreateField(const char* name, size_t length, uint32 hash, type_cod
 	fFields.push_back(_NewField(name, length, hash, type, fixedSize));
 	ofType.push_back(index);
 	if (freeSlot != kNoSlot)
-		fSlots[freeSlot] = Slot{hash, index};
+		fNameIndex.PutValue(freeSlot, hash, NameSlot{fFields[index].nameOffset, index});
 	else
 		_Index(index);
 	return index;
@@ -392,8 +360,8 @@ MessageBody::AddItems(const char* name, size_t nameLength, type_code type, bool 
 		return B_BAD_VALUE;
 	}
 	if (fFilling)
-		return FillField(name, nameLength, type, fixedSize, data, itemSize, count, fieldIndex,
-						 stored);
+		return FillField(name, nameLength, _Hash(name, nameLength), type, fixedSize, data, itemSize,
+						 count, fieldIndex, stored);
 	size_t total = itemSize * count;
 	if (_Aliases(name, nameLength) || _Aliases(data, total)) {
 		std::string nameCopy(name, nameLength);
@@ -460,9 +428,9 @@ MessageBody::AddItems(const char* name, size_t nameLength, type_code type, bool 
 // No name is looked up and the bytes come from stored data outside the body, so neither
 // can move under the copy.
 status_t
-MessageBody::FillField(const char* name, size_t nameLength, type_code type, bool fixedSize,
-					   const void* data, size_t itemSize, size_t count, int32* fieldIndex,
-					   uint8** stored)
+MessageBody::FillField(const char* name, size_t nameLength, uint32 hash, type_code type,
+					   bool fixedSize, const void* data, size_t itemSize, size_t count,
+					   int32* fieldIndex, uint8** stored)
 {
 	if (name == NULL || data == NULL || count == 0 || itemSize == 0 || count > size_t(INT32_MAX) ||
 		itemSize > SIZE_MAX / count) {
@@ -503,7 +471,7 @@ MessageBody::FillField(const char* name, size_t nameLength, type_code type, bool
 
 	Field field;
 	field.nameOffset = fNames.Append(name, nameLength);
-	field.hash = _Hash(name, nameLength);
+	field.hash = hash;
 	field.type = type;
 	field.count = int32(count);
 	field.starts = starts;
@@ -513,11 +481,21 @@ MessageBody::FillField(const char* name, size_t nameLength, type_code type, bool
 	field.dataSize = total;
 	field.dataCapacity = total;
 	fFields.push_back(field);
+	_CountFilledType(type);
 	if (fieldIndex != NULL)
 		*fieldIndex = int32(fFields.size() - 1);
 	if (stored != NULL)
 		*stored = region;
 	return B_OK;
+}
+
+void
+MessageBody::_StartRun(type_code type)
+{
+	if (fRunLength > 0)
+		fFilledTypes[fRunType] += fRunLength;
+	fRunType = type;
+	fRunLength = 1;
 }
 
 status_t
@@ -638,29 +616,19 @@ MessageBody::RemoveField(int32 fieldIndex)
 		return;
 	}
 
-	// Take the field out of the index, moving later entries of its probe sequence back
-	// so that no lookup stops short of them.
-	size_t mask = fSlots.size() - 1;
-	size_t hole = fFields[fieldIndex].hash & mask;
-	while (fSlots[hole].index != fieldIndex)
-		hole = (hole + 1) & mask;
-	fSlots[hole] = kFreeSlot;
-	for (size_t slot = (hole + 1) & mask; fSlots[slot].index >= 0; slot = (slot + 1) & mask) {
-		size_t home = fSlots[slot].hash & mask;
-		bool movable = hole <= slot ? (home <= hole || home > slot) : (home <= hole && home > slot);
-		if (movable) {
-			fSlots[hole] = fSlots[slot];
-			fSlots[slot] = kFreeSlot;
-			hole = slot;
-		}
-	}
+	// Every field is in the index when no name repeats.
+	auto hashOf = [this](const NameSlot& entry) { return fFields[entry.field].hash; };
+	size_t slot = fNameIndex.Find(fFields[fieldIndex].hash, [fieldIndex](const NameSlot& entry) {
+		return entry.field == fieldIndex;
+	});
+	fNameIndex.RemoveAt(slot, hashOf);
 
 	type_code type = fFields[fieldIndex].type;
 	fFields.erase(fFields.begin() + fieldIndex);
-	for (Slot& slot : fSlots) {
-		if (slot.index > fieldIndex)
-			slot.index--;
-	}
+	fNameIndex.ForEachValue([fieldIndex](NameSlot& entry) {
+		if (entry.field > fieldIndex)
+			entry.field--;
+	});
 	for (auto& entry : fFieldsByType) {
 		std::vector<int32>& ofType = entry.second;
 		if (entry.first == type)
@@ -674,7 +642,8 @@ MessageBody::RemoveField(int32 fieldIndex)
 		fFieldsByType.erase(type);
 		fLastTypeList = NULL;
 	}
-	_CompactIfWasteful();
+	if (_CompactIfWasteful())
+		_IndexAll(NULL);
 }
 
 status_t
@@ -704,7 +673,7 @@ MessageBody::MakeEmpty()
 	fDeadNameBytes = 0;
 	fData.Truncate(0);
 	fDeadDataBytes = 0;
-	fSlots.clear();
+	fNameIndex.MakeEmpty();
 	fFieldsByType.clear();
 	fLastTypeList = NULL;
 	fDuplicateNames = 0;
@@ -721,55 +690,49 @@ MessageBody::Reserve(size_t fields, size_t dataBytes, size_t nameBytes)
 int32
 MessageBody::_Index(int32 fieldIndex)
 {
-	if (size_t(fieldIndex + 1) * 2 > fSlots.size()) {
-		_GrowIndex();
-		return -1;
-	}
 	const Field& field = fFields[fieldIndex];
-	const char* name = fNames.data() + field.nameOffset;
-	size_t mask = fSlots.size() - 1;
-	for (size_t slot = field.hash & mask;; slot = (slot + 1) & mask) {
-		int32 other = fSlots[slot].index;
-		if (other < 0) {
-			fSlots[slot] = Slot{field.hash, fieldIndex};
-			return -1;
-		}
-		if (fSlots[slot].hash != field.hash)
-			continue;
-		const Field& existing = fFields[other];
-		if (existing.nameLength == field.nameLength &&
-			memcmp(fNames.data() + existing.nameOffset, name, field.nameLength) == 0) {
-			// Lookups find the first field of a name.
-			fDuplicateNames++;
-			return other;
-		}
+	size_t freeSlot;
+	int32 first =
+		_Lookup(fNames.data() + field.nameOffset, field.nameLength, field.hash, &freeSlot);
+	if (first >= 0) {
+		// Lookups find the first field of a name.
+		fDuplicateNames++;
+		return first;
 	}
+	fNameIndex.PutValue(freeSlot, field.hash, NameSlot{field.nameOffset, fieldIndex});
+	return -1;
 }
 
+// The index made anew for one field more, the fields read in their order rather than
+// the index's.
 void
 MessageBody::_GrowIndex()
 {
-	_IndexAll(std::max(size_t(16), fSlots.size() * 2), NULL);
+	_IndexAll(NULL, false, fFields.size() + 1);
 }
 
 // With listTypes, the lists of fields by type are made in the same pass.
 void
-MessageBody::_IndexAll(size_t slots, std::vector<std::pair<int32, int32>>* repeated, bool listTypes)
+MessageBody::_IndexAll(std::vector<std::pair<int32, int32>>* repeated, bool listTypes, size_t room)
 {
 	if (listTypes) {
 		fFieldsByType.clear();
 		fLastTypeList = NULL;
+		if (fRunLength > 0)
+			fFilledTypes[fRunType] += fRunLength;
+		for (const auto& entry : fFilledTypes)
+			fFieldsByType[entry.first].reserve(entry.second);
+		fFilledTypes.clear();
+		fRunLength = 0;
 	}
-	while (slots < (fFields.size() + 1) * 2)
-		slots *= 2;
-	fSlots.assign(slots, kFreeSlot);
+	if (fNameIndex.Reset(std::max(room, fFields.size())) != B_OK)
+		throw std::bad_alloc();
 	fDuplicateNames = 0;
-	size_t mask = slots - 1;
 	// The slots of the next fields are fetched while this one goes in.
 	const size_t kAhead = 8;
 	for (size_t i = 0; i < fFields.size(); i++) {
 		if (i + kAhead < fFields.size())
-			__builtin_prefetch(&fSlots[fFields[i + kAhead].hash & mask], 1);
+			fNameIndex.Prefetch(fFields[i + kAhead].hash);
 		int32 first = _Index(int32(i));
 		if (first >= 0 && repeated != NULL)
 			repeated->emplace_back(int32(i), first);
@@ -782,6 +745,8 @@ void
 MessageBody::BeginFilling()
 {
 	fFilling = true;
+	fFilledTypes.clear();
+	fRunLength = 0;
 }
 
 status_t
@@ -789,7 +754,7 @@ MessageBody::EndFilling(bool mergeRepeated)
 {
 	fFilling = false;
 	std::vector<std::pair<int32, int32>> repeated;
-	_IndexAll(16, mergeRepeated ? &repeated : NULL, true);
+	_IndexAll(mergeRepeated ? &repeated : NULL, true);
 	if (repeated.empty())
 		return B_OK;
 
@@ -824,12 +789,13 @@ MessageBody::_Rebuild()
 	fLastTypeList = NULL;
 	for (size_t i = 0; i < fFields.size(); i++)
 		fFieldsByType[fFields[i].type].push_back(int32(i));
-	_IndexAll(16, NULL);
+	_IndexAll(NULL);
 }
 
-void
+bool
 MessageBody::_CompactIfWasteful()
 {
+	bool namesMoved = false;
 	if (fDeadNameBytes > kCompactThreshold && fDeadNameBytes > fNames.size() / 2) {
 		Buffer names;
 		if (fDeadNameBytes < fNames.size())
@@ -842,9 +808,11 @@ MessageBody::_CompactIfWasteful()
 		}
 		fNames.Swap(names);
 		fDeadNameBytes = 0;
+		namesMoved = true;
 	}
 	if (fDeadDataBytes > kCompactThreshold && fDeadDataBytes > fData.Size() / 2)
 		_CompactData();
+	return namesMoved;
 }
 
 void

@@ -1,7 +1,9 @@
-// Telling the formats apart, and where flattened bytes go.
+// Telling the formats apart, reading a message into a body through the flattened-message
+// reader, and where flattened bytes go.
 
 #include "MessageFlattening.h"
 
+#include "MessageBody.h"
 #include "MessageByteOrder.h"
 #include "MessageFormats.h"
 
@@ -61,24 +63,132 @@ DeclaredFlatSize(const uint8* data, size_t available, size_t* headerSize, uint64
 	}
 }
 
+// Items of the other byte order are turned around once stored.
+static status_t
+FillFromField(MessageBody& body, const flat_field& field)
+{
+	if (field._layout == kFlatItemsFixed) {
+		uint8* stored;
+		status_t status = body.FillField(field.name, field.nameLength, field.nameHash, field.type,
+										 field.fixedSize, field._items, field.itemSize,
+										 size_t(field.count), NULL, &stored);
+		if (status == B_OK && field._swapped) {
+			for (int32 item = 0; item < field.count; item++)
+				SwapItemData(field.type, stored + size_t(item) * field.itemSize, field.itemSize);
+		}
+		return status;
+	}
+	if (field.count == 1) {
+		// One item, of the field's item size, after its size where the layout has one.
+		const uint8* item =
+			field._items + (field._layout == kFlatItemsR5      ? kR5ItemSizeLength
+							: field._layout == kFlatItemsHaiku ? kHaikuItemSizeLength
+															   : 0);
+		uint8* stored;
+		status_t status = body.FillField(field.name, field.nameLength, field.nameHash, field.type,
+										 false, item, field.itemSize, 1, NULL, &stored);
+		if (status == B_OK && field._swapped)
+			SwapItemData(field.type, stored, field.itemSize);
+		return status;
+	}
+	FlatItems items(field);
+	const uint8* data;
+	size_t size;
+	int32 fieldIndex = -1;
+	while (items.Next(&data, &size)) {
+		uint8* stored;
+		status_t status =
+			fieldIndex < 0 ? body.FillField(field.name, field.nameLength, field.nameHash,
+											field.type, false, data, size, 1, &fieldIndex, &stored)
+						   : body.AppendItem(fieldIndex, data, size, &stored);
+		if (status != B_OK)
+			return status;
+		if (field._swapped)
+			SwapItemData(field.type, stored, size);
+	}
+	return B_OK;
+}
+
 status_t
 UnflattenMessage(const uint8* data, size_t size, MessageBody& body, uint32* what)
 {
-	if (data == NULL || size < 4)
-		return B_BAD_VALUE;
-	switch (ReadFlat32(data, FlatOrder::kLittle)) {
-	case kR5MagicLittle:
-	case kR5MagicBig:
-		return UnflattenR5(data, size, body, what);
-	case kHaikuMagic:
-		return UnflattenHaiku(data, size, body, what);
-	case kDanoMagicLittle:
-	case kDanoMagicBig:
-		return UnflattenDano(data, size, body, what);
-	default:
-		// Also 'HMF1' from a big-endian host, which no release reads.
-		return B_NOT_A_MESSAGE;
+	BFlatMessageReader reader(data, size);
+	status_t status = reader.InitCheck();
+	if (status != B_OK)
+		return status;
+	// A new body is sized once: as many fields and name bytes as the entries tell, no
+	// more item bytes than the message has. One that held fields before (a message read
+	// again) keeps its room and grows as it must: counting first would read every entry
+	// twice.
+	size_t messageSize = reader.MessageSize();
+	if (body.FieldCapacity() == 0) {
+		size_t nameBytes;
+		size_t fields = reader.CountFields(&nameBytes);
+		body.Reserve(fields, messageSize, nameBytes);
+	} else
+		body.Reserve(0, messageSize);
+	body.BeginFilling();
+	const size_t kBatch = 16;
+	flat_field fields[kBatch];
+	size_t count;
+	do {
+		status = reader.GetNextFields(fields, kBatch, &count);
+		for (size_t i = 0; i < count; i++) {
+			status_t filled = FillFromField(body, fields[i]);
+			if (filled != B_OK)
+				return filled;
+		}
+	} while (status == B_OK);
+	if (status != B_ENTRY_NOT_FOUND)
+		return status;
+	status = body.EndFilling(reader.MergesRepeatedNames());
+	if (status != B_OK)
+		return status;
+	*what = reader.What();
+	return B_OK;
+}
+
+// --- FlatItems ---
+
+FlatItems::FlatItems(const flat_field& field)
+	: fField(field),
+	  fOrder(field._swapped != (kHostFlatOrder == FlatOrder::kBig) ? FlatOrder::kBig
+																   : FlatOrder::kLittle),
+	  fIndex(0), fPosition(0)
+{
+}
+
+bool
+FlatItems::Next(const uint8** data, size_t* size)
+{
+	if (fIndex >= fField.count)
+		return false;
+	const uint8* items = fField._items;
+	switch (fField._layout) {
+	case kFlatItemsFixed:
+		*data = items + size_t(fIndex) * fField.itemSize;
+		*size = fField.itemSize;
+		break;
+	case kFlatItemsR5:
+		*size = ReadFlat32(items + fPosition, fOrder);
+		*data = items + fPosition + kR5ItemSizeLength;
+		fPosition += ((kR5ItemSizeLength + *size + kR5ItemAlignment - 1) & ~(kR5ItemAlignment - 1));
+		break;
+	case kFlatItemsHaiku:
+		*size = ReadFlat32(items + fPosition, FlatOrder::kLittle);
+		*data = items + fPosition + kHaikuItemSizeLength;
+		fPosition += kHaikuItemSizeLength + *size;
+		break;
+	default: {
+		size_t end = ReadFlat32(items + fField._itemsSize + size_t(fIndex) * 4, fOrder);
+		*data = items + fPosition;
+		*size = end - fPosition;
+		fPosition = (end + kDanoAlignment - 1) & ~(kDanoAlignment - 1);
+		break;
 	}
+	}
+	fIndex++;
+	return true;
 }
 
 // --- FlatSink ---

@@ -12,17 +12,17 @@
 // beside the slot. And the values, each at the slot its hash chose, with no further
 // indirection. A probe reads the control bytes eight at a time and asks about a value
 // only where the fingerprint matches, which happens for about one slot in 128 of another
-// key. So the part that every lookup reads is one byte per slot (128 KB for 100,000
+// key. So the part that every lookup reads is one byte per slot (256 KB for 100,000
 // values) and stays in the cache when the values do not: a miss costs no value at all,
 // a hit about one.
 //
 // Probing is linear from the slot given by the hash's low bits; the hash must be well
 // mixed in its low bits (the slot) and its top bits (the fingerprint). Growth rule: at
-// most seven slots in eight are used, SlotsFor(count) slots for count values, so every
-// probe ends at a free slot. Removal moves later values of the probe sequence back, so
-// there are no tombstones. Filling a large index goes faster when the slots of values a
-// few ahead are asked for early (Prefetch): their places are spread over the whole
-// table.
+// most half the slots are used, SlotsFor(count) slots for count values, so that a probe
+// for a key that is not there, and every insertion, mostly ends within the first eight
+// control bytes. Removal moves later values of the probe sequence back, so there are no
+// tombstones. Filling a large index goes faster when the slots of values a few ahead are
+// asked for early (Prefetch): their places are spread over the whole table.
 //
 // Values are copied as bytes (a trivially copyable type). Only Reset and Grow allocate;
 // they report B_NO_MEMORY. Every other call assumes the room is there: AddValue and
@@ -67,14 +67,14 @@ public:
 		if (count > SIZE_MAX / 4 / sizeof(Value))
 			return 0;
 		size_t slots = 16;
-		while (count > slots - slots / 8)
+		while (count > slots / 2)
 			slots *= 2;
 		return slots;
 	}
 
 	size_t CountValues() const { return fCount; }
 	size_t CountSlots() const { return fSlots; }
-	bool HasRoomFor(size_t count) const { return fSlots != 0 && count <= fSlots - fSlots / 8; }
+	bool HasRoomFor(size_t count) const { return fSlots != 0 && count <= fSlots / 2; }
 
 	// Empties the index and makes room for count values. A block of the right size is
 	// kept, also one up to four times too large, so that filling it again with about as
@@ -148,6 +148,8 @@ public:
 			return kNoSlot;
 		uint8 tag = _Tag(hash);
 		size_t position = hash & fMask;
+		// The value a hit most often finds is fetched beside its control byte, not after.
+		__builtin_prefetch(fValues + position);
 		for (;;) {
 			uint64 group = _Group(position);
 			uint64 matching = _ZeroBytes(group ^ (kLowBits * tag));

@@ -326,6 +326,41 @@ TEST_F(ProbeTest, ALanguageSavedIntoARunningClientIsFound)
 														   "copy:Archivio", "ok", "copy:Fichier"}));
 }
 
+// The language loaded stays as it was loaded while another program rewrites it in the
+// client's file, twice, and the manager reads the file again each time it is asked
+// whether a language is there; loading it again brings the new one.
+TEST_F(ProbeTest, ALoadedLanguageStaysAsLoadedWhileTheFileChangesUnderIt)
+{
+	std::string ready[2] = {fFolder / "ready1", fFolder / "ready2"};
+	std::string changed[2] = {fFolder / "changed1", fFolder / "changed2"};
+	subprocess::Process probe;
+	ASSERT_TRUE(probe.Start({fProbe, "load:" + Id(0), "L:MENU_FILE", "touch:" + ready[0],
+							 "wait:" + changed[0], "at:" + Id(0), "L:MENU_FILE",
+							 "touch:" + ready[1], "wait:" + changed[1], "at:" + Id(0),
+							 "L:MENU_FILE", "L:MENU_QUIT", "load:" + Id(0), "L:MENU_FILE"},
+							OurEnvironment()));
+	const char* labels[2] = {"Premier", "Second"};
+	for (int change = 0; change < 2; change++) {
+		for (int i = 0; i < 1000 && access(ready[change].c_str(), F_OK) != 0; i++)
+			usleep(10000);
+		ASSERT_EQ(access(ready[change].c_str(), F_OK), 0) << "the probe did not go on";
+		BResources resources(fProbe.c_str());
+		std::vector<char> data = Language({{"MENU_FILE", labels[change]}});
+		ASSERT_EQ(resources.AddResource(LANGUAGE_RESOURCE_TYPE, LANGUAGE_ID_BASE, data.data(),
+										data.size(), "French"),
+				  B_OK);
+		ASSERT_EQ(resources.Sync(), B_OK);
+		WriteWholeFile(changed[change], {});
+	}
+
+	ChildResult result = Finish(probe);
+	ASSERT_EQ(result.exitStatus, 0) << result.err;
+	EXPECT_EQ(Lines(result.out),
+			  (std::vector<std::string>{"ok", "copy:Fichier", "touched", "waited", "1",
+										"copy:Fichier", "touched", "waited", "1", "copy:Fichier",
+										"copy:Quitter", "ok", "copy:Second"}));
+}
+
 TEST(QVRTest, AnExecutableWithoutResourcesHasNoLanguages)
 {
 	TemporaryFolder folder;

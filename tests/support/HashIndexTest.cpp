@@ -138,7 +138,7 @@ TEST_P(HashIndexModelTest, FullToTheRuleAndEmptiedFromTheMiddle)
 	Index index;
 	ASSERT_EQ(index.Reset(kKeys), B_OK);
 	size_t slots = index.CountSlots();
-	uint32 fill = uint32(slots - slots / 8);
+	uint32 fill = uint32(slots / 2);
 	ASSERT_GE(fill, kKeys);
 	std::map<uint32, uint32> model;
 	for (uint32 key = 0; key < fill; key++) {
@@ -167,13 +167,13 @@ INSTANTIATE_TEST_SUITE_P(Hashes, HashIndexModelTest,
 							 return std::string(caseInfo.param.name);
 						 });
 
-TEST(HashIndexTest, GrowthRuleKeepsAnEighthFree)
+TEST(HashIndexTest, GrowthRuleKeepsHalfTheSlotsFree)
 {
 	const struct {
 		size_t count;
 		size_t slots;
-	} kCases[] = {{0, 16},        {14, 16},         {15, 32},         {28, 32},        {29, 64},
-				  {10000, 16384}, {100000, 131072}, {114688, 131072}, {114689, 262144}};
+	} kCases[] = {{0, 16},        {8, 16},         {9, 32},         {16, 32},        {17, 64},
+				  {10000, 32768}, {65536, 131072}, {65537, 262144}, {100000, 262144}};
 	for (const auto& c : kCases)
 		EXPECT_EQ(Index::SlotsFor(c.count), c.slots) << c.count;
 	EXPECT_EQ(Index::SlotsFor(SIZE_MAX / 2), 0u);

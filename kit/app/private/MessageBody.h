@@ -8,15 +8,17 @@
 // rather than an allocation per field. Each field owns a region of the arena with room
 // to grow; a field that outgrows its region while another lies behind it moves to the
 // end, and the arena is compacted once the space left behind outweighs the live data. A
-// name is found through an open-addressing hash index over the fields, and the fields of
-// one type through a list per type, so that both lookups cost the same whatever the
-// number of fields. A message read from stored data is filled first and indexed once.
+// name is found through an index by hash (BHashIndex) of the first field of each name,
+// and the fields of one type through a list per type, so that both lookups cost the same
+// whatever the number of fields. A message read from stored data is filled first and
+// indexed once.
 //
 // Items are stored in host byte order. Fixed-size fields hold items of one size back to
 // back; variable-size fields hold their items back to back as well, with the start of
 // each kept in a list of its own once the field has more than one. The regions of
 // fixed-size fields are 8-byte aligned, for callers that read their items in place.
 
+#include <HashIndex.h>
 #include <SupportDefs.h>
 
 #include <unordered_map>
@@ -51,10 +53,6 @@ public:
 	int32 CountFields() const { return int32(fFields.size()); }
 	const Field& FieldAt(int32 index) const { return fFields[index]; }
 	const char* NameOf(const Field& field) const { return fNames.data() + field.nameOffset; }
-
-	// The hash every field keeps of its name (Field::hash), for indexes of names built
-	// outside the message.
-	static uint32 NameHash(const char* name, size_t length) { return _Hash(name, length); }
 
 	// Index of the first field of that name, or -1.
 	int32 IndexOf(const char* name) const;
@@ -101,10 +99,11 @@ public:
 	void BeginFilling();
 	status_t EndFilling(bool mergeRepeated);
 	// While filling: a new field of count items of itemSize that lie back to back in data,
-	// as AddItems makes it (the same checks, the same results).
-	status_t FillField(const char* name, size_t nameLength, type_code type, bool fixedSize,
-					   const void* data, size_t itemSize, size_t count, int32* fieldIndex = NULL,
-					   uint8** stored = NULL);
+	// as AddItems makes it (the same checks, the same results). hash is the name's, as
+	// BFlatMessageReader::HashName gives it.
+	status_t FillField(const char* name, size_t nameLength, uint32 hash, type_code type,
+					   bool fixedSize, const void* data, size_t itemSize, size_t count,
+					   int32* fieldIndex = NULL, uint8** stored = NULL);
 
 	// Room for a message that is about to be filled; the index is sized when it is built.
 	void Reserve(size_t fields, size_t dataBytes, size_t nameBytes = 0);
@@ -115,11 +114,6 @@ public:
 
 	// B_BAD_VALUE for a zero-size item, or a string item that does not end in its NUL.
 	static status_t CheckItem(type_code type, const void* data, size_t size);
-
-	struct Slot {
-		uint32 hash;
-		int32 index;
-	};
 
 private:
 	// A heap block that grows without initializing what it adds.
@@ -180,13 +174,25 @@ private:
 	std::vector<size_t>& _Starts(Field& field);
 	void _ReleaseStarts(Field& field);
 	Field _NewField(const char* name, size_t length, uint32 hash, type_code type, bool fixedSize);
-	// Indexes a field; the first field of its name when there is one already, or -1.
+	// Indexes a field, with room for it in the index; the first field of its name when
+	// there is one already, or -1.
 	int32 _Index(int32 fieldIndex);
 	void _GrowIndex();
-	void _IndexAll(size_t slots, std::vector<std::pair<int32, int32>>* repeated,
-				   bool listTypes = false);
+	// With room for that many fields.
+	void _IndexAll(std::vector<std::pair<int32, int32>>* repeated, bool listTypes = false,
+				   size_t room = 0);
+	void _CountFilledType(type_code type)
+	{
+		if (type == fRunType && fRunLength > 0) {
+			fRunLength++;
+			return;
+		}
+		_StartRun(type);
+	}
+	void _StartRun(type_code type);
 	void _Rebuild();
-	void _CompactIfWasteful();
+	// True when names moved, which the index has to follow.
+	bool _CompactIfWasteful();
 	void _CompactData();
 
 	std::vector<Field> fFields;
@@ -196,14 +202,23 @@ private:
 	size_t fDeadNameBytes;
 	Buffer fData;
 	size_t fDeadDataBytes;
-	// Open addressing, a power of two in size; an index of -1 marks a free slot. The hash
-	// beside the index spares a look at fields that only share the slot.
-	std::vector<Slot> fSlots;
+	// The first field of each name, by the name's hash, with where its name lies in the
+	// pool: a lookup compares names without reaching for the fields.
+	struct NameSlot {
+		uint32 nameOffset;
+		int32 field;
+	};
+	BHashIndex<NameSlot> fNameIndex;
 	std::unordered_map<type_code, std::vector<int32>> fFieldsByType;
 	int32 fDuplicateNames;
 	type_code fLastType;
 	std::vector<int32>* fLastTypeList; // into fFieldsByType
 	bool fFilling;
+	// While filling: how many fields of each type came, so that the lists by type are
+	// made at their size; the current run of one type is counted apart.
+	std::unordered_map<type_code, size_t> fFilledTypes;
+	type_code fRunType;
+	size_t fRunLength;
 };
 
 } // namespace BPrivate

@@ -6,6 +6,9 @@
 // checks every size and count against that range before it reads or allocates anything.
 // The writer writes the platform's first format ('FOB1', little endian).
 
+#include "MessageByteOrder.h"
+
+#include <FlatMessageReader.h>
 #include <SupportDefs.h>
 
 #include <cstring>
@@ -27,14 +30,30 @@ const int32 kMaxNestingDepth = 64;
 // bytes are needed (headerSize tells how many) or the size is impossible.
 status_t DeclaredFlatSize(const uint8* data, size_t available, size_t* headerSize, uint64* size);
 
-// Reads a message of any known format from exactly the bytes the caller has. The message
-// may be shorter than size; it may not claim more.
+// Reads a message of any known format from exactly the bytes the caller has, through
+// BFlatMessageReader. The message may be shorter than size; it may not claim more. A body
+// that never held fields is sized once, from what the header tells of the size.
 status_t UnflattenMessage(const uint8* data, size_t size, MessageBody& body, uint32* what);
 
-// One reader per format; the magic has been checked.
-status_t UnflattenR5(const uint8* data, size_t size, MessageBody& body, uint32* what);
-status_t UnflattenHaiku(const uint8* data, size_t size, MessageBody& body, uint32* what);
-status_t UnflattenDano(const uint8* data, size_t size, MessageBody& body, uint32* what);
+// How the items of a field that BFlatMessageReader handed out lie (flat_field::_layout):
+// back to back, all of one size; or each with a size before it, as 'FOB1' (its byte
+// order, padded to 8) or 'HMF1' (little endian) stores them; or, in 'FOB2', each from
+// the previous one's end rounded up to 8, with a table of their ends after them.
+enum : uint8 { kFlatItemsFixed, kFlatItemsR5, kFlatItemsHaiku, kFlatItemsDano };
+
+// The items of such a field, one after another. The reader has checked them all.
+class FlatItems {
+public:
+	explicit FlatItems(const flat_field& field);
+
+	bool Next(const uint8** data, size_t* size);
+
+private:
+	const flat_field& fField;
+	FlatOrder fOrder;
+	int32 fIndex;
+	size_t fPosition;
+};
 
 // Where flattened bytes go: a caller's buffer of known size, or a stream through a
 // buffer of its own.

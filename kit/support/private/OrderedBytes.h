@@ -9,24 +9,30 @@
 #include <ByteOrder.h>
 #include <SupportDefs.h>
 
+#include <cstring>
+
 namespace BPrivate {
 
 enum class FlatOrder { kLittle, kBig };
 
 const FlatOrder kHostFlatOrder = B_HOST_IS_BENDIAN ? FlatOrder::kBig : FlatOrder::kLittle;
 
+// Whole loads, turned around only for the other order: readers of large messages take
+// several of these a field.
 inline uint16
 ReadFlat16(const uint8* p, FlatOrder order)
 {
-	return order == FlatOrder::kBig ? uint16(p[0] << 8 | p[1]) : uint16(p[1] << 8 | p[0]);
+	uint16 value;
+	memcpy(&value, p, sizeof(value));
+	return order != kHostFlatOrder ? __builtin_bswap16(value) : value;
 }
 
 inline uint32
 ReadFlat32(const uint8* p, FlatOrder order)
 {
-	if (order == FlatOrder::kBig)
-		return uint32(p[0]) << 24 | uint32(p[1]) << 16 | uint32(p[2]) << 8 | p[3];
-	return uint32(p[3]) << 24 | uint32(p[2]) << 16 | uint32(p[1]) << 8 | p[0];
+	uint32 value;
+	memcpy(&value, p, sizeof(value));
+	return order != kHostFlatOrder ? __builtin_bswap32(value) : value;
 }
 
 inline uint64

@@ -1,0 +1,202 @@
+#include "LabelTable.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace BPrivate {
+
+namespace {
+
+// A language entry (a string field and its name) takes about this many bytes; a table
+// made for fewer entries than a language holds grows while it is read.
+const size_t kTypicalEntrySize = 80;
+// The slots of fields this many ahead are asked for while one goes in: they lie anywhere
+// in the table.
+const size_t kAhead = 8;
+
+} // namespace
+
+LabelTable::LabelTable() : fData(NULL), fSize(0), fOwned(NULL)
+{
+}
+
+LabelTable::~LabelTable()
+{
+	free(fOwned);
+}
+
+void
+LabelTable::MakeEmpty()
+{
+	fRecords.MakeEmpty();
+	fData = NULL;
+	fSize = 0;
+	free(fOwned);
+	fOwned = NULL;
+	fRepeats.clear();
+	fFarLabels.clear();
+}
+
+// The records hold offsets into the bytes: a copy of them serves as well.
+status_t
+LabelTable::Keep()
+{
+	if (!Borrows())
+		return B_OK;
+	char* copy = static_cast<char*>(malloc(fSize));
+	if (copy == NULL) {
+		MakeEmpty();
+		return B_NO_MEMORY;
+	}
+	memcpy(copy, fData, fSize);
+	fOwned = copy;
+	fData = copy;
+	return B_OK;
+}
+
+status_t
+LabelTable::SetTo(const void* data, size_t size)
+{
+	MakeEmpty();
+	BFlatMessageReader reader(data, size);
+	status_t status = reader.InitCheck();
+	if (status != B_OK)
+		return status;
+	// Records hold 32-bit offsets.
+	if (reader.MessageSize() > UINT32_MAX)
+		return B_NO_MEMORY;
+	fData = static_cast<const char*>(data);
+	fSize = size;
+	try {
+		status = _Build(reader);
+		if (status == B_OK && !fRepeats.empty())
+			status = _CheckRepeatedNames();
+	} catch (const std::bad_alloc&) {
+		status = B_NO_MEMORY;
+	}
+	fRepeats.clear();
+	if (status != B_OK)
+		MakeEmpty();
+	return status;
+}
+
+// Fields come in batches of kAhead, the slots of one batch asked for while the batch
+// before goes in: they lie anywhere in the table.
+status_t
+LabelTable::_Build(BFlatMessageReader& reader)
+{
+	size_t expected = std::min(reader.MaxFieldCount(), reader.MessageSize() / kTypicalEntrySize);
+	status_t status = fRecords.Reset(expected);
+	if (status != B_OK)
+		return status;
+	bool merges = reader.MergesRepeatedNames();
+
+	flat_field batches[2][kAhead];
+	size_t counts[2] = {0, 0};
+	status_t readStatus = B_OK;
+	for (int batch = 0;; batch ^= 1) {
+		if (readStatus == B_OK) {
+			readStatus = reader.GetNextFields(batches[batch], kAhead, &counts[batch]);
+			for (size_t i = 0; i < counts[batch]; i++)
+				fRecords.Prefetch(batches[batch][i].nameHash);
+		} else {
+			counts[batch] = 0;
+		}
+		// A fault of the bytes outranks anything the fields before it showed.
+		if (readStatus != B_OK && readStatus != B_ENTRY_NOT_FOUND)
+			return readStatus;
+		const flat_field* fields = batches[batch ^ 1];
+		size_t count = counts[batch ^ 1];
+		if (count == 0 && counts[batch] == 0)
+			return B_OK;
+		if (!fRecords.HasRoomFor(fRecords.CountValues() + count)) {
+			status = fRecords.Grow((fRecords.CountValues() + count) * 2,
+								   [this](const Record& record) { return _HashOf(record); });
+			if (status != B_OK)
+				return status;
+		}
+		for (size_t i = 0; i < count; i++) {
+			status = _Add(fields[i], merges);
+			if (status != B_OK)
+				return status;
+		}
+		counts[batch ^ 1] = 0;
+	}
+}
+
+inline status_t
+LabelTable::_Add(const flat_field& field, bool merges)
+{
+	uint32 hash = field.nameHash;
+	uint8 check = _Check(hash);
+	size_t freeSlot;
+	size_t slot = fRecords.Find(
+		hash,
+		[&](const Record& record) {
+			return record.check == check && record.nameLength == field.nameLength &&
+				   memcmp(fData + record.nameOffset, field.name, field.nameLength) == 0;
+		},
+		&freeSlot);
+	if (slot != BHashIndex<Record>::kNoSlot) {
+		// The first field of a name decides.
+		if (merges)
+			fRepeats.push_back(Repeat{fRecords.ValueAt(slot).nameOffset, field});
+		return B_OK;
+	}
+	// Names of every format are far shorter than this.
+	if (field.nameLength > UINT16_MAX)
+		return B_NO_MEMORY;
+
+	Record record;
+	record.nameOffset = uint32(field.name - fData);
+	record.nameLength = uint16(field.nameLength);
+	record.labelGap = kNoLabel;
+	record.check = check;
+	if (field.string != NULL) {
+		const char* nameEnd = field.name + field.nameLength;
+		if (field.string >= nameEnd && field.string - nameEnd < kFarLabel) {
+			record.labelGap = uint8(field.string - nameEnd);
+		} else {
+			record.labelGap = kFarLabel;
+			fFarLabels[record.nameOffset] = uint32(field.string - fData);
+		}
+	}
+	fRecords.PutValue(freeSlot, hash, record);
+	return B_OK;
+}
+
+// Rare: a name that appears twice in a format that merges. The first fields of those names
+// are found again by a second walk, and each later field is asked about in its order.
+status_t
+LabelTable::_CheckRepeatedNames()
+{
+	struct First {
+		flat_field field;
+		bool found;
+	};
+	std::unordered_map<uint32, First> firsts;
+	for (const Repeat& repeat : fRepeats)
+		firsts.emplace(repeat.firstName, First{flat_field(), false});
+	BFlatMessageReader reader(fData, fSize);
+	flat_field field;
+	size_t found = 0;
+	while (found < firsts.size() && reader.GetNextField(&field) == B_OK) {
+		auto first = firsts.find(uint32(field.name - fData));
+		if (first != firsts.end() && !first->second.found) {
+			first->second = First{field, true};
+			found++;
+		}
+	}
+	for (const Repeat& repeat : fRepeats) {
+		status_t status =
+			BFlatMessageReader::RepeatedNameStatus(firsts[repeat.firstName].field, repeat.later);
+		if (status != B_OK)
+			return status;
+	}
+	return B_OK;
+}
+
+} // namespace BPrivate

@@ -1,0 +1,119 @@
+#ifndef _LABEL_TABLE_H
+#define _LABEL_TABLE_H
+
+// The labels of one language by item, built straight from the language's flattened
+// message, answering as BMessage::Unflatten and FindString on those bytes would: the first
+// field of an item decides (a field of another type holds no label), and bytes that
+// Unflatten refuses give its status and leave no table. Private to the language manager.
+//
+// Nothing is copied: a record says where the item's name lies in the message's bytes and
+// how far after it the label starts; the bytes must stay while the table answers from
+// them (the language manager's resource set owns them), or the table is told to Keep a
+// copy of them. The eight-byte records are placed
+// by hash in a BHashIndex, whose short fingerprints stay in the cache when the records and
+// the bytes no longer do: a missing item costs no record, a found one a record and the
+// line of bytes that holds its name and label. Names are hashed by the flattened-message
+// reader while it checks them.
+
+#include <FlatMessageReader.h>
+#include <HashIndex.h>
+#include <SupportDefs.h>
+
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+namespace BPrivate {
+
+class LabelTable {
+public:
+	LabelTable();
+	~LabelTable();
+	LabelTable(const LabelTable&) = delete;
+	LabelTable& operator=(const LabelTable&) = delete;
+
+	// Reads the language in data: B_OK, or what Unflatten gives for the bytes, and then
+	// the table is empty. The room stays for the next language, most often of a like size.
+	status_t SetTo(const void* data, size_t size);
+	void MakeEmpty();
+	int32 CountItems() const { return int32(fRecords.CountValues()); }
+
+	// The label of a NUL-terminated item, as a string of length bytes, or NULL when the
+	// language has no string for it.
+	const char* Find(const char* item, size_t* length) const;
+
+	// The bytes the labels are read from: the caller's, until Keep copies them.
+	const void* Data() const { return fData; }
+	bool Borrows() const { return fData != NULL && fOwned == NULL; }
+	// Goes on from a copy of its own of the bytes, for when the caller's are about to go;
+	// B_NO_MEMORY leaves the table empty.
+	status_t Keep();
+
+private:
+	struct Record {
+		uint32 nameOffset;
+		uint16 nameLength;
+		// The label starts this many bytes after the name's end; kNoLabel when the item's
+		// first field holds no string, kFarLabel when it lies elsewhere (fFarLabels).
+		uint8 labelGap;
+		// Eight more bits of the hash than the index's fingerprint holds: a name that only
+		// shares the fingerprint is told apart without reading the bytes.
+		uint8 check;
+	};
+
+	static uint8 _Check(uint32 hash) { return uint8(hash >> 17); }
+
+	static constexpr uint8 kNoLabel = 0xFF;
+	static constexpr uint8 kFarLabel = 0xFE;
+
+	// A later field of a name met before, in a format that merges them, with the name
+	// offset of the first: checked once the walk has ended well.
+	struct Repeat {
+		uint32 firstName;
+		flat_field later;
+	};
+
+	uint32 _HashOf(const Record& record) const
+	{
+		return BFlatMessageReader::HashName(fData + record.nameOffset, record.nameLength);
+	}
+	status_t _Build(BFlatMessageReader& reader);
+	status_t _Add(const flat_field& field, bool merges);
+	status_t _CheckRepeatedNames();
+
+	BHashIndex<Record> fRecords;
+	const char* fData;
+	size_t fSize;
+	char* fOwned; // NULL while the bytes are the caller's
+	std::vector<Repeat> fRepeats;
+	// Where labels that do not follow their names closely lie, by the name's offset. Every
+	// format puts a name's first string a few bytes after it: this stays empty.
+	std::unordered_map<uint32, uint32> fFarLabels;
+};
+
+// Inline: the language manager asks on every label.
+inline __attribute__((always_inline)) const char*
+LabelTable::Find(const char* item, size_t* length) const
+{
+	size_t itemLength = strlen(item);
+	uint32 hash = BFlatMessageReader::HashName(item, itemLength);
+	uint8 check = _Check(hash);
+	size_t slot = fRecords.Find(hash, [&](const Record& record) {
+		return record.check == check && record.nameLength == itemLength &&
+			   memcmp(fData + record.nameOffset, item, itemLength) == 0;
+	});
+	if (slot == BHashIndex<Record>::kNoSlot)
+		return NULL;
+	const Record& record = fRecords.ValueAt(slot);
+	if (record.labelGap == kNoLabel)
+		return NULL;
+	const char* label = record.labelGap != kFarLabel
+							? fData + record.nameOffset + record.nameLength + record.labelGap
+							: fData + fFarLabels.find(record.nameOffset)->second;
+	*length = strlen(label);
+	return label;
+}
+
+} // namespace BPrivate
+
+#endif // _LABEL_TABLE_H
