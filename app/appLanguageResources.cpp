@@ -151,18 +151,20 @@ app::LoadFromResource(BResources* resources)
 		editorWindow->Unlock();
 	}
 
-	BMessage message;
-	if (message.Unflatten(static_cast<const char*>(data), (ssize_t)size) != B_OK) {
+	FlatLanguageMessage message;
+	if (message.SetTo(data, size) != B_OK) {
 		ShowError(kMessageErrorTitle, kMessageErrorText);
 		return;
 	}
-	// The rows are made straight from the message's texts, in one hold of the lock: the
-	// message is read already, and copying every text out first would cost more.
+	// The rows are made straight from the resource's bytes, which the resources keep, in
+	// one hold of the lock: the message is checked already, and copying every text out
+	// first would cost more.
 	if (editorWindow->Lock()) {
 		EditorWindow* window = editorWindow;
-		AddingEntries adding(window, (size_t)message.CountNames(B_STRING_TYPE));
-		VisitStringFields(message, [window](const char* item, const char* label) {
-			window->AddToList(item, label);
+		AddingEntries adding(window, message.CountEntries(B_STRING_TYPE));
+		message.Visit(B_STRING_TYPE, [window](const char* item, size_t itemLength,
+											  const char* label, size_t labelLength) {
+			window->AddToList(item, itemLength, label, labelLength);
 		});
 		editorWindow->Unlock();
 	}
@@ -193,13 +195,22 @@ void
 app::SynchronizeFrom(BResources* resources)
 {
 	int32 slot = LowestLanguageSlot(resources);
-	BMessage message;
-	if (slot < 0 || ReadLanguageResource(resources, slot, &message) != B_OK) {
+	size_t size = 0;
+	const void* data =
+		slot >= 0 ? resources->LoadResource(LANGUAGE_RESOURCE_TYPE, LanguageResourceID(slot), &size)
+				  : NULL;
+	FlatLanguageMessage message;
+	if (data == NULL || message.SetTo(data, size) != B_OK) {
 		ShowError(kMessageErrorTitle, kMessageErrorText);
 		return;
 	}
 	LanguageEntryList source;
-	ListStringFields(message, &source);
+	source.reserve(message.CountEntries(B_STRING_TYPE));
+	message.Visit(B_STRING_TYPE, [&source](const char* item, size_t itemLength, const char* label,
+										   size_t labelLength) {
+		source.push_back(
+			LanguageEntry{std::string(item, itemLength), std::string(label, labelLength)});
+	});
 
 	if (!editorWindow->Lock())
 		return;

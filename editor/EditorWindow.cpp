@@ -357,14 +357,24 @@ EditorWindow::EndEditMode()
 void
 EditorWindow::AddToList(const char* item, const char* label)
 {
+	if (item == NULL)
+		item = "";
+	if (label == NULL)
+		label = "";
+	AddToList(item, strlen(item), label, strlen(label));
+}
+
+void
+EditorWindow::AddToList(const char* item, size_t itemLength, const char* label, size_t labelLength)
+{
 	if (!fAdding) {
-		_AddRow(item, label);
+		_AddRow(item, itemLength, label, labelLength);
 		return;
 	}
 	// Room first, so that the row made is never lost to a failing push_back.
 	if (fAdded.size() == fAdded.capacity())
 		fAdded.reserve(fAdded.size() * 2 + 256);
-	CorvaxEditorRow* row = _MakeRow(item, label);
+	CorvaxEditorRow* row = _MakeRow(item, itemLength, label, labelLength);
 	fAdded.push_back(row);
 	fList->AddRow(row, fList->CountRows(NULL), NULL);
 	fFilter->RowAdded(row);
@@ -582,9 +592,9 @@ EditorWindow::SetStatusNote(const char* text)
 // #pragma mark - the translator's queue
 
 CorvaxEditorRow*
-EditorWindow::_MakeRow(const char* item, const char* label)
+EditorWindow::_MakeRow(const char* item, size_t itemLength, const char* label, size_t labelLength)
 {
-	CorvaxEditorRow* row = CorvaxEditorRow::Create(item, label);
+	CorvaxEditorRow* row = CorvaxEditorRow::Create(item, itemLength, label, labelLength);
 	// Before the row is in the list, so that showing its reference costs no redraw.
 	if (fReference != NULL)
 		row->SetReference(fReference->LabelFor(row->GetItem()));
@@ -592,10 +602,10 @@ EditorWindow::_MakeRow(const char* item, const char* label)
 }
 
 CorvaxEditorRow*
-EditorWindow::_AddRow(const char* item, const char* label)
+EditorWindow::_AddRow(const char* item, size_t itemLength, const char* label, size_t labelLength)
 {
 	_WillChange();
-	CorvaxEditorRow* row = _MakeRow(item, label);
+	CorvaxEditorRow* row = _MakeRow(item, itemLength, label, labelLength);
 	fList->AddRow(row, fList->CountRows(NULL), NULL);
 	fStatus->RowAdded(row);
 	fFilter->RowAdded(row);
@@ -612,7 +622,8 @@ void
 EditorWindow::_NewEntry()
 {
 	bool inList = _ListHasFocus();
-	CorvaxEditorRow* row = _AddRow(NEW_ENTRY_ITEM, NEW_ENTRY_LABEL);
+	CorvaxEditorRow* row =
+		_AddRow(NEW_ENTRY_ITEM, strlen(NEW_ENTRY_ITEM), NEW_ENTRY_LABEL, strlen(NEW_ENTRY_LABEL));
 	fList->SetRowHidden(row, false);
 	if (inList)
 		fList->StartEditing(row, fItemColumn);

@@ -77,6 +77,8 @@ public:
 
 	// Entries, by index in the list's current order (0 to CountItems() - 1).
 	void AddToList(const char* item, const char* label);
+	// The same for texts of the given lengths, which need not be followed by a NUL.
+	void AddToList(const char* item, size_t itemLength, const char* label, size_t labelLength);
 	// Many entries in one hold of the lock, as a reader adds them: between BeginAdding and
 	// EndAdding, AddToList puts each row into the list as it comes, and the queue's counts
 	// and marks and the history take the rows all at once at EndAdding, sized once for
@@ -164,8 +166,10 @@ private:
 	// A row that comes into the list shows its reference label.
 	void _ShowReference(BRow* row);
 
-	CorvaxEditorRow* _AddRow(const char* item, const char* label);
-	CorvaxEditorRow* _MakeRow(const char* item, const char* label);
+	CorvaxEditorRow* _AddRow(const char* item, size_t itemLength, const char* label,
+							 size_t labelLength);
+	CorvaxEditorRow* _MakeRow(const char* item, size_t itemLength, const char* label,
+							  size_t labelLength);
 	void _NewEntry();
 	void _FindEntered();
 	bool _ListHasFocus() const;
