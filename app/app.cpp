@@ -217,10 +217,16 @@ app::_SaveWindowSettings()
 }
 
 // A new box each time; it is modal to the application and destroys itself when its close
-// box ends it, so no pointer to it is kept.
+// box ends it, so no pointer to it is kept. A person has one box at a time; a program that
+// keeps asking gets the newest box raised once a few are open, rather than ever more
+// windows and threads.
 void
 app::AboutRequested()
 {
+	if (AboutWindow::CountOpen() >= AboutWindow::kMostOpen) {
+		AboutWindow::ActivateNewest();
+		return;
+	}
 	AboutWindow* about = new AboutWindow("About");
 	about->SetApplicationName(PROGRAM_NAME);
 	about->SetVersionNumber(PROGRAM_VERSION_TEXT);
