@@ -136,9 +136,13 @@ QueueStatus::Acknowledge()
 	fPosted = false;
 }
 
+// A row that comes back (from the history, after the list was emptied) may still carry
+// the mark it had: it is not counted yet, so the mark is judged afresh.
 void
 QueueStatus::_Added(CorvaxEditorRow* row)
 {
+	if (row->IsMarked())
+		row->SetMarked(false);
 	const char* label = row->GetLabel();
 	if (IsUnfinishedLabel(label))
 		fUnfinished++;
