@@ -645,8 +645,11 @@ app::_Restore(const RecoveryCopy& copy)
 	editorWindow->BeginChange();
 	editorWindow->SetCurrentFile(copy.file.c_str(), copy.kind);
 	editorWindow->MakeEmpty();
-	for (int32 i = 0; i < copy.CountEntries(); i++)
-		editorWindow->AddToList(copy.ItemAt(i), copy.LabelAt(i));
+	{
+		AddingEntries adding(editorWindow, (size_t)copy.CountEntries());
+		for (int32 i = 0; i < copy.CountEntries(); i++)
+			editorWindow->AddToList(copy.ItemAt(i), copy.LabelAt(i));
+	}
 	editorWindow->SetLanguageName(copy.name.c_str());
 	editorWindow->SetLanguageSlotText(copy.slot.c_str());
 	editorWindow->EndChange();

@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <malloc.h>
 #include <map>
 #include <string>
@@ -183,11 +184,23 @@ struct Editor {
 	}
 };
 
+Editor* sEditor = NULL;
+
 Editor*
 TheEditor()
 {
-	static Editor* editor = new Editor();
-	return editor;
+	if (sEditor == NULL)
+		sEditor = new Editor();
+	return sEditor;
+}
+
+// The tables written for the run go with it: at a million entries they take hundreds of
+// megabytes.
+void
+RemoveTables()
+{
+	if (sEditor != NULL && !sEditor->folder.empty())
+		std::filesystem::remove_all(sEditor->folder);
 }
 
 void
@@ -360,5 +373,6 @@ main(int argc, char** argv)
 	benchmark::Initialize(&argc, argv);
 	benchmark::RunSpecifiedBenchmarks();
 	benchmark::Shutdown();
+	RemoveTables();
 	return 0;
 }
