@@ -24,6 +24,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -188,9 +190,10 @@ app::HasItem(const char* item)
 	return false;
 }
 
-// Appends what the table lacks in one hold of the window's lock. The items of the table
-// are copied once, and the merge looks them up in that copy, which grows with every
-// entry appended, in place of one pass over the rows per source field.
+// Appends what the table lacks in one hold of the window's lock. The merge looks the
+// source's items up in an index of the table's, which grows with every entry appended,
+// in place of one pass over the rows per source field; no text is copied but the
+// marked labels of the rows it makes.
 void
 app::SynchronizeFrom(BResources* resources)
 {
@@ -204,33 +207,31 @@ app::SynchronizeFrom(BResources* resources)
 		ShowError(kMessageErrorTitle, kMessageErrorText);
 		return;
 	}
-	LanguageEntryList source;
-	source.reserve(message.CountEntries(B_STRING_TYPE));
-	message.Visit(B_STRING_TYPE, [&source](const char* item, size_t itemLength, const char* label,
-										   size_t labelLength) {
-		source.push_back(
-			LanguageEntry{std::string(item, itemLength), std::string(label, labelLength)});
-	});
-
 	if (!editorWindow->Lock())
 		return;
 	editorWindow->BeginChange();
-	LanguageEntryList table;
+	// The rows' own items and the source's bytes, as views: neither is copied, since
+	// both stay as they are while the window is locked.
+	std::vector<std::string_view> table;
 	table.reserve((size_t)editorWindow->CountItems());
 	for (long i = 0; i < editorWindow->CountItems(); i++) {
 		const char* item;
 		const char* label;
 		editorWindow->GetEntryAt(i, &item, &label);
-		table.push_back(LanguageEntry{item, ""});
+		table.push_back(item);
 	}
 	std::string missing;
-	LanguageEntryList added = MissingEntries(table, source, &missing);
+	std::vector<LanguageEntryView> added = MissingEntries(table, message, &missing);
 	fputs(missing.c_str(), stdout);
 	fflush(stdout);
 	{
 		AddingEntries adding(editorWindow, added.size());
-		for (const LanguageEntry& entry : added)
-			editorWindow->AddToList(entry.item.c_str(), entry.label.c_str());
+		std::string label;
+		for (const LanguageEntryView& entry : added) {
+			label.assign(kMissingLabelMark).append(entry.label);
+			editorWindow->AddToList(entry.item.data(), entry.item.size(), label.data(),
+									label.size());
+		}
 	}
 	editorWindow->EndChange();
 	editorWindow->Unlock();
