@@ -27,9 +27,9 @@ BenchFolder()
 	}();
 	// Registered after the folder's name is made, so it runs before the name goes.
 	static const bool sRemovedAtExit = atexit([] {
-		std::error_code ignored;
-		std::filesystem::remove_all(sFolder, ignored);
-	}) == 0;
+										   std::error_code ignored;
+										   std::filesystem::remove_all(sFolder, ignored);
+									   }) == 0;
 	(void)sRemovedAtExit;
 	return sFolder;
 }
