@@ -13,6 +13,15 @@
 #include <system_error>
 #include <unistd.h>
 
+inline const std::string& BenchFolder();
+
+inline void
+RemoveBenchFolder()
+{
+	std::error_code ignored;
+	std::filesystem::remove_all(BenchFolder(), ignored);
+}
+
 inline const std::string&
 BenchFolder()
 {
@@ -25,11 +34,8 @@ BenchFolder()
 		}
 		return pattern;
 	}();
-	// Registered after the folder's name is made, so it runs before the name goes.
-	static const bool sRemovedAtExit = atexit([] {
-										   std::error_code ignored;
-										   std::filesystem::remove_all(sFolder, ignored);
-									   }) == 0;
+	// Registered once the name is made, so that it runs before the name goes.
+	static const bool sRemovedAtExit = atexit(RemoveBenchFolder) == 0;
 	(void)sRemovedAtExit;
 	return sFolder;
 }
