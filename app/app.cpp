@@ -168,7 +168,8 @@ app::_RestoreWindowSettings()
 	WindowSettings settings;
 	if (ReadWindowSettings(WindowSettingsPath().String(), &settings) != B_OK)
 		return;
-	if (!editorWindow->Lock())
+	BAutolock lock(editorWindow);
+	if (!lock.IsLocked())
 		return;
 	BRect screen = BScreen(editorWindow).Frame();
 	BRect corner(settings.frame.left, settings.frame.top, settings.frame.left + 49,
@@ -184,7 +185,6 @@ app::_RestoreWindowSettings()
 		item->SetWidth(settings.itemWidth);
 	if (label != NULL)
 		label->SetWidth(settings.labelWidth);
-	editorWindow->Unlock();
 }
 
 // Remembers the window for the next start. The file is the program's own: a failure is
@@ -640,7 +640,8 @@ app::_Restore(const RecoveryCopy& copy)
 		currentFile.Unset();
 	if (copy.kind >= 0)
 		currentKind = copy.kind;
-	if (!editorWindow->Lock())
+	BAutolock lock(editorWindow);
+	if (!lock.IsLocked())
 		return;
 	editorWindow->BeginChange();
 	editorWindow->SetCurrentFile(copy.file.c_str(), copy.kind);
@@ -653,5 +654,4 @@ app::_Restore(const RecoveryCopy& copy)
 	editorWindow->SetLanguageName(copy.name.c_str());
 	editorWindow->SetLanguageSlotText(copy.slot.c_str());
 	editorWindow->EndChange();
-	editorWindow->Unlock();
 }

@@ -24,31 +24,20 @@
 
 #include <QGuiApplication>
 
+#include "BenchEditor.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
 #include <malloc.h>
 #include <map>
 #include <string>
 #include <unistd.h>
 
 namespace {
-
-double
-ResidentMegabytes()
-{
-	long pages = 0, resident = 0;
-	if (FILE* statm = fopen("/proc/self/statm", "r")) {
-		if (fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-			resident = 0;
-		fclose(statm);
-	}
-	return resident * (double)sysconf(_SC_PAGESIZE) / (1024.0 * 1024.0);
-}
 
 struct Editor {
 	BPrivate::TestDisplay display;
@@ -63,8 +52,7 @@ struct Editor {
 		application = new app();
 		application->editorWindow->Show();
 
-		char pattern[] = "/tmp/corvax-bench-XXXXXX";
-		folder = mkdtemp(pattern);
+		folder = BenchFolder();
 		// The empty editor is one that has shown a few rows once, so that its frame and
 		// the fonts' caches are made before the figures start.
 		Load(Table(100));
@@ -184,24 +172,14 @@ struct Editor {
 	}
 };
 
-Editor* sEditor = NULL;
 
 Editor*
 TheEditor()
 {
-	if (sEditor == NULL)
-		sEditor = new Editor();
-	return sEditor;
+	static Editor* editor = new Editor();
+	return editor;
 }
 
-// The tables written for the run go with it: at a million entries they take hundreds of
-// megabytes.
-void
-RemoveTables()
-{
-	if (sEditor != NULL && !sEditor->folder.empty())
-		std::filesystem::remove_all(sEditor->folder);
-}
 
 void
 EntryCounts(benchmark::internal::Benchmark* benchmark)
@@ -373,6 +351,5 @@ main(int argc, char** argv)
 	benchmark::Initialize(&argc, argv);
 	benchmark::RunSpecifiedBenchmarks();
 	benchmark::Shutdown();
-	RemoveTables();
 	return 0;
 }

@@ -24,11 +24,12 @@
 
 #include <QGuiApplication>
 
+#include "BenchEditor.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <malloc.h>
 #include <string>
 #include <unistd.h>
@@ -36,18 +37,6 @@
 namespace {
 
 const int kEntries = 100000;
-
-double
-ResidentMegabytes()
-{
-	long pages = 0, resident = 0;
-	if (FILE* statm = fopen("/proc/self/statm", "r")) {
-		if (fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-			resident = 0;
-		fclose(statm);
-	}
-	return resident * (double)sysconf(_SC_PAGESIZE) / (1024.0 * 1024.0);
-}
 
 struct Editor {
 	BPrivate::TestDisplay display;
@@ -60,8 +49,7 @@ struct Editor {
 		BPrivate::Display::SetCurrent(&display);
 		application = new app();
 		application->editorWindow->Show();
-		char pattern[] = "/tmp/corvax-bench-XXXXXX";
-		folder = mkdtemp(pattern);
+		folder = BenchFolder();
 		file = folder + "/TwoLanguages.rsrc";
 
 		// Slot 0 the table, slot 1 the reference; the reference's labels run the other way,
@@ -132,23 +120,14 @@ struct Editor {
 	}
 };
 
-Editor* sEditor = NULL;
 
 Editor*
 TheEditor()
 {
-	if (sEditor == NULL)
-		sEditor = new Editor();
-	return sEditor;
+	static Editor* editor = new Editor();
+	return editor;
 }
 
-// The files written for the run go with it.
-void
-RemoveFiles()
-{
-	if (sEditor != NULL && !sEditor->folder.empty())
-		std::filesystem::remove_all(sEditor->folder);
-}
 
 void
 BM_OpenLanguageWithReference(benchmark::State& state)
@@ -227,6 +206,5 @@ main(int argc, char** argv)
 	benchmark::Initialize(&argc, argv);
 	benchmark::RunSpecifiedBenchmarks();
 	benchmark::Shutdown();
-	RemoveFiles();
 	return 0;
 }

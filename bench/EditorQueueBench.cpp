@@ -36,11 +36,12 @@
 
 #include <QGuiApplication>
 
+#include "BenchEditor.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <fcntl.h>
-#include <filesystem>
 #include <malloc.h>
 #include <string>
 #include <unistd.h>
@@ -81,8 +82,7 @@ struct Editor {
 		window->Show();
 		token = display.WaitForWindow(EDITOR_WINDOW_TITLE, kTimeout);
 		display.ActivateWindow(token);
-		char pattern[] = "/tmp/corvax-bench-XXXXXX";
-		folder = mkdtemp(pattern);
+		folder = BenchFolder();
 	}
 
 	std::string Write(const std::string& name, const BMessage& message)
@@ -157,23 +157,14 @@ struct Editor {
 	}
 };
 
-Editor* sEditor = NULL;
 
 Editor*
 TheEditor()
 {
-	if (sEditor == NULL)
-		sEditor = new Editor();
-	return sEditor;
+	static Editor* editor = new Editor();
+	return editor;
 }
 
-// The files written for the run go with it.
-void
-RemoveFiles()
-{
-	if (sEditor != NULL && !sEditor->folder.empty())
-		std::filesystem::remove_all(sEditor->folder);
-}
 
 // The table of 100,000 entries, the last one unfinished, with the find field focused
 // and empty.
@@ -408,6 +399,5 @@ main(int argc, char** argv)
 	benchmark::Initialize(&argc, argv);
 	benchmark::RunSpecifiedBenchmarks();
 	benchmark::Shutdown();
-	RemoveFiles();
 	return 0;
 }

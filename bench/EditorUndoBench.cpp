@@ -28,13 +28,14 @@
 
 #include <QGuiApplication>
 
+#include "BenchEditor.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <malloc.h>
 #include <string>
 #include <thread>
@@ -64,8 +65,7 @@ struct Editor {
 
 	Editor()
 	{
-		char pattern[] = "/tmp/corvax-undo-bench-XXXXXX";
-		folder = mkdtemp(pattern);
+		folder = BenchFolder();
 		// The editor's copies go into a state folder of the benchmark's own.
 		setenv("XDG_STATE_HOME", (folder + "/state").c_str(), 1);
 		BPrivate::Display::SetCurrent(&display);
@@ -122,23 +122,14 @@ struct Editor {
 	}
 };
 
-Editor* sEditor = NULL;
 
 Editor*
 TheEditor()
 {
-	if (sEditor == NULL)
-		sEditor = new Editor();
-	return sEditor;
+	static Editor* editor = new Editor();
+	return editor;
 }
 
-// The files written for the run go with it.
-void
-RemoveFiles()
-{
-	if (sEditor != NULL && !sEditor->folder.empty())
-		std::filesystem::remove_all(sEditor->folder);
-}
 
 void
 Sizes(benchmark::internal::Benchmark* benchmark)
@@ -371,6 +362,5 @@ main(int argc, char** argv)
 	benchmark::Initialize(&argc, argv);
 	benchmark::RunSpecifiedBenchmarks();
 	benchmark::Shutdown();
-	RemoveFiles();
 	return 0;
 }
