@@ -85,9 +85,9 @@ ReadMessageBytes(BFile* file, std::unique_ptr<char[]>* bytes, size_t* size)
 	off_t position = file->Position();
 	off_t end = 0;
 	if (position < 0 || file->GetSize(&end) != B_OK || end - position < 4 ||
-		uint64(end - position) > uint64(SSIZE_MAX))
+		(uint64)(end - position) > (uint64)SSIZE_MAX)
 		return false;
-	size_t rest = size_t(end - position);
+	size_t rest = (size_t)(end - position);
 	bytes->reset(new (std::nothrow) char[rest]);
 	if (*bytes == NULL)
 		return false;
@@ -99,7 +99,7 @@ ReadMessageBytes(BFile* file, std::unique_ptr<char[]>* bytes, size_t* size)
 		ssize_t read = file->Read(data + have, rest - have);
 		if (read <= 0)
 			break;
-		have += size_t(read);
+		have += (size_t)read;
 	}
 	*size = have;
 	return true;

@@ -56,7 +56,6 @@ private:
 	int64 fCount = 0;
 };
 
-
 struct Bench {
 	QtDisplay display;
 	Receiver* receiver;
@@ -84,7 +83,6 @@ struct Bench {
 		wait_for_thread(thread, NULL);
 	}
 };
-
 
 void
 PresentToBlit(benchmark::State& state)
@@ -136,7 +134,6 @@ PresentToBlit(benchmark::State& state)
 }
 BENCHMARK(PresentToBlit)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-
 void
 InputToWindowThread(benchmark::State& state)
 {
@@ -157,7 +154,6 @@ InputToWindowThread(benchmark::State& state)
 BENCHMARK(InputToWindowThread)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
 
 int
 main(int argc, char** argv)

@@ -172,14 +172,12 @@ struct Editor {
 	}
 };
 
-
 Editor*
 TheEditor()
 {
 	static Editor* editor = new Editor();
 	return editor;
 }
-
 
 void
 EntryCounts(benchmark::internal::Benchmark* benchmark)

@@ -120,14 +120,12 @@ struct Editor {
 	}
 };
 
-
 Editor*
 TheEditor()
 {
 	static Editor* editor = new Editor();
 	return editor;
 }
-
 
 void
 BM_OpenLanguageWithReference(benchmark::State& state)

@@ -157,14 +157,12 @@ struct Editor {
 	}
 };
 
-
 Editor*
 TheEditor()
 {
 	static Editor* editor = new Editor();
 	return editor;
 }
-
 
 // The table of 100,000 entries, the last one unfinished, with the find field focused
 // and empty.

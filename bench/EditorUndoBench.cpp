@@ -122,14 +122,12 @@ struct Editor {
 	}
 };
 
-
 Editor*
 TheEditor()
 {
 	static Editor* editor = new Editor();
 	return editor;
 }
-
 
 void
 Sizes(benchmark::internal::Benchmark* benchmark)
@@ -327,7 +325,7 @@ BM_HistoryOfCellEdits(benchmark::State& state)
 			std::vector<CorvaxEditorRow*> rows;
 			std::vector<std::string> previous;
 			for (int i = 0; i < edits; i++) {
-				rows.push_back(static_cast<CorvaxEditorRow*>(list->RowAt(i * 37 % 100000)));
+				rows.push_back((CorvaxEditorRow*)list->RowAt(i * 37 % 100000));
 				previous.push_back(rows.back()->GetLabel());
 				rows.back()->SetLabel((previous.back() + " (edited)").c_str());
 			}

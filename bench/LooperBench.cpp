@@ -22,7 +22,6 @@ const uint32 kPing = 'PING';
 const uint32 kEcho = 'ECHO';
 const uint32 kPong = 'PONG';
 
-
 // Nanoseconds on the monotonic clock: finer than system_time().
 int64
 Now()
@@ -32,7 +31,6 @@ Now()
 		.count();
 }
 
-
 double
 Median(std::vector<double> samples)
 {
@@ -41,7 +39,6 @@ Median(std::vector<double> samples)
 	std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
 	return samples[samples.size() / 2];
 }
-
 
 // Notes when a message reached it and tells the benchmark.
 class ReceivingLooper : public BLooper {
@@ -64,7 +61,6 @@ public:
 	std::atomic<int64> receivedAt{0};
 };
 
-
 // Answers every kEcho.
 class EchoLooper : public BLooper {
 public:
@@ -78,7 +74,6 @@ public:
 			BLooper::MessageReceived(message);
 	}
 };
-
 
 // On kPing sends kEcho to the echo looper with itself as the reply handler, and times
 // the trip until the answer is handled.
@@ -112,7 +107,6 @@ private:
 	int64 fStart = 0;
 };
 
-
 void
 PostedMessageHandled(benchmark::State& state)
 {
@@ -123,7 +117,7 @@ PostedMessageHandled(benchmark::State& state)
 		int64 postedAt = Now();
 		looper->PostMessage(kPing);
 		acquire_sem(looper->handled);
-		double latency = double(looper->receivedAt.load() - postedAt);
+		double latency = (double)(looper->receivedAt.load() - postedAt);
 		samples.push_back(latency);
 		state.SetIterationTime(latency / 1e9);
 	}
@@ -132,7 +126,6 @@ PostedMessageHandled(benchmark::State& state)
 		looper->Quit();
 }
 BENCHMARK(PostedMessageHandled)->UseManualTime()->Iterations(20000);
-
 
 void
 RoundTripBetweenLoopers(benchmark::State& state)
@@ -145,7 +138,7 @@ RoundTripBetweenLoopers(benchmark::State& state)
 	for (auto _ : state) {
 		ping->PostMessage(kPing);
 		acquire_sem(ping->done);
-		double trip = double(ping->roundTrip.load());
+		double trip = (double)ping->roundTrip.load();
 		samples.push_back(trip);
 		state.SetIterationTime(trip / 1e9);
 	}
@@ -156,7 +149,6 @@ RoundTripBetweenLoopers(benchmark::State& state)
 		echo->Quit();
 }
 BENCHMARK(RoundTripBetweenLoopers)->UseManualTime()->Iterations(20000);
-
 
 void
 SendMessageWithReply(benchmark::State& state)
@@ -169,14 +161,13 @@ SendMessageWithReply(benchmark::State& state)
 		int64 start = Now();
 		BMessage reply;
 		messenger.SendMessage(kEcho, &reply);
-		samples.push_back(double(Now() - start));
+		samples.push_back((double)(Now() - start));
 	}
 	state.counters["median_ns"] = Median(samples);
 	if (echo->Lock())
 		echo->Quit();
 }
 BENCHMARK(SendMessageWithReply)->Iterations(20000);
-
 
 void
 LooperLockUnlockUncontended(benchmark::State& state)
@@ -191,7 +182,6 @@ LooperLockUnlockUncontended(benchmark::State& state)
 		looper->Quit();
 }
 BENCHMARK(LooperLockUnlockUncontended);
-
 
 void
 LockerLockUnlockUncontended(benchmark::State& state)

@@ -23,7 +23,7 @@ Items()
 	std::vector<std::string> items;
 	char item[32];
 	for (int32 i = 0; i < kEntries; i++) {
-		snprintf(item, sizeof(item), "MSG_ITEM_LABEL_%06d", int(i));
+		snprintf(item, sizeof(item), "MSG_ITEM_LABEL_%06d", (int)i);
 		items.push_back(item);
 	}
 	return items;
@@ -33,7 +33,7 @@ std::string
 Label(int32 i)
 {
 	char label[64];
-	snprintf(label, sizeof(label), "The label shown for entry number %06d", int(i));
+	snprintf(label, sizeof(label), "The label shown for entry number %06d", (int)i);
 	return label;
 }
 
@@ -96,7 +96,7 @@ BM_Flatten(benchmark::State& state)
 			state.SkipWithError("Flatten failed");
 		benchmark::ClobberMemory();
 	}
-	state.SetBytesProcessed(state.iterations() * int64(buffer.size()));
+	state.SetBytesProcessed(state.iterations() * (int64)buffer.size());
 }
 BENCHMARK(BM_Flatten)->Unit(benchmark::kMillisecond);
 
@@ -112,7 +112,7 @@ BM_FlattenedSizeAndFlatten(benchmark::State& state)
 			state.SkipWithError("Flatten failed");
 		benchmark::ClobberMemory();
 	}
-	state.SetBytesProcessed(state.iterations() * int64(buffer.size()));
+	state.SetBytesProcessed(state.iterations() * (int64)buffer.size());
 }
 BENCHMARK(BM_FlattenedSizeAndFlatten)->Unit(benchmark::kMillisecond);
 
@@ -126,7 +126,7 @@ BM_FlattenToStream(benchmark::State& state)
 			state.SkipWithError("Flatten failed");
 		benchmark::DoNotOptimize(stream.Buffer());
 	}
-	state.SetBytesProcessed(state.iterations() * int64(FlatLanguageMessage().size()));
+	state.SetBytesProcessed(state.iterations() * (int64)FlatLanguageMessage().size());
 }
 BENCHMARK(BM_FlattenToStream)->Unit(benchmark::kMillisecond);
 
@@ -140,7 +140,7 @@ BM_Unflatten(benchmark::State& state)
 			state.SkipWithError("Unflatten failed");
 		benchmark::DoNotOptimize(message.CountNames(B_ANY_TYPE));
 	}
-	state.SetBytesProcessed(state.iterations() * int64(flat.size()));
+	state.SetBytesProcessed(state.iterations() * (int64)flat.size());
 }
 BENCHMARK(BM_Unflatten)->Unit(benchmark::kMillisecond);
 
@@ -164,7 +164,7 @@ BM_UnflattenAgain(benchmark::State& state)
 			state.SkipWithError("Unflatten failed");
 		benchmark::DoNotOptimize(message.what);
 	}
-	state.SetBytesProcessed(state.iterations() * int64(flat.size()));
+	state.SetBytesProcessed(state.iterations() * (int64)flat.size());
 }
 BENCHMARK(BM_UnflattenAgain)->Unit(benchmark::kMicrosecond);
 
@@ -179,7 +179,7 @@ BM_UnflattenFromStream(benchmark::State& state)
 			state.SkipWithError("Unflatten failed");
 		benchmark::DoNotOptimize(message.CountNames(B_ANY_TYPE));
 	}
-	state.SetBytesProcessed(state.iterations() * int64(flat.size()));
+	state.SetBytesProcessed(state.iterations() * (int64)flat.size());
 }
 BENCHMARK(BM_UnflattenFromStream)->Unit(benchmark::kMillisecond);
 
@@ -206,7 +206,7 @@ BM_FindString(benchmark::State& state)
 		}
 		benchmark::DoNotOptimize(total);
 	}
-	state.SetItemsProcessed(state.iterations() * int64(order.size()));
+	state.SetItemsProcessed(state.iterations() * (int64)order.size());
 }
 BENCHMARK(BM_FindString)->Unit(benchmark::kMillisecond);
 

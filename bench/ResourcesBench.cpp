@@ -104,7 +104,6 @@ ReportRate(benchmark::State& state, int64 bytesPerIteration)
 	state.counters["file_MB"] = (double)TheFile().Size() / 1e6;
 }
 
-
 // Opening the file and loading every language.
 void
 BM_LoadAllLanguages(benchmark::State& state)
@@ -128,7 +127,6 @@ BM_LoadAllLanguages(benchmark::State& state)
 }
 BENCHMARK(BM_LoadAllLanguages)->Unit(benchmark::kMillisecond);
 
-
 // What a client application does at start: open its file, list the names, load one.
 void
 BM_OpenAndLoadOneLanguage(benchmark::State& state)
@@ -148,7 +146,6 @@ BM_OpenAndLoadOneLanguage(benchmark::State& state)
 	ReportRate(state, languages.Language(0).size());
 }
 BENCHMARK(BM_OpenAndLoadOneLanguage)->Unit(benchmark::kMillisecond);
-
 
 // One AddResource and Sync on an open set, a different language each time.
 void
@@ -171,7 +168,6 @@ BM_ReplaceOneLanguageAndSync(benchmark::State& state)
 }
 BENCHMARK(BM_ReplaceOneLanguageAndSync)->Unit(benchmark::kMillisecond);
 
-
 // Saving a language into the file the way the editor does: a fresh set over the file,
 // one AddResource, Sync, and the set released.
 void
@@ -193,7 +189,6 @@ BM_OpenReplaceSyncClose(benchmark::State& state)
 	ReportRate(state, languages.Size());
 }
 BENCHMARK(BM_OpenReplaceSyncClose)->Unit(benchmark::kMillisecond);
-
 
 // The editor's save as above, measured with the bytes on disk: the file that the name
 // holds afterwards is flushed too. A save that flushes its own writes (a whole new file
@@ -224,7 +219,6 @@ BM_SaveOneLanguageFlushed(benchmark::State& state)
 	ReportRate(state, languages.Size());
 }
 BENCHMARK(BM_SaveOneLanguageFlushed)->Unit(benchmark::kMillisecond);
-
 
 // One AddResource and Sync on a set that stays open, with the bytes on disk afterwards.
 void

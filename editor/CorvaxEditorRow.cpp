@@ -39,8 +39,7 @@ CorvaxEditorRow::Create(const char* item, const char* label)
 CorvaxEditorRow*
 CorvaxEditorRow::Create(const char* item, size_t itemLength, const char* label, size_t labelLength)
 {
-	char* block = static_cast<char*>(
-		::operator new(sizeof(CorvaxEditorRow) + itemLength + 1 + labelLength + 1));
+	char* block = (char*)::operator new(sizeof(CorvaxEditorRow) + itemLength + 1 + labelLength + 1);
 	char* itemText = block + sizeof(CorvaxEditorRow);
 	char* labelText = itemText + itemLength + 1;
 	memcpy(itemText, item, itemLength);
@@ -80,7 +79,7 @@ CorvaxEditorRow::GetLabel() const
 const char*
 CorvaxEditorRow::GetReference() const
 {
-	const BStringField* field = static_cast<const BStringField*>(GetField(kReferenceField));
+	const BStringField* field = (const BStringField*)GetField(kReferenceField);
 	return field != NULL ? field->String() : NULL;
 }
 

@@ -60,7 +60,7 @@ EditorList::CellEdited(BRow* row, BColumn* column, const char* previousText)
 		fHistory->TextChanged(row, column->LogicalFieldNum(), previousText);
 	if (fStatus == NULL)
 		return;
-	CorvaxEditorRow* entry = static_cast<CorvaxEditorRow*>(row);
+	CorvaxEditorRow* entry = (CorvaxEditorRow*)row;
 	if (column->LogicalFieldNum() == kItemField)
 		fStatus->ItemChanged(entry, previousText);
 	else if (column->LogicalFieldNum() == kLabelField)
@@ -74,7 +74,7 @@ EditorList::EditDone(BRow* row, BColumn* column)
 {
 	if (fNavigator == NULL || column->LogicalFieldNum() != kLabelField)
 		return;
-	CorvaxEditorRow* entry = static_cast<CorvaxEditorRow*>(row);
+	CorvaxEditorRow* entry = (CorvaxEditorRow*)row;
 	std::string before = entry->GetLabel();
 	fNavigator->DoneAndNext(entry);
 	if (fHistory != NULL && before != entry->GetLabel())

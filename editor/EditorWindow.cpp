@@ -218,7 +218,7 @@ EditorWindow::EditorWindow()
 EditorWindow::~EditorWindow()
 {
 	fList->SetQueue(NULL, NULL);
-	fList->SetEditedHook(nullptr);
+	fList->SetEditedHook(NULL);
 	fList->SetHistory(NULL);
 	delete fHistory;
 	fHistory = NULL;
@@ -335,7 +335,6 @@ EditorWindow::_EndOutsideChange()
 	fHistory->EndGroup();
 }
 
-
 bool
 EditorWindow::QuitRequested()
 {
@@ -418,7 +417,7 @@ EditorWindow::RemoveFromList(long index)
 		return;
 	EndEditMode();
 	_WillChange();
-	fStatus->RowRemoving(static_cast<CorvaxEditorRow*>(row));
+	fStatus->RowRemoving((CorvaxEditorRow*)row);
 	fList->RemoveRow(row);
 	fHistory->RowsRemoved(&row, 1, (int32)index);
 }
@@ -432,21 +431,21 @@ EditorWindow::CountItems()
 char*
 EditorWindow::GetItemAt(long index)
 {
-	CorvaxEditorRow* row = static_cast<CorvaxEditorRow*>(fList->RowAt((int32)index, NULL));
+	CorvaxEditorRow* row = (CorvaxEditorRow*)fList->RowAt((int32)index, NULL);
 	return strdup(row != NULL ? row->GetItem() : "");
 }
 
 char*
 EditorWindow::GetLabelAt(long index)
 {
-	CorvaxEditorRow* row = static_cast<CorvaxEditorRow*>(fList->RowAt((int32)index, NULL));
+	CorvaxEditorRow* row = (CorvaxEditorRow*)fList->RowAt((int32)index, NULL);
 	return strdup(row != NULL ? row->GetLabel() : "");
 }
 
 void
 EditorWindow::GetEntryAt(long index, const char** item, const char** label)
 {
-	CorvaxEditorRow* row = static_cast<CorvaxEditorRow*>(fList->RowAt((int32)index, NULL));
+	CorvaxEditorRow* row = (CorvaxEditorRow*)fList->RowAt((int32)index, NULL);
 	*item = row != NULL ? row->GetItem() : "";
 	*label = row != NULL ? row->GetLabel() : "";
 }
@@ -508,7 +507,6 @@ EditorWindow::SetLanguageSlotText(const char* text)
 		fHistory->HeaderChanged(TABLE_LANGUAGE_SLOT, previous.c_str());
 }
 
-
 long
 EditorWindow::GetLanguageIndex()
 {
@@ -524,7 +522,7 @@ EditorWindow::SetReference(ReferenceLanguage* reference)
 		return;
 	// Every row lets go of the old texts before they go.
 	for (int32 i = 0; i < fList->CountRows(NULL); i++) {
-		CorvaxEditorRow* row = static_cast<CorvaxEditorRow*>(fList->RowAt(i, NULL));
+		CorvaxEditorRow* row = (CorvaxEditorRow*)fList->RowAt(i, NULL);
 		row->SetReference(reference != NULL ? reference->LabelFor(row->GetItem()) : NULL);
 	}
 	delete fReference;
@@ -553,7 +551,7 @@ EditorWindow::Reference() const
 const char*
 EditorWindow::GetReferenceAt(long index)
 {
-	CorvaxEditorRow* row = static_cast<CorvaxEditorRow*>(fList->RowAt((int32)index, NULL));
+	CorvaxEditorRow* row = (CorvaxEditorRow*)fList->RowAt((int32)index, NULL);
 	return row != NULL ? row->GetReference() : NULL;
 }
 
@@ -816,7 +814,7 @@ EditorWindow::CopyTableSlice(TableCopyCursor* cursor, RecoveryCopy* copy, bigtim
 	while (cursor->next < cursor->count) {
 		int32 end = std::min(cursor->count, cursor->next + kRowsBetweenClockLooks);
 		for (; cursor->next < end; cursor->next++) {
-			CorvaxEditorRow* row = static_cast<CorvaxEditorRow*>(fList->RowAt(cursor->next, NULL));
+			CorvaxEditorRow* row = (CorvaxEditorRow*)fList->RowAt(cursor->next, NULL);
 			copy->AddEntry(row->GetItem(), row->GetLabel());
 		}
 		if (system_time() >= until)
@@ -834,7 +832,7 @@ EditorWindow::InsertRow(BRow* row, int32 index)
 {
 	_ShowReference(row);
 	fList->AddRow(row, index < 0 ? fList->CountRows(NULL) : index, NULL);
-	CorvaxEditorRow* entry = static_cast<CorvaxEditorRow*>(row);
+	CorvaxEditorRow* entry = (CorvaxEditorRow*)row;
 	fStatus->RowAdded(entry);
 	fFilter->RowAdded(entry);
 }
@@ -843,21 +841,21 @@ void
 EditorWindow::RemoveRows(BRow* const* rows, int32 count)
 {
 	for (int32 i = 0; i < count; i++)
-		fStatus->RowRemoving(static_cast<CorvaxEditorRow*>(rows[i]));
+		fStatus->RowRemoving((CorvaxEditorRow*)rows[i]);
 	fList->RemoveRows(rows, count);
 }
 
 const char*
 EditorWindow::Text(BRow* row, int32 field)
 {
-	CorvaxEditorRow* entry = static_cast<CorvaxEditorRow*>(row);
+	CorvaxEditorRow* entry = (CorvaxEditorRow*)row;
 	return field == kItemField ? entry->GetItem() : entry->GetLabel();
 }
 
 void
 EditorWindow::SetText(BRow* row, int32 field, const char* text)
 {
-	CorvaxEditorRow* entry = static_cast<CorvaxEditorRow*>(row);
+	CorvaxEditorRow* entry = (CorvaxEditorRow*)row;
 	if (field == kItemField) {
 		std::string previous = entry->GetItem();
 		entry->SetItem(text);
@@ -873,7 +871,7 @@ EditorWindow::SetText(BRow* row, int32 field, const char* text)
 void
 EditorWindow::_ShowReference(BRow* row)
 {
-	CorvaxEditorRow* entry = static_cast<CorvaxEditorRow*>(row);
+	CorvaxEditorRow* entry = (CorvaxEditorRow*)row;
 	entry->SetReference(fReference != NULL ? fReference->LabelFor(entry->GetItem()) : NULL);
 }
 
@@ -908,7 +906,7 @@ EditorWindow::SetFile(const TableFile& file)
 size_t
 EditorWindow::RowCost(const BRow* row)
 {
-	const CorvaxEditorRow* entry = static_cast<const CorvaxEditorRow*>(row);
+	const CorvaxEditorRow* entry = (const CorvaxEditorRow*)row;
 	return sizeof(CorvaxEditorRow) + strlen(entry->GetItem()) + strlen(entry->GetLabel()) + 2 + 16;
 }
 

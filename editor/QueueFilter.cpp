@@ -62,7 +62,7 @@ QueueFilter::_Apply()
 	for (int32 i = 0; BRow* row = fList->RowAt(i); i++) {
 		if (narrows && row->IsHidden())
 			continue;
-		CorvaxEditorRow* entry = static_cast<CorvaxEditorRow*>(row);
+		CorvaxEditorRow* entry = (CorvaxEditorRow*)row;
 		bool shown = !active || fFilter.Matches(entry->GetItem(), entry->GetLabel());
 		if (shown == row->IsHidden())
 			fList->SetRowHidden(row, !shown);

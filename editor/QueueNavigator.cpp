@@ -83,7 +83,7 @@ QueueNavigator::_Next(BRow* from, bool includeFrom, Predicate predicate) const
 		BRow* row = fList->RowAt((start + step) % count);
 		if (row->IsHidden())
 			continue;
-		CorvaxEditorRow* entry = static_cast<CorvaxEditorRow*>(row);
+		CorvaxEditorRow* entry = (CorvaxEditorRow*)row;
 		if (predicate(entry))
 			return entry;
 	}

@@ -23,7 +23,7 @@ KindsOf(const CorvaxEditorRow* row)
 std::string_view
 ItemOfRow(const void* entry)
 {
-	return static_cast<const CorvaxEditorRow*>(entry)->GetItem();
+	return ((const CorvaxEditorRow*)entry)->GetItem();
 }
 
 } // namespace
@@ -48,7 +48,7 @@ QueueStatus::RowsAdded(BRow* const* rows, int32 count)
 	// Without the room made here the tally grows as it goes, as for single rows.
 	fItems.Reserve((size_t)fItems.CountItems() + (size_t)count);
 	for (int32 i = 0; i < count; i++)
-		_Added(static_cast<CorvaxEditorRow*>(rows[i]));
+		_Added((CorvaxEditorRow*)rows[i]);
 	_Changed();
 }
 
@@ -102,7 +102,7 @@ void
 QueueStatus::CheckAll()
 {
 	for (int32 i = 0; BRow* row = fList->RowAt(i); i++)
-		_Update(static_cast<CorvaxEditorRow*>(row));
+		_Update((CorvaxEditorRow*)row);
 	_Changed();
 }
 
@@ -173,7 +173,7 @@ QueueStatus::_Update(CorvaxEditorRow* row, int32 itemCount)
 void
 QueueStatus::_UpdateOther(const char* item, void* known, CorvaxEditorRow* except)
 {
-	CorvaxEditorRow* other = static_cast<CorvaxEditorRow*>(known);
+	CorvaxEditorRow* other = (CorvaxEditorRow*)known;
 	if (other == NULL || other == except) {
 		other = _FindOther(item, except);
 		if (other == NULL)
@@ -187,7 +187,7 @@ CorvaxEditorRow*
 QueueStatus::_FindOther(const char* item, CorvaxEditorRow* except) const
 {
 	for (int32 i = 0; BRow* row = fList->RowAt(i); i++) {
-		CorvaxEditorRow* entry = static_cast<CorvaxEditorRow*>(row);
+		CorvaxEditorRow* entry = (CorvaxEditorRow*)row;
 		if (entry != except && strcmp(entry->GetItem(), item) == 0)
 			return entry;
 	}

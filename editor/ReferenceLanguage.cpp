@@ -100,5 +100,5 @@ ReferenceLanguage::LabelFor(const char* item) const
 char*
 ReferenceLanguage::LabelFor(const char* item)
 {
-	return const_cast<char*>(static_cast<const ReferenceLanguage*>(this)->LabelFor(item));
+	return (char*)(((const ReferenceLanguage*)this)->LabelFor(item));
 }

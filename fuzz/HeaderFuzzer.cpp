@@ -34,7 +34,6 @@ Check(bool condition)
 		abort();
 }
 
-
 // A stream over the input that hands out at most `piece` bytes per read.
 class PiecewiseIO : public BPositionIO {
 public:
@@ -61,13 +60,11 @@ private:
 	size_t fPiece;
 };
 
-
 size_t
 Count(const std::string& text, char c)
 {
 	return (size_t)std::count(text.begin(), text.end(), c);
 }
-
 
 void
 CheckLine(const std::string& line)
@@ -106,7 +103,6 @@ CheckLine(const std::string& line)
 
 } // namespace
 
-
 extern "C" int
 LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -116,11 +112,11 @@ LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	data++;
 	size--;
 	// BBufferIO takes 512 bytes at least; the odd sizes put the edges anywhere in a line.
-	const size_t bufferSize = 512 + size_t(choice & 0x3f) * 7;
-	const size_t piece = (choice & 0x40) != 0 ? size_t(choice & 0x0f) + 1 : SIZE_MAX;
+	const size_t bufferSize = 512 + (size_t)(choice & 0x3f) * 7;
+	const size_t piece = (choice & 0x40) != 0 ? (size_t)(choice & 0x0f) + 1 : SIZE_MAX;
 
 	// The lines straight from the input, and the entries the import must make of them.
-	const std::string text(reinterpret_cast<const char*>(data), size);
+	const std::string text((const char*)data, size);
 	std::vector<std::pair<std::string, std::string>> expected;
 	size_t stopLine = 0; // counted from 1; 0 while the import goes on
 	size_t number = 0;

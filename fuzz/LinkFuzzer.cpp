@@ -21,7 +21,6 @@ Check(bool condition)
 		abort();
 }
 
-
 static void
 CheckDecoded(const BMessage& message)
 {
@@ -43,13 +42,12 @@ CheckDecoded(const BMessage& message)
 	Check(again.CountNames(B_ANY_TYPE) == message.CountNames(B_ANY_TYPE));
 }
 
-
 extern "C" int
 LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	if (size == 0)
 		return 0;
-	size_t chunk = size_t(data[0] % 32) + 1;
+	size_t chunk = (size_t)(data[0] % 32) + 1;
 	data++;
 	size--;
 

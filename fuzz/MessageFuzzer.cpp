@@ -39,7 +39,7 @@ Walk(const BMessage& message)
 			if (type == B_STRING_TYPE) {
 				const char* string;
 				Check(message.FindString(name, item, &string) == B_OK);
-				Check(strlen(string) < size_t(size));
+				Check(strlen(string) < (size_t)size);
 			} else if (type == B_MESSAGE_TYPE) {
 				BMessage nested;
 				nested.FindMessage(name, item, &nested);
@@ -54,10 +54,10 @@ Flat(const BMessage& message, status_t* status)
 	std::vector<char> bytes;
 	ssize_t size = message.FlattenedSize();
 	if (size < 0) {
-		*status = status_t(size);
+		*status = (status_t)size;
 		return bytes;
 	}
-	bytes.resize(size_t(size));
+	bytes.resize((size_t)size);
 	*status = message.Flatten(bytes.data(), size);
 	return bytes;
 }
@@ -65,10 +65,10 @@ Flat(const BMessage& message, status_t* status)
 extern "C" int
 LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-	const char* bytes = reinterpret_cast<const char*>(data);
+	const char* bytes = (const char*)data;
 
 	BMessage message;
-	status_t status = message.Unflatten(bytes, ssize_t(size));
+	status_t status = message.Unflatten(bytes, (ssize_t)size);
 
 	BMemoryIO stream(data, size);
 	BMessage streamed;
@@ -88,7 +88,7 @@ LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		return 0;
 
 	BMessage again;
-	Check(again.Unflatten(flat.data(), ssize_t(flat.size())) == B_OK);
+	Check(again.Unflatten(flat.data(), (ssize_t)flat.size()) == B_OK);
 	Check(again.what == message.what);
 	Check(again.HasSameData(message, false, true));
 

@@ -37,7 +37,6 @@ Check(bool condition)
 		abort();
 }
 
-
 // Takes bytes from the front of the input; past its end everything is 0 or empty.
 class InputReader {
 public:
@@ -56,7 +55,7 @@ public:
 	std::string Text(size_t length)
 	{
 		length = length < fSize ? length : fSize;
-		std::string text(reinterpret_cast<const char*>(fData), length);
+		std::string text((const char*)fData, length);
 		fData += length;
 		fSize -= length;
 		return text;
@@ -66,7 +65,6 @@ private:
 	const uint8_t* fData;
 	size_t fSize;
 };
-
 
 // A private folder for the application file of this run, removed at exit. A manager
 // finds the file through the application's information, which names it from the start.
@@ -110,7 +108,6 @@ private:
 	BApplication* fApplication;
 };
 
-
 // A language message with the items and labels the input gives, now and then with a
 // field of another type under an item, or a second label under one.
 std::string
@@ -132,12 +129,11 @@ BuiltLanguage(InputReader& input)
 	// A few bytes changed inside, where the input asks for it.
 	int32 changes = input.Byte() % 4;
 	for (int32 i = 0; i < changes && !bytes.empty(); i++) {
-		size_t at = (size_t(input.Byte()) << 8 | input.Byte()) % bytes.size();
-		bytes[at] = char(input.Byte());
+		size_t at = ((size_t)input.Byte() << 8 | input.Byte()) % bytes.size();
+		bytes[at] = (char)input.Byte();
 	}
 	return bytes;
 }
-
 
 // Up to eight languages, written by the kit into a new resource file.
 void
@@ -149,12 +145,12 @@ WriteBuiltFile(ApplicationFile& file, InputReader& input)
 	int32 count = input.Byte() % 9;
 	for (int32 i = 0; i < count && !input.AtEnd(); i++) {
 		// Mostly the 50 slots, sometimes just outside them.
-		int32 id = LANGUAGE_ID_BASE + int32(input.Byte() % 56) - 3;
+		int32 id = LANGUAGE_ID_BASE + (int32)(input.Byte() % 56) - 3;
 		std::string name = input.Text(input.Byte() % 24);
 		uint8_t kind = input.Byte();
 		std::string data;
 		if (kind % 4 == 0)
-			data = input.Text(size_t(input.Byte()) << 2);
+			data = input.Text((size_t)input.Byte() << 2);
 		else
 			data = BuiltLanguage(input);
 		type_code type = kind % 16 == 15 ? 'CSTR' : LANGUAGE_RESOURCE_TYPE;
@@ -162,7 +158,6 @@ WriteBuiltFile(ApplicationFile& file, InputReader& input)
 	}
 	Check(resources.Sync() == B_OK);
 }
-
 
 // What a label lookup must give: the first string of the item's field, or nothing.
 void
@@ -184,7 +179,6 @@ CheckLabel(QVR& manager, const BMessage* language, const char* item)
 	}
 	QVR::Release(label);
 }
-
 
 // What the kit's own resource set holds under the language type, read once: by ID, the
 // name and data of the first resource of that ID (lookups find the first of two).
@@ -213,7 +207,6 @@ HeldLanguages(const char* path)
 	return held;
 }
 
-
 void
 CheckLoading(QVR& manager, const std::map<long, HeldLanguage>& held, long id,
 			 const std::vector<std::string>& items)
@@ -238,7 +231,6 @@ CheckLoading(QVR& manager, const std::map<long, HeldLanguage>& held, long id,
 }
 
 } // namespace
-
 
 extern "C" int
 LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -265,7 +257,7 @@ LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
 	// Which IDs hold a language: the 50 slots, just outside them, and IDs no resource
 	// can have.
-	std::vector<long> asked = {0, -1, long(INT32_MAX) + LANGUAGE_ID_BASE, LONG_MIN};
+	std::vector<long> asked = {0, -1, (long)INT32_MAX + LANGUAGE_ID_BASE, LONG_MIN};
 	for (long id = LANGUAGE_ID_BASE - 1; id <= LANGUAGE_ID_BASE + LANGUAGE_SLOT_COUNT; id++)
 		asked.push_back(id);
 	for (const auto& language : held)
@@ -298,7 +290,7 @@ LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
 	// Every language in turn, each load replacing the one before, with a failed load of an
 	// ID that no resource can have between them, and the first one once more at the end.
-	const long kNoResource = long(INT32_MAX) + LANGUAGE_ID_BASE;
+	const long kNoResource = (long)INT32_MAX + LANGUAGE_ID_BASE;
 	std::vector<long> loaded = {0, -1, kNoResource, LONG_MIN};
 	for (int32 slot = 0; slot < LANGUAGE_SLOT_COUNT; slot++) {
 		if (held.count(LANGUAGE_ID_BASE + slot) == 0) {

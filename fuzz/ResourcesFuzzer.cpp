@@ -77,7 +77,6 @@ const int32 kAddedID = 0x51565267;
 
 } // namespace
 
-
 extern "C" int
 LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

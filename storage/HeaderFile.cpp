@@ -54,7 +54,7 @@ ReadHeaderTexts(BDataIO* input, const HeaderTextSink& add)
 				next = block;
 				end = block + read;
 			}
-			const char* feed = static_cast<const char*>(memchr(next, '\n', (size_t)(end - next)));
+			const char* feed = (const char*)memchr(next, '\n', (size_t)(end - next));
 			if (feed != NULL) {
 				if (line.empty()) {
 					text = std::string_view(next, (size_t)(feed - next));

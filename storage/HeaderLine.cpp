@@ -17,7 +17,7 @@ Find(const char* text, size_t length, const char* what, size_t whatLength)
 		return whatLength == 0 ? text : NULL;
 	const char* last = text + (length - whatLength);
 	for (const char* at = text; at <= last; at++) {
-		at = static_cast<const char*>(memchr(at, what[0], (size_t)(last - at) + 1));
+		at = (const char*)memchr(at, what[0], (size_t)(last - at) + 1);
 		if (at == NULL)
 			return NULL;
 		if (memcmp(at + 1, what + 1, whatLength - 1) == 0)
@@ -70,7 +70,7 @@ ParseHeaderLine(std::string_view line, std::string* item, std::string* label)
 		return HEADER_LINE_STOP;
 	if (length < 10)
 		return HEADER_LINE_SKIPPED;
-	const char* quote = static_cast<const char*>(memchr(text, '"', length));
+	const char* quote = (const char*)memchr(text, '"', length);
 	if (quote == NULL || Find(text, length, kDefine, kDefineLength) == NULL)
 		return HEADER_LINE_SKIPPED;
 

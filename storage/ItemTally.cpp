@@ -26,7 +26,7 @@ IsRepeat(uintptr_t value)
 bool
 Storable(const void* entry)
 {
-	return entry != NULL && (reinterpret_cast<uintptr_t>(entry) & kRepeatBit) == 0;
+	return entry != NULL && ((uintptr_t)entry & kRepeatBit) == 0;
 }
 
 } // namespace
@@ -52,16 +52,16 @@ uint32
 ItemTally::_HashOf(uintptr_t value) const
 {
 	if (IsRepeat(value))
-		return reinterpret_cast<const Repeat*>(value & ~kRepeatBit)->hash;
-	return _Hash(fItemOf(reinterpret_cast<const void*>(value)));
+		return ((const Repeat*)(value & ~kRepeatBit))->hash;
+	return _Hash(fItemOf((const void*)value));
 }
 
 bool
 ItemTally::_Is(uintptr_t value, std::string_view item) const
 {
 	if (IsRepeat(value))
-		return reinterpret_cast<const Repeat*>(value & ~kRepeatBit)->item == item;
-	return fItemOf(reinterpret_cast<const void*>(value)) == item;
+		return ((const Repeat*)(value & ~kRepeatBit))->item == item;
+	return fItemOf((const void*)value) == item;
 }
 
 // The slot of the item; an entry given is also found by itself, as an entry that gave up
@@ -69,7 +69,7 @@ ItemTally::_Is(uintptr_t value, std::string_view item) const
 size_t
 ItemTally::_Find(std::string_view item, uint32 hash, const void* entry, size_t* freeSlot) const
 {
-	uintptr_t self = Storable(entry) ? reinterpret_cast<uintptr_t>(entry) : 0;
+	uintptr_t self = Storable(entry) ? (uintptr_t)entry : 0;
 	return fIndex.Find(
 		hash, [this, item, self](uintptr_t value) { return value == self || _Is(value, item); },
 		freeSlot);
@@ -86,12 +86,12 @@ ItemTally::Add(std::string_view item, void* entry, void** other)
 		uintptr_t& found = fIndex.ValueAt(slot);
 		if (!IsRepeat(found)) {
 			// Out of memory, as a new row would be: the caller sees it as a failing new.
-			Repeat* repeat = new Repeat{hash, 2, reinterpret_cast<void*>(found), std::string(item)};
+			Repeat* repeat = new Repeat{hash, 2, (void*)found, std::string(item)};
 			*other = repeat->entry;
-			found = reinterpret_cast<uintptr_t>(repeat) | kRepeatBit;
+			found = (uintptr_t)repeat | kRepeatBit;
 			return 2;
 		}
-		Repeat* repeat = reinterpret_cast<Repeat*>(found & ~kRepeatBit);
+		Repeat* repeat = (Repeat*)(found & ~kRepeatBit);
 		repeat->count++;
 		if (repeat->count == 2)
 			*other = repeat->entry;
@@ -99,16 +99,15 @@ ItemTally::Add(std::string_view item, void* entry, void** other)
 			repeat->entry = entry;
 		return repeat->count;
 	}
-	uintptr_t added = reinterpret_cast<uintptr_t>(entry);
+	uintptr_t added = (uintptr_t)entry;
 	if (!Storable(entry))
-		added =
-			reinterpret_cast<uintptr_t>(new Repeat{hash, 1, entry, std::string(item)}) | kRepeatBit;
+		added = (uintptr_t)(new Repeat{hash, 1, entry, std::string(item)}) | kRepeatBit;
 	if (!fIndex.HasRoomFor(fIndex.CountValues() + 1) ||
 		freeSlot == BHashIndex<uintptr_t>::kNoSlot) {
 		if (fIndex.Grow(fIndex.CountValues() * 2 + 16,
 						[this](uintptr_t value) { return _HashOf(value); }) != B_OK) {
 			if (IsRepeat(added))
-				delete reinterpret_cast<Repeat*>(added & ~kRepeatBit);
+				delete (Repeat*)(added & ~kRepeatBit);
 			throw std::bad_alloc();
 		}
 		fIndex.AddValue(hash, added);
@@ -126,7 +125,7 @@ ItemTally::Remove(std::string_view item, void* entry, void** remaining)
 	if (slot == BHashIndex<uintptr_t>::kNoSlot)
 		return 0;
 	uintptr_t& found = fIndex.ValueAt(slot);
-	Repeat* repeat = IsRepeat(found) ? reinterpret_cast<Repeat*>(found & ~kRepeatBit) : NULL;
+	Repeat* repeat = IsRepeat(found) ? (Repeat*)(found & ~kRepeatBit) : NULL;
 	if (repeat == NULL || repeat->count <= 1) {
 		fIndex.RemoveAt(slot, [this](uintptr_t value) { return _HashOf(value); });
 		delete repeat;
@@ -138,7 +137,7 @@ ItemTally::Remove(std::string_view item, void* entry, void** remaining)
 	if (count == 1) {
 		*remaining = repeat->entry;
 		if (Storable(repeat->entry)) {
-			found = reinterpret_cast<uintptr_t>(repeat->entry);
+			found = (uintptr_t)repeat->entry;
 			delete repeat;
 		}
 	}
@@ -154,12 +153,12 @@ ItemTally::Remember(std::string_view item, void* entry)
 	uintptr_t& found = fIndex.ValueAt(slot);
 	if (!IsRepeat(found)) {
 		if (Storable(entry))
-			found = reinterpret_cast<uintptr_t>(entry);
+			found = (uintptr_t)entry;
 		return;
 	}
-	Repeat* repeat = reinterpret_cast<Repeat*>(found & ~kRepeatBit);
+	Repeat* repeat = (Repeat*)(found & ~kRepeatBit);
 	if (repeat->count == 1 && Storable(entry)) {
-		found = reinterpret_cast<uintptr_t>(entry);
+		found = (uintptr_t)entry;
 		delete repeat;
 		return;
 	}
@@ -173,7 +172,7 @@ ItemTally::Count(std::string_view item) const
 	if (slot == BHashIndex<uintptr_t>::kNoSlot)
 		return 0;
 	uintptr_t found = fIndex.ValueAt(slot);
-	return IsRepeat(found) ? reinterpret_cast<const Repeat*>(found & ~kRepeatBit)->count : 1;
+	return IsRepeat(found) ? ((const Repeat*)(found & ~kRepeatBit))->count : 1;
 }
 
 status_t
@@ -200,7 +199,7 @@ ItemTally::_FreeRepeats()
 {
 	fIndex.ForEachValue([](uintptr_t& value) {
 		if (IsRepeat(value)) {
-			delete reinterpret_cast<Repeat*>(value & ~kRepeatBit);
+			delete (Repeat*)(value & ~kRepeatBit);
 			value = 0;
 		}
 	});

@@ -103,7 +103,7 @@ FlatLanguageMessage::SetTo(const void* data, size_t size)
 	fStatus = reader.InitCheck();
 	if (fStatus != B_OK)
 		return fStatus;
-	const char* bytes = static_cast<const char*>(data);
+	const char* bytes = (const char*)data;
 	if (reader.MessageSize() > UINT32_MAX) {
 		fRepeatedNames = true;
 	} else {
@@ -135,7 +135,7 @@ FlatLanguageMessage::SetTo(const void* data, size_t size)
 					fRepeatedNames = true;
 					break;
 				}
-				NameSeen seen{uint32(field.name - bytes), uint32(field.nameLength)};
+				NameSeen seen{(uint32)(field.name - bytes), (uint32)field.nameLength};
 				if (!names.HasRoomFor(names.CountValues() + 1) ||
 					freeSlot == BHashIndex<NameSeen>::kNoSlot) {
 					if (names.Grow(names.CountValues() * 2 + 16, [bytes](const NameSeen& value) {

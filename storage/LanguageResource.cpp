@@ -78,7 +78,7 @@ ReadLanguageResource(BResources* resources, int32 slot, BMessage* message, std::
 			found = "";
 		name->assign(found);
 	}
-	status_t status = message->Unflatten(static_cast<const char*>(data), (ssize_t)size);
+	status_t status = message->Unflatten((const char*)data, (ssize_t)size);
 	if (status != B_OK)
 		message->MakeEmpty();
 	return status;
@@ -131,7 +131,7 @@ public:
 			BHashIndex<uint32>::kNoSlot) {
 			return false;
 		}
-		fIndex.PutValue(freeSlot, hash, uint32(fItems.size()));
+		fIndex.PutValue(freeSlot, hash, (uint32)fItems.size());
 		fItems.push_back(item);
 		return true;
 	}

@@ -10,7 +10,7 @@ ParseLanguageSlot(const char* text)
 {
 	if (text == NULL)
 		return 0;
-	const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+	const unsigned char* p = (const unsigned char*)text;
 	while (isspace(*p))
 		p++;
 	bool negative = false;

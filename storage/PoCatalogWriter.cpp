@@ -27,7 +27,7 @@ const size_t kUnfinishedMarkLength = sizeof(kUnfinishedMark) - 1;
 bool
 IsValidUTF8(const std::string& text)
 {
-	return u8_check(reinterpret_cast<const uint8_t*>(text.data()), text.size()) == NULL;
+	return u8_check((const uint8_t*)text.data(), text.size()) == NULL;
 }
 
 // Escapes one line-long portion of a string (up to and including its line feed), and for

@@ -189,7 +189,7 @@ ReadRecoveryCopy(const void* data, size_t size, RecoveryCopy* copy)
 	copy->Clear();
 	BMessage message;
 	if (data == NULL || size == 0 || size > (size_t)SSIZE_MAX ||
-		message.Unflatten(static_cast<const char*>(data), (ssize_t)size) != B_OK)
+		message.Unflatten((const char*)data, (ssize_t)size) != B_OK)
 		return B_BAD_DATA;
 	status_t status = ReadCopy(message, copy);
 	if (status != B_OK)

@@ -110,7 +110,7 @@ Run(const std::vector<std::string>& arguments)
 	posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
 	std::vector<char*> argv;
 	for (const std::string& argument : arguments)
-		argv.push_back(const_cast<char*>(argument.c_str()));
+		argv.push_back((char*)argument.c_str());
 	argv.push_back(NULL);
 	pid_t pid;
 	int error = posix_spawn(&pid, argv[0], &actions, NULL, argv.data(), environ);

@@ -17,7 +17,6 @@ const char kAppFlagsName[] = "BEOS:APP_FLAGS";
 
 } // namespace
 
-
 // The resource's data is in the container's order, which for an executable of this
 // system is little endian, the only order the kit writes.
 uint32

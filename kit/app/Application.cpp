@@ -29,24 +29,21 @@ using BPrivate::LooperList;
 BApplication* be_app = NULL;
 BMessenger be_app_messenger;
 
-
 namespace {
 
 // How long the end of the loop waits for the windows' threads. They have all been told
 // to quit; one that is not gone by then hangs, and the program ends without it.
 const bigtime_t kWindowThreadsTimeout = 10000000;
 
-
 bool
-is_token_character(char c)
+IsTokenCharacter(char c)
 {
 	return c > ' ' && c < 0x7f && strchr("()<>@,;:\\\"/[]?=", c) == NULL;
 }
 
-
 // A MIME type "application/<subtype>", as application signatures are.
 bool
-is_application_signature(const char* signature)
+IsApplicationSignature(const char* signature)
 {
 	static const char kSupertype[] = "application/";
 	if (signature == NULL || strlen(signature) >= B_MIME_TYPE_LENGTH ||
@@ -56,7 +53,7 @@ is_application_signature(const char* signature)
 	if (*subtype == '\0')
 		return false;
 	for (const char* c = subtype; *c != '\0'; c++) {
-		if (!is_token_character(*c))
+		if (!IsTokenCharacter(*c))
 			return false;
 	}
 	return true;
@@ -64,15 +61,13 @@ is_application_signature(const char* signature)
 
 } // namespace
 
-
-static status_t running_image_path(std::string* path);
-
+static status_t RunningImagePath(std::string* path);
 
 // The files named on the command line, one B_REFS_RECEIVED each, in their order and
 // marked as such: every file is offered, and each is read as the application reads an
 // open reply.
 static std::vector<BMessage>
-command_line_refs()
+CommandLineRefs()
 {
 	std::vector<BMessage> replies;
 	std::vector<std::string> arguments;
@@ -93,12 +88,11 @@ command_line_refs()
 	return replies;
 }
 
-
 // What a later start asks of the running application besides its files: to bring its
 // windows forward, with the token the desktop gave the start (a launcher's startup
 // notification on X11, an activation token on Wayland) when there is one.
 static BMessage
-activation_request()
+ActivationRequest()
 {
 	BMessage request(_ACTIVATE_LAUNCHED_);
 	const char* startupId = getenv("DESKTOP_STARTUP_ID");
@@ -110,7 +104,6 @@ activation_request()
 	return request;
 }
 
-
 BApplication::BApplication(const char* signature)
 	: BLooper(signature), fSignature(NULL), fInitStatus(B_NO_INIT), fMainThreadLoop(NULL),
 	  fFlags(B_MULTIPLE_LAUNCH), fLinkServer(NULL), fLaunching(true)
@@ -118,14 +111,12 @@ BApplication::BApplication(const char* signature)
 	InitData(signature, NULL);
 }
 
-
 BApplication::BApplication(const char* signature, status_t* error)
 	: BLooper(signature), fSignature(NULL), fInitStatus(B_NO_INIT), fMainThreadLoop(NULL),
 	  fFlags(B_MULTIPLE_LAUNCH), fLinkServer(NULL), fLaunching(true)
 {
 	InitData(signature, error);
 }
-
 
 BApplication::~BApplication()
 {
@@ -139,13 +130,12 @@ BApplication::~BApplication()
 	free(fSignature);
 }
 
-
 void
 BApplication::InitData(const char* signature, status_t* error)
 {
 	if (be_app != NULL)
 		fInitStatus = B_NOT_ALLOWED;
-	else if (!is_application_signature(signature))
+	else if (!IsApplicationSignature(signature))
 		fInitStatus = B_BAD_VALUE;
 	else
 		fInitStatus = B_OK;
@@ -165,13 +155,12 @@ BApplication::InitData(const char* signature, status_t* error)
 	be_app_messenger = BMessenger(this);
 	LooperList::Default().SetApplication(be_app_messenger, fSignature);
 	std::string image;
-	if (running_image_path(&image) == B_OK)
+	if (RunningImagePath(&image) == B_OK)
 		fFlags = BPrivate::read_app_flags(image.c_str());
 	// Before the display starts: a second launch ends here without showing anything.
 	StartLaunchLink();
 	BPrivate::MainThreadLoop::ApplicationCreated();
 }
-
 
 void
 BApplication::SetCommandLine(int argc, const char* const* argv)
@@ -182,20 +171,17 @@ BApplication::SetCommandLine(int argc, const char* const* argv)
 	BPrivate::set_command_line(arguments);
 }
 
-
 status_t
 BApplication::InitCheck() const
 {
 	return fInitStatus;
 }
 
-
 void
 BApplication::MessageReceived(BMessage* message)
 {
 	BLooper::MessageReceived(message);
 }
-
 
 void
 BApplication::DispatchMessage(BMessage* message, BHandler* handler)
@@ -257,17 +243,15 @@ BApplication::DispatchMessage(BMessage* message, BHandler* handler)
 	}
 }
 
-
 // The files named on the command line reach the loop as files passed at launch do: one
 // B_REFS_RECEIVED before ReadyToRun. They are looked at only when the loop is about to
 // run; a program that never runs the loop uses its arguments for something else.
 void
 BApplication::PostCommandLineRefs()
 {
-	for (BMessage& refs : command_line_refs())
+	for (BMessage& refs : CommandLineRefs())
 		PostMessage(&refs);
 }
-
 
 // One application of a signature runs at a time unless it launches B_MULTIPLE_LAUNCH.
 // The first takes the signature's socket and serves it until its loop ends; a later one
@@ -290,7 +274,7 @@ BApplication::StartLaunchLink()
 		return;
 	}
 
-	for (const BMessage& refs : command_line_refs()) {
+	for (const BMessage& refs : CommandLineRefs()) {
 		status = BPrivate::link_send(fSignature, refs, B_INFINITE_TIMEOUT);
 		if (status != B_OK) {
 			fprintf(stderr, "%s: the running application did not take the files (error %d)\n",
@@ -300,11 +284,10 @@ BApplication::StartLaunchLink()
 	}
 	// Starting it again, from a launcher say, visibly does something: the running one
 	// comes forward. A running one that cannot be asked is no reason to start another.
-	BPrivate::link_send(fSignature, activation_request(), B_INFINITE_TIMEOUT);
+	BPrivate::link_send(fSignature, ActivationRequest(), B_INFINITE_TIMEOUT);
 	fflush(stdout);
 	exit(0);
 }
-
 
 void
 BApplication::StopLaunchLink()
@@ -315,7 +298,6 @@ BApplication::StopLaunchLink()
 	delete fLinkServer;
 	fLinkServer = NULL;
 }
-
 
 thread_id
 BApplication::Run()
@@ -350,7 +332,6 @@ BApplication::Run()
 	return fState->thread.load();
 }
 
-
 void
 BApplication::Quit()
 {
@@ -363,7 +344,6 @@ BApplication::Quit()
 	if (!fState->queue.Post(quit))
 		delete quit;
 }
-
 
 bool
 BApplication::QuitRequested()
@@ -384,12 +364,10 @@ BApplication::QuitRequested()
 	return true;
 }
 
-
 void
 BApplication::ReadyToRun()
 {
 }
-
 
 void
 BApplication::ArgvReceived(int32 argc, char** argv)
@@ -398,19 +376,16 @@ BApplication::ArgvReceived(int32 argc, char** argv)
 	(void)argv;
 }
 
-
 void
 BApplication::RefsReceived(BMessage* message)
 {
 	(void)message;
 }
 
-
 void
 BApplication::AboutRequested()
 {
 }
-
 
 void
 BApplication::AppActivated(bool active)
@@ -418,13 +393,11 @@ BApplication::AppActivated(bool active)
 	(void)active;
 }
 
-
 int32
 BApplication::CountWindows() const
 {
 	return LooperList::Default().CountWindows();
 }
-
 
 BWindow*
 BApplication::WindowAt(int32 index) const
@@ -432,17 +405,14 @@ BApplication::WindowAt(int32 index) const
 	return LooperList::Default().WindowAt(index);
 }
 
-
 bool
 BApplication::IsLaunching() const
 {
 	return fLaunching.load();
 }
 
-
 static std::mutex sImageLock;
 static std::string sImageInPlace; // empty: the running executable
-
 
 void
 BPrivate::set_application_image(const char* path)
@@ -451,12 +421,11 @@ BPrivate::set_application_image(const char* path)
 	sImageInPlace = path != NULL ? path : "";
 }
 
-
 // The file of the program's own image. That is the executable the system started, unless
 // the program was started through the dynamic loader ("ld.so program"), which leaves the
 // loader as the started executable: the image is found by where its headers are mapped.
 static status_t
-running_image_path(std::string* path)
+RunningImagePath(std::string* path)
 {
 	{
 		std::lock_guard<std::mutex> guard(sImageLock);
@@ -468,13 +437,13 @@ running_image_path(std::string* path)
 	const void* headers = NULL;
 	dl_iterate_phdr(
 		[](dl_phdr_info* info, size_t, void* data) {
-			*static_cast<const void**>(data) = info->dlpi_phdr;
+			*(const void**)data = info->dlpi_phdr;
 			return 1; // the first object is the program itself
 		},
 		&headers);
 	if (FILE* maps = fopen("/proc/self/maps", "r")) {
 		char line[PATH_MAX + 128];
-		uintptr_t address = reinterpret_cast<uintptr_t>(headers);
+		uintptr_t address = (uintptr_t)headers;
 		while (headers != NULL && fgets(line, sizeof(line), maps) != NULL) {
 			unsigned long start, end;
 			int pathStart = 0;
@@ -499,7 +468,6 @@ running_image_path(std::string* path)
 	return B_OK;
 }
 
-
 status_t
 BApplication::GetAppInfo(app_info* info) const
 {
@@ -515,12 +483,11 @@ BApplication::GetAppInfo(app_info* info) const
 	info->signature[B_MIME_TYPE_LENGTH - 1] = '\0';
 
 	std::string path;
-	status_t status = running_image_path(&path);
+	status_t status = RunningImagePath(&path);
 	if (status != B_OK)
 		return status;
 	return BPrivate::ref_for_path(path.c_str(), &info->ref);
 }
-
 
 // The loop ends with the lock held. The queue closes, so that senders that wait learn it
 // at once, and the windows still open quit while no lock is held, each on its own thread.
@@ -540,7 +507,6 @@ BApplication::RunLoop()
 		fprintf(stderr, "%s: a window's thread did not end\n", fSignature);
 }
 
-
 status_t
 BApplication::LoopThreadEntry(void* data)
 {
@@ -549,7 +515,6 @@ BApplication::LoopThreadEntry(void* data)
 	application->fMainThreadLoop->QuitEventLoop();
 	return B_OK;
 }
-
 
 void
 BApplication::QuitWindows()

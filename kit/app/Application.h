@@ -26,7 +26,6 @@ struct app_info;
 // as its last open command said. The kit's own, not the platform's.
 #define B_COMMAND_LINE_REFS_FIELD "be:command_line"
 
-
 namespace BPrivate {
 class LinkServer;
 class MainThreadLoop;

@@ -14,7 +14,6 @@ BAutolock::BAutolock(BLooper* looper)
 {
 }
 
-
 void
 BAutolock::UnlockLooper()
 {

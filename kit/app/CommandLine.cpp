@@ -20,7 +20,6 @@ static std::mutex sGivenLock;
 static std::vector<std::string> sGiven;
 static bool sHasGiven = false;
 
-
 void
 set_command_line(const std::vector<std::string>& arguments)
 {
@@ -28,7 +27,6 @@ set_command_line(const std::vector<std::string>& arguments)
 	sGiven = arguments;
 	sHasGiven = true;
 }
-
 
 status_t
 read_command_line(std::vector<std::string>* arguments)
@@ -64,7 +62,6 @@ read_command_line(std::vector<std::string>* arguments)
 	return B_OK;
 }
 
-
 void
 split_command_line(const char* data, size_t size, std::vector<std::string>* arguments)
 {
@@ -77,7 +74,6 @@ split_command_line(const char* data, size_t size, std::vector<std::string>* argu
 		start += length + 1;
 	}
 }
-
 
 int32
 add_refs_for_names(const std::vector<std::string>& names, BMessage* refs, FILE* errors,

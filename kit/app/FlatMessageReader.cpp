@@ -38,7 +38,7 @@ const size_t kMinimumEntrySize = 8;
 inline uint64
 Align8(uint64 value)
 {
-	return (value + 7) & ~uint64(7);
+	return (value + 7) & ~(uint64)7;
 }
 
 bool
@@ -81,9 +81,9 @@ ItemIsSound(type_code type, const uint8* item, size_t size)
 bool
 FixedItemsAreSound(flat_field* field, const uint8* items, size_t size)
 {
-	if (size % size_t(field->count) != 0)
+	if (size % (size_t)field->count != 0)
 		return false;
-	size_t itemSize = size / size_t(field->count);
+	size_t itemSize = size / (size_t)field->count;
 	if (field->type == B_STRING_TYPE) {
 		for (size_t at = 0; at < size; at += itemSize) {
 			if (!ItemIsSound(field->type, items + at, itemSize))
@@ -106,7 +106,7 @@ NoteItem(flat_field* field, int32 item, const uint8* bytes, size_t size)
 	if (item == 0) {
 		field->itemSize = size;
 		if (field->type == B_STRING_TYPE) {
-			field->string = reinterpret_cast<const char*>(bytes);
+			field->string = (const char*)bytes;
 			field->stringLength = size - 1;
 		}
 	} else if (field->itemSize != size) {
@@ -118,11 +118,11 @@ void
 StartField(flat_field* field, const uint8* name, size_t nameLength, uint32 hash, type_code type,
 		   uint32 count, bool fixedSize, bool swapped)
 {
-	field->name = reinterpret_cast<const char*>(name);
+	field->name = (const char*)name;
 	field->nameLength = nameLength;
 	field->nameHash = hash;
 	field->type = type;
-	field->count = int32(count);
+	field->count = (int32)count;
 	field->fixedSize = fixedSize;
 	field->itemSize = 0;
 	field->string = NULL;
@@ -145,13 +145,13 @@ inline bool
 BFlatMessageReader::_ScanName(uint64 seed, const uint8* name, size_t length, uint32* hash)
 {
 	bool hasNul;
-	*hash = _HashScan<true>(seed, reinterpret_cast<const char*>(name), length, &hasNul);
+	*hash = _HashScan<true>(seed, (const char*)name, length, &hasNul);
 	return !hasNul;
 }
 
 BFlatMessageReader::BFlatMessageReader(const void* data, size_t size)
-	: fData(static_cast<const uint8*>(data)), fSize(0), fPosition(0), fEnd(0), fStatus(B_BAD_VALUE),
-	  fWhat(0), fFormat(kNoFormat), fBigEndian(false), fFieldCount(0), fFieldIndex(0), fDataSize(0),
+	: fData((const uint8*)data), fSize(0), fPosition(0), fEnd(0), fStatus(B_BAD_VALUE), fWhat(0),
+	  fFormat(kNoFormat), fBigEndian(false), fFieldCount(0), fFieldIndex(0), fDataSize(0),
 	  fRegionsEnd(0), fRegionsChecked(false), fSeed(_HashSeed())
 {
 	if (fData == NULL || size < 4)
@@ -164,10 +164,10 @@ BFlatMessageReader::BFlatMessageReader(const void* data, size_t size)
 			return;
 		fBigEndian = magic == kR5MagicBig;
 		FlatOrder order = fBigEndian ? FlatOrder::kBig : FlatOrder::kLittle;
-		int32 declared = int32(ReadFlat32(fData + kR5SizeOffset, order));
-		if (declared < int32(kR5MinimumSize) || size_t(declared) > size)
+		int32 declared = (int32)ReadFlat32(fData + kR5SizeOffset, order);
+		if (declared < (int32)kR5MinimumSize || (size_t)declared > size)
 			return;
-		fSize = size_t(declared);
+		fSize = (size_t)declared;
 		if (fData[fSize - 1] != kR5EndMarker)
 			return;
 		// Fields run up to the end byte, after the optional target and reply blocks.
@@ -193,10 +193,10 @@ BFlatMessageReader::BFlatMessageReader(const void* data, size_t size)
 		fDataSize = ReadFlat32(fData + kHaikuDataSizeOffset, FlatOrder::kLittle);
 		fFieldCount = ReadFlat32(fData + kHaikuFieldCountOffset, FlatOrder::kLittle);
 		uint64 total =
-			kHaikuHeaderSize + uint64(fFieldCount) * kHaikuFieldHeaderSize + uint64(fDataSize);
+			kHaikuHeaderSize + (uint64)fFieldCount * kHaikuFieldHeaderSize + (uint64)fDataSize;
 		if (total > size)
 			return;
-		fSize = size_t(total);
+		fSize = (size_t)total;
 		fWhat = ReadFlat32(fData + kHaikuWhatOffset, FlatOrder::kLittle);
 		fFormat = kHaikuFormat;
 		break;
@@ -207,10 +207,10 @@ BFlatMessageReader::BFlatMessageReader(const void* data, size_t size)
 			return;
 		fBigEndian = magic == kDanoMagicBig;
 		FlatOrder order = fBigEndian ? FlatOrder::kBig : FlatOrder::kLittle;
-		int32 declared = int32(ReadFlat32(fData + kDanoSizeOffset, order));
-		if (declared < int32(kDanoHeaderSize) || size_t(declared) > size)
+		int32 declared = (int32)ReadFlat32(fData + kDanoSizeOffset, order);
+		if (declared < (int32)kDanoHeaderSize || (size_t)declared > size)
 			return;
-		fSize = size_t(declared);
+		fSize = (size_t)declared;
 		fPosition = kDanoHeaderSize;
 		fEnd = fSize;
 		fWhat = ReadFlat32(fData + kDanoWhatOffset, order);
@@ -268,7 +268,7 @@ BFlatMessageReader::CountFields(size_t* nameBytes) const
 	if (fFormat == kHaikuFormat) {
 		const uint8* headers = fData + kHaikuHeaderSize;
 		for (uint32 i = fFieldIndex; i < fFieldCount; i++) {
-			*nameBytes += ReadFlat16(headers + size_t(i) * kHaikuFieldHeaderSize +
+			*nameBytes += ReadFlat16(headers + (size_t)i * kHaikuFieldHeaderSize +
 										 kHaikuFieldNameLengthOffset,
 									 FlatOrder::kLittle);
 		}
@@ -340,15 +340,15 @@ BFlatMessageReader::_NextR5Single(const uint8* data, size_t end, uint64 seed, bo
 	size_t nameLength = entry[headerSize - 1];
 	const uint8* name = entry + headerSize;
 	const uint8* items = name + nameLength;
-	if (length < kR5ItemAlignment || length > uint32(INT32_MAX) ||
+	if (length < kR5ItemAlignment || length > (uint32)INT32_MAX ||
 		available - headerSize < nameLength + length) {
 		return false;
 	}
 	uint32 size = ReadFlat32(items, order);
 	const uint8* bytes = items + kR5ItemSizeLength;
 	uint32 hash;
-	if (size == 0 || size > uint32(INT32_MAX) ||
-		Align8(kR5ItemSizeLength + size_t(size)) != length ||
+	if (size == 0 || size > (uint32)INT32_MAX ||
+		Align8(kR5ItemSizeLength + (size_t)size) != length ||
 		(type == B_STRING_TYPE && bytes[size - 1] != '\0') ||
 		!_ScanName(seed, name, nameLength, &hash)) {
 		return false;
@@ -356,7 +356,7 @@ BFlatMessageReader::_NextR5Single(const uint8* data, size_t end, uint64 seed, bo
 	StartField(field, name, nameLength, hash, type, 1, false, order != kHostFlatOrder);
 	field->itemSize = size;
 	if (type == B_STRING_TYPE) {
-		field->string = reinterpret_cast<const char*>(bytes);
+		field->string = (const char*)bytes;
 		field->stringLength = size - 1;
 	}
 	field->_items = items;
@@ -418,11 +418,11 @@ uint64
 BFlatMessageReader::_DrawHashSeed()
 {
 	uint64 seed = 0;
-	const void* random = reinterpret_cast<const void*>(getauxval(AT_RANDOM));
+	const void* random = (const void*)getauxval(AT_RANDOM);
 	if (random != NULL)
 		memcpy(&seed, random, sizeof(seed));
 	else
-		seed = uint64(time(NULL)) * 0x9E3779B97F4A7C15ULL;
+		seed = (uint64)time(NULL) * 0x9E3779B97F4A7C15ULL;
 	return seed;
 }
 
@@ -481,7 +481,7 @@ BFlatMessageReader::_NextR5(flat_field* field)
 		return _Fail(B_BAD_VALUE);
 	const uint8* data = name + nameLength;
 	uint32 hash;
-	if (count == 0 || count > uint32(INT32_MAX) || length == 0 || length > uint32(INT32_MAX) ||
+	if (count == 0 || count > (uint32)INT32_MAX || length == 0 || length > (uint32)INT32_MAX ||
 		!_ScanName(fSeed, name, nameLength, &hash)) {
 		return _Fail(B_BAD_VALUE);
 	}
@@ -492,7 +492,7 @@ BFlatMessageReader::_NextR5(flat_field* field)
 		if (!FixedItemsAreSound(field, data, length))
 			return _Fail(B_BAD_VALUE);
 		if (type == B_STRING_TYPE) {
-			field->string = reinterpret_cast<const char*>(data);
+			field->string = (const char*)data;
 			field->stringLength = field->itemSize - 1;
 		}
 	} else if (count == 1) {
@@ -500,13 +500,13 @@ BFlatMessageReader::_NextR5(flat_field* field)
 		// the padding, exactly the data length.
 		uint32 size = length >= kR5ItemAlignment ? ReadFlat32(data, order) : 0;
 		const uint8* bytes = data + kR5ItemSizeLength;
-		if (size == 0 || size > uint32(INT32_MAX) ||
-			Align8(kR5ItemSizeLength + size_t(size)) != length || !ItemIsSound(type, bytes, size)) {
+		if (size == 0 || size > (uint32)INT32_MAX ||
+			Align8(kR5ItemSizeLength + (size_t)size) != length || !ItemIsSound(type, bytes, size)) {
 			return _Fail(B_BAD_VALUE);
 		}
 		field->itemSize = size;
 		if (type == B_STRING_TYPE) {
-			field->string = reinterpret_cast<const char*>(bytes);
+			field->string = (const char*)bytes;
 			field->stringLength = size - 1;
 		}
 		field->_items = data;
@@ -520,16 +520,16 @@ BFlatMessageReader::_NextR5(flat_field* field)
 		const uint8* item = data;
 		const uint8* end = data + length;
 		for (uint32 index = 0; index < count; index++) {
-			if (size_t(end - item) < kR5ItemSizeLength)
+			if ((size_t)(end - item) < kR5ItemSizeLength)
 				return _Fail(B_BAD_VALUE);
 			uint32 size = ReadFlat32(item, order);
-			if (size == 0 || size > uint32(INT32_MAX))
+			if (size == 0 || size > (uint32)INT32_MAX)
 				return _Fail(B_BAD_VALUE);
-			size_t slot = Align8(kR5ItemSizeLength + size_t(size)) - kR5ItemSizeLength;
+			size_t slot = Align8(kR5ItemSizeLength + (size_t)size) - kR5ItemSizeLength;
 			const uint8* bytes = item + kR5ItemSizeLength;
-			if (size_t(end - bytes) < slot || !ItemIsSound(type, bytes, size))
+			if ((size_t)(end - bytes) < slot || !ItemIsSound(type, bytes, size))
 				return _Fail(B_BAD_VALUE);
-			NoteItem(field, int32(index), bytes, size);
+			NoteItem(field, (int32)index, bytes, size);
 			item = bytes + slot;
 		}
 		if (item != end)
@@ -555,7 +555,7 @@ BFlatMessageReader::_CheckHaikuRegions()
 	}
 	const uint8* headers = fData + kHaikuHeaderSize;
 	for (uint32 i = 0; i < fFieldCount; i++) {
-		const uint8* header = headers + size_t(i) * kHaikuFieldHeaderSize;
+		const uint8* header = headers + (size_t)i * kHaikuFieldHeaderSize;
 		uint64 nameLength = ReadFlat16(header + kHaikuFieldNameLengthOffset, FlatOrder::kLittle);
 		uint64 itemsSize = ReadFlat32(header + kHaikuFieldItemsSizeOffset, FlatOrder::kLittle);
 		uint64 offset = ReadFlat32(header + kHaikuFieldRegionOffset, FlatOrder::kLittle);
@@ -577,8 +577,8 @@ BFlatMessageReader::_NextHaiku(flat_field* field)
 {
 	if (fFieldIndex >= fFieldCount)
 		return _Fail(B_ENTRY_NOT_FOUND);
-	const uint8* header = fData + kHaikuHeaderSize + size_t(fFieldIndex) * kHaikuFieldHeaderSize;
-	const uint8* area = fData + kHaikuHeaderSize + size_t(fFieldCount) * kHaikuFieldHeaderSize;
+	const uint8* header = fData + kHaikuHeaderSize + (size_t)fFieldIndex * kHaikuFieldHeaderSize;
+	const uint8* area = fData + kHaikuHeaderSize + (size_t)fFieldCount * kHaikuFieldHeaderSize;
 	uint16 flags = ReadFlat16(header + kHaikuFieldFlagsOffset, FlatOrder::kLittle);
 	uint16 nameLength = ReadFlat16(header + kHaikuFieldNameLengthOffset, FlatOrder::kLittle);
 	type_code type = ReadFlat32(header + kHaikuFieldTypeOffset, FlatOrder::kLittle);
@@ -586,7 +586,7 @@ BFlatMessageReader::_NextHaiku(flat_field* field)
 	uint32 itemsSize = ReadFlat32(header + kHaikuFieldItemsSizeOffset, FlatOrder::kLittle);
 	uint32 offset = ReadFlat32(header + kHaikuFieldRegionOffset, FlatOrder::kLittle);
 
-	uint64 end = uint64(offset) + nameLength + itemsSize;
+	uint64 end = (uint64)offset + nameLength + itemsSize;
 	if (end > fDataSize)
 		return _Fail(B_BAD_VALUE);
 	if (!fRegionsChecked) {
@@ -605,7 +605,7 @@ BFlatMessageReader::_NextHaiku(flat_field* field)
 	if (nameLength == 0 || name[nameLength - 1] != '\0' ||
 		!_ScanName(fSeed, name, nameLength - 1, &hash))
 		return _Fail(B_BAD_VALUE);
-	if (count == 0 || count > uint32(INT32_MAX) || itemsSize == 0)
+	if (count == 0 || count > (uint32)INT32_MAX || itemsSize == 0)
 		return _Fail(B_BAD_VALUE);
 
 	const uint8* items = name + nameLength;
@@ -616,7 +616,7 @@ BFlatMessageReader::_NextHaiku(flat_field* field)
 		if (!FixedItemsAreSound(field, items, itemsSize))
 			return _Fail(B_BAD_VALUE);
 		if (type == B_STRING_TYPE) {
-			field->string = reinterpret_cast<const char*>(items);
+			field->string = (const char*)items;
 			field->stringLength = field->itemSize - 1;
 		}
 	} else {
@@ -631,7 +631,7 @@ BFlatMessageReader::_NextHaiku(flat_field* field)
 				!ItemIsSound(type, bytes, size)) {
 				return _Fail(B_BAD_VALUE);
 			}
-			NoteItem(field, int32(item), bytes, size);
+			NoteItem(field, (int32)item, bytes, size);
 		}
 		if (in.Remaining() != 0)
 			return _Fail(B_BAD_VALUE);
@@ -705,15 +705,15 @@ BFlatMessageReader::_NextDano(flat_field* field)
 		const uint8* items = rest + kDanoArrayHeaderSize;
 		uint64 available = restSize - kDanoArrayHeaderSize;
 		if (code == kDanoFixedArray) {
-			if (value == 0 || count == 0 || count > uint32(INT32_MAX) ||
-				uint64(value) * count > available) {
+			if (value == 0 || count == 0 || count > (uint32)INT32_MAX ||
+				(uint64)value * count > available) {
 				return _Fail(B_BAD_VALUE);
 			}
 			StartField(field, name, nameLength, hash, type, count, true, swapped);
-			if (!FixedItemsAreSound(field, items, size_t(value) * count))
+			if (!FixedItemsAreSound(field, items, (size_t)value * count))
 				return _Fail(B_BAD_VALUE);
 			if (type == B_STRING_TYPE) {
-				field->string = reinterpret_cast<const char*>(items);
+				field->string = (const char*)items;
 				field->stringLength = value - 1;
 			}
 			return B_OK;
@@ -722,18 +722,18 @@ BFlatMessageReader::_NextDano(flat_field* field)
 		// Items lie one after another, each from the previous one's end rounded up to 8;
 		// a table of end offsets follows them. The total is the padded size of all items.
 		uint32 total = ReadFlat32(rest + 4, order);
-		if (count == 0 || count > uint32(INT32_MAX) ||
-			uint64(total) + uint64(count) * 4 > available)
+		if (count == 0 || count > (uint32)INT32_MAX ||
+			(uint64)total + (uint64)count * 4 > available)
 			return _Fail(B_BAD_VALUE);
 		const uint8* ends = items + total;
 		StartField(field, name, nameLength, hash, type, count, false, swapped);
 		uint64 start = 0;
 		uint64 end = 0;
 		for (uint32 item = 0; item < count; item++) {
-			end = ReadFlat32(ends + size_t(item) * 4, order);
+			end = ReadFlat32(ends + (size_t)item * 4, order);
 			if (end <= start || end > total || !ItemIsSound(type, items + start, end - start))
 				return _Fail(B_BAD_VALUE);
-			NoteItem(field, int32(item), items + start, size_t(end - start));
+			NoteItem(field, (int32)item, items + start, (size_t)(end - start));
 			start = Align8(end);
 		}
 		if (Align8(end) != total)

@@ -141,8 +141,8 @@ BFlatMessageReader::_HashSeed()
 inline uint64
 BFlatMessageReader::_Mix(uint64 a, uint64 b)
 {
-	__uint128_t product = static_cast<__uint128_t>(a) * b;
-	return uint64(product) ^ uint64(product >> 64);
+	__uint128_t product = (__uint128_t)a * b;
+	return (uint64)product ^ (uint64)(product >> 64);
 }
 
 // The high bit of every zero byte; exact for the lowest one and for whether there is one.
@@ -185,11 +185,11 @@ BFlatMessageReader::_HashScan(uint64 seed, const char* name, size_t length, bool
 		a = first;
 		b = last;
 		if (CheckNul)
-			zeros = _ZeroBytes((uint64(first) << 32) | last);
+			zeros = _ZeroBytes(((uint64)first << 32) | last);
 	} else {
 		a = 0;
 		for (size_t i = 0; i < length; i++) {
-			a = (a << 8) | uint8(name[i]);
+			a = (a << 8) | (uint8)name[i];
 			if (CheckNul)
 				zeros |= name[i] == '\0';
 		}
@@ -197,7 +197,7 @@ BFlatMessageReader::_HashScan(uint64 seed, const char* name, size_t length, bool
 	}
 	if (CheckNul)
 		*hasNul = zeros != 0;
-	return uint32(_Mix(a ^ kFirst ^ hash, b ^ kSecond ^ hash));
+	return (uint32)_Mix(a ^ kFirst ^ hash, b ^ kSecond ^ hash);
 }
 
 inline uint32

@@ -10,13 +10,11 @@
 
 using BPrivate::LooperList;
 
-
 BHandler::BHandler(const char* name)
 	: fToken(LooperList::Default().AddHandler(this)), fName(name != NULL ? strdup(name) : NULL),
 	  fLooper(NULL), fNextHandler(NULL)
 {
 }
-
 
 BHandler::~BHandler()
 {
@@ -27,7 +25,6 @@ BHandler::~BHandler()
 	LooperList::Default().RemoveHandler(fToken);
 	free(fName);
 }
-
 
 void
 BHandler::MessageReceived(BMessage* message)
@@ -40,13 +37,11 @@ BHandler::MessageReceived(BMessage* message)
 		message->SendReply(B_MESSAGE_NOT_UNDERSTOOD);
 }
 
-
 BLooper*
 BHandler::Looper() const
 {
 	return fLooper;
 }
-
 
 void
 BHandler::SetName(const char* name)
@@ -55,13 +50,11 @@ BHandler::SetName(const char* name)
 	fName = name != NULL ? strdup(name) : NULL;
 }
 
-
 const char*
 BHandler::Name() const
 {
 	return fName;
 }
-
 
 void
 BHandler::SetNextHandler(BHandler* handler)
@@ -70,20 +63,17 @@ BHandler::SetNextHandler(BHandler* handler)
 		fNextHandler = handler;
 }
 
-
 BHandler*
 BHandler::NextHandler() const
 {
 	return fNextHandler;
 }
 
-
 bool
 BHandler::LockLooper()
 {
 	return LockLooperWithTimeout(B_INFINITE_TIMEOUT) == B_OK;
 }
-
 
 // The looper is read from the registry, not from fLooper, which only its lock protects;
 // once locked, the handler must still be in it.
@@ -103,14 +93,12 @@ BHandler::LockLooperWithTimeout(bigtime_t timeout)
 	return B_OK;
 }
 
-
 void
 BHandler::UnlockLooper()
 {
 	if (fLooper != NULL)
 		fLooper->Unlock();
 }
-
 
 void
 BHandler::SetLooper(BLooper* looper)

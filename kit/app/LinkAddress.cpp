@@ -16,12 +16,11 @@ namespace {
 
 const size_t kMaxReadablePart = 40;
 
-
 // A folder that only this user may enter: a real directory (not a link), owned by the
 // user, with no permission bits for group or others. Made with mode 0700 when missing
 // and `create` is set.
 status_t
-private_folder(const std::string& path, bool create)
+PrivateFolder(const std::string& path, bool create)
 {
 	struct stat info;
 	if (lstat(path.c_str(), &info) != 0) {
@@ -37,10 +36,9 @@ private_folder(const std::string& path, bool create)
 	return B_OK;
 }
 
-
 // $XDG_RUNTIME_DIR when it is usable: an absolute path to a directory of this user's.
 bool
-runtime_directory(std::string* path)
+RuntimeDirectory(std::string* path)
 {
 	const char* value = getenv("XDG_RUNTIME_DIR");
 	if (value == NULL || value[0] != '/')
@@ -56,7 +54,6 @@ runtime_directory(std::string* path)
 
 } // namespace
 
-
 std::string
 link_socket_name(const char* signature)
 {
@@ -67,32 +64,30 @@ link_socket_name(const char* signature)
 		unsigned char lower = (unsigned char)tolower((unsigned char)*c);
 		hash = (hash ^ lower) * 0x100000001b3ULL;
 		if (readable.size() < kMaxReadablePart)
-			readable += isalnum(lower) || lower == '.' || lower == '-' ? char(lower) : '_';
+			readable += isalnum(lower) || lower == '.' || lower == '-' ? (char)lower : '_';
 	}
 	char suffix[24];
 	snprintf(suffix, sizeof(suffix), "-%016llx", (unsigned long long)hash);
 	return readable + suffix;
 }
 
-
 status_t
 link_folder(bool create, std::string* folder)
 {
 	std::string base;
-	if (!runtime_directory(&base)) {
+	if (!RuntimeDirectory(&base)) {
 		base = "/tmp/corvax-" + std::to_string((unsigned long)getuid());
-		status_t status = private_folder(base, create);
+		status_t status = PrivateFolder(base, create);
 		if (status != B_OK)
 			return status;
 	}
 	std::string path = base + "/corvax-link";
-	status_t status = private_folder(path, create);
+	status_t status = PrivateFolder(path, create);
 	if (status != B_OK)
 		return status;
 	*folder = path;
 	return B_OK;
 }
-
 
 status_t
 link_socket_path(const char* signature, bool create, std::string* path)
@@ -109,7 +104,6 @@ link_socket_path(const char* signature, bool create, std::string* path)
 	*path = result;
 	return B_OK;
 }
-
 
 status_t
 link_peer(int socket, uid_t* uid, pid_t* pid)

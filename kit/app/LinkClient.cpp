@@ -23,9 +23,8 @@ const bigtime_t kDefaultTimeout = 10000000;
 // Signatures are few in a process; past this many a new one is not remembered.
 const size_t kMaxRememberedSignatures = 256;
 
-
 status_t
-connect_link(const char* signature, int* socketFd, team_id* team)
+ConnectLink(const char* signature, int* socketFd, team_id* team)
 {
 	std::string path;
 	status_t status = link_socket_path(signature, false, &path);
@@ -59,7 +58,6 @@ connect_link(const char* signature, int* socketFd, team_id* team)
 	return B_OK;
 }
 
-
 // Waits for the socket to be ready for `events` until deadline.
 status_t
 wait_for(int fd, short events, bigtime_t deadline)
@@ -69,7 +67,7 @@ wait_for(int fd, short events, bigtime_t deadline)
 		if (left <= 0)
 			return B_TIMED_OUT;
 		pollfd polled = {fd, events, 0};
-		int result = poll(&polled, 1, int((left + 999) / 1000));
+		int result = poll(&polled, 1, (int)((left + 999) / 1000));
 		if (result < 0 && errno == EINTR)
 			continue;
 		if (result < 0)
@@ -79,9 +77,8 @@ wait_for(int fd, short events, bigtime_t deadline)
 	}
 }
 
-
 status_t
-send_all(int fd, const uint8* data, size_t size, bigtime_t deadline)
+SendAll(int fd, const uint8* data, size_t size, bigtime_t deadline)
 {
 	while (size > 0) {
 		ssize_t sent = send(fd, data, size, MSG_NOSIGNAL);
@@ -94,14 +91,13 @@ send_all(int fd, const uint8* data, size_t size, bigtime_t deadline)
 		if (sent < 0)
 			return status_for_errno(errno);
 		data += sent;
-		size -= size_t(sent);
+		size -= (size_t)sent;
 	}
 	return B_OK;
 }
 
-
 status_t
-receive_all(int fd, uint8* data, size_t size, bigtime_t deadline)
+ReceiveAll(int fd, uint8* data, size_t size, bigtime_t deadline)
 {
 	while (size > 0) {
 		ssize_t received = recv(fd, data, size, 0);
@@ -116,28 +112,25 @@ receive_all(int fd, uint8* data, size_t size, bigtime_t deadline)
 		if (received == 0)
 			return B_BAD_REPLY;
 		data += received;
-		size -= size_t(received);
+		size -= (size_t)received;
 	}
 	return B_OK;
 }
-
 
 std::mutex sSignaturesLock;
 std::vector<std::string>* sSignatures = NULL; // never freed: messengers may outlive statics
 
 } // namespace
 
-
 status_t
 link_team(const char* signature, team_id* team)
 {
 	int fd;
-	status_t status = connect_link(signature, &fd, team);
+	status_t status = ConnectLink(signature, &fd, team);
 	if (status == B_OK)
 		close(fd);
 	return status;
 }
-
 
 status_t
 link_send(const char* signature, const BMessage& message, bigtime_t timeout)
@@ -147,16 +140,16 @@ link_send(const char* signature, const BMessage& message, bigtime_t timeout)
 	if (status != B_OK)
 		return status;
 	int fd;
-	status = connect_link(signature, &fd, NULL);
+	status = ConnectLink(signature, &fd, NULL);
 	if (status != B_OK)
 		return status;
 	if (timeout < 0 || timeout > kDefaultTimeout)
 		timeout = kDefaultTimeout;
 	bigtime_t deadline = system_time() + timeout;
 	uint8 reply[kLinkReplySize];
-	status = send_all(fd, frame.data(), frame.size(), deadline);
+	status = SendAll(fd, frame.data(), frame.size(), deadline);
 	if (status == B_OK)
-		status = receive_all(fd, reply, sizeof(reply), deadline);
+		status = ReceiveAll(fd, reply, sizeof(reply), deadline);
 	close(fd);
 	if (status != B_OK)
 		return status;
@@ -164,7 +157,6 @@ link_send(const char* signature, const BMessage& message, bigtime_t timeout)
 	status = DecodeLinkReply(reply, &answer);
 	return status != B_OK ? status : answer;
 }
-
 
 int32
 remember_link_signature(const char* signature)
@@ -174,20 +166,19 @@ remember_link_signature(const char* signature)
 		sSignatures = new std::vector<std::string>;
 	for (size_t i = 0; i < sSignatures->size(); i++) {
 		if (strcasecmp((*sSignatures)[i].c_str(), signature) == 0)
-			return int32(i);
+			return (int32)i;
 	}
 	if (sSignatures->size() >= kMaxRememberedSignatures)
 		return B_NO_MEMORY;
 	sSignatures->push_back(signature);
-	return int32(sSignatures->size() - 1);
+	return (int32)(sSignatures->size() - 1);
 }
-
 
 bool
 link_signature(int32 number, std::string* signature)
 {
 	std::lock_guard<std::mutex> guard(sSignaturesLock);
-	if (sSignatures == NULL || number < 0 || size_t(number) >= sSignatures->size())
+	if (sSignatures == NULL || number < 0 || (size_t)number >= sSignatures->size())
 		return false;
 	*signature = (*sSignatures)[number];
 	return true;

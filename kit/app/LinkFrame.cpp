@@ -13,28 +13,25 @@ namespace BPrivate {
 namespace {
 
 void
-put_little32(uint8* at, uint32 value)
+PutLittle32(uint8* at, uint32 value)
 {
-	at[0] = uint8(value);
-	at[1] = uint8(value >> 8);
-	at[2] = uint8(value >> 16);
-	at[3] = uint8(value >> 24);
+	at[0] = (uint8)value;
+	at[1] = (uint8)(value >> 8);
+	at[2] = (uint8)(value >> 16);
+	at[3] = (uint8)(value >> 24);
 }
-
 
 uint32
-get_little32(const uint8* at)
+GetLittle32(const uint8* at)
 {
-	return uint32(at[0]) | uint32(at[1]) << 8 | uint32(at[2]) << 16 | uint32(at[3]) << 24;
+	return (uint32)at[0] | (uint32)at[1] << 8 | (uint32)at[2] << 16 | (uint32)at[3] << 24;
 }
 
-
 bool
-is_process_local(type_code type)
+IsProcessLocal(type_code type)
 {
 	return type == B_POINTER_TYPE || type == B_MESSENGER_TYPE;
 }
-
 
 struct FieldInfo {
 	std::string name;
@@ -42,9 +39,8 @@ struct FieldInfo {
 	int32 count;
 };
 
-
 std::vector<FieldInfo>
-fields_of(const BMessage& message)
+FieldsOf(const BMessage& message)
 {
 	std::vector<FieldInfo> fields;
 	const char* name;
@@ -57,13 +53,12 @@ fields_of(const BMessage& message)
 
 } // namespace
 
-
 status_t
 EncodeLinkFrame(const BMessage& message, std::vector<uint8>* frame)
 {
 	BMessage copy(message);
-	for (const FieldInfo& field : fields_of(message)) {
-		if (is_process_local(field.type))
+	for (const FieldInfo& field : FieldsOf(message)) {
+		if (IsProcessLocal(field.type))
 			return B_BAD_TYPE;
 		if (field.type != B_REF_TYPE)
 			continue;
@@ -86,15 +81,14 @@ EncodeLinkFrame(const BMessage& message, std::vector<uint8>* frame)
 
 	ssize_t size = copy.FlattenedSize();
 	if (size < 0)
-		return status_t(size);
-	if (size_t(size) > kLinkMaxPayload)
+		return (status_t)size;
+	if ((size_t)size > kLinkMaxPayload)
 		return B_BAD_VALUE;
-	frame->resize(kLinkHeaderSize + size_t(size));
+	frame->resize(kLinkHeaderSize + (size_t)size);
 	memcpy(frame->data(), kLinkFrameMagic, 4);
-	put_little32(frame->data() + 4, uint32(size));
-	return copy.Flatten(reinterpret_cast<char*>(frame->data() + kLinkHeaderSize), size);
+	PutLittle32(frame->data() + 4, (uint32)size);
+	return copy.Flatten((char*)(frame->data() + kLinkHeaderSize), size);
 }
-
 
 status_t
 DecodeLinkPayload(const uint8* payload, size_t size, BMessage* message, std::string* error)
@@ -109,7 +103,7 @@ DecodeLinkPayload(const uint8* payload, size_t size, BMessage* message, std::str
 		return status != B_OK ? status : B_BAD_DATA;
 	}
 	BMessage received;
-	status = received.Unflatten(reinterpret_cast<const char*>(payload), ssize_t(size));
+	status = received.Unflatten((const char*)payload, (ssize_t)size);
 	if (status != B_OK) {
 		*error = "the flattened message does not read";
 		return status;
@@ -121,8 +115,8 @@ DecodeLinkPayload(const uint8* payload, size_t size, BMessage* message, std::str
 
 	BMessage result(received);
 	const size_t prefixLength = sizeof(kLinkPathPrefix) - 1;
-	for (const FieldInfo& field : fields_of(received)) {
-		if (is_process_local(field.type) || field.type == B_REF_TYPE) {
+	for (const FieldInfo& field : FieldsOf(received)) {
+		if (IsProcessLocal(field.type) || field.type == B_REF_TYPE) {
 			*error = "the message holds data that has no meaning in another process";
 			return B_BAD_TYPE;
 		}
@@ -159,29 +153,25 @@ DecodeLinkPayload(const uint8* payload, size_t size, BMessage* message, std::str
 	return B_OK;
 }
 
-
 void
 EncodeLinkReply(status_t status, uint8 reply[kLinkReplySize])
 {
 	memcpy(reply, kLinkReplyMagic, 4);
-	put_little32(reply + 4, uint32(status));
+	PutLittle32(reply + 4, (uint32)status);
 }
-
 
 status_t
 DecodeLinkReply(const uint8 reply[kLinkReplySize], status_t* status)
 {
 	if (memcmp(reply, kLinkReplyMagic, 4) != 0)
 		return B_BAD_REPLY;
-	*status = status_t(get_little32(reply + 4));
+	*status = (status_t)GetLittle32(reply + 4);
 	return B_OK;
 }
-
 
 LinkFrameReader::LinkFrameReader() : fPayloadSize(0)
 {
 }
-
 
 size_t
 LinkFrameReader::Wanted() const
@@ -190,7 +180,6 @@ LinkFrameReader::Wanted() const
 		return kLinkHeaderSize - fBuffer.size();
 	return kLinkHeaderSize + fPayloadSize - fBuffer.size();
 }
-
 
 status_t
 LinkFrameReader::Add(const uint8* data, size_t size, size_t* used, std::string* error)
@@ -209,12 +198,11 @@ LinkFrameReader::Add(const uint8* data, size_t size, size_t* used, std::string* 
 			if (status != B_OK)
 				return status;
 			if (fBuffer.size() == kLinkHeaderSize)
-				fPayloadSize = get_little32(fBuffer.data() + 4);
+				fPayloadSize = GetLittle32(fBuffer.data() + 4);
 		}
 	}
 	return B_OK;
 }
-
 
 bool
 LinkFrameReader::TakeFrame(std::vector<uint8>* payload)
@@ -227,7 +215,6 @@ LinkFrameReader::TakeFrame(std::vector<uint8>* payload)
 	return true;
 }
 
-
 // The magic is checked byte by byte as it comes, so that a peer talking something else is
 // turned away at once.
 status_t
@@ -238,7 +225,7 @@ LinkFrameReader::_CheckHeader(std::string* error) const
 		*error = "the frame does not start with the link's magic";
 		return B_BAD_DATA;
 	}
-	if (fBuffer.size() >= kLinkHeaderSize && get_little32(fBuffer.data() + 4) > kLinkMaxPayload) {
+	if (fBuffer.size() >= kLinkHeaderSize && GetLittle32(fBuffer.data() + 4) > kLinkMaxPayload) {
 		*error = "the frame announces more than the link takes";
 		return B_BAD_VALUE;
 	}

@@ -35,9 +35,8 @@ const int32 kReadTurns = 16;
 // that arrive while the server is busy with others.
 const int kListenBacklog = 128;
 
-
 status_t
-socket_address(const std::string& path, sockaddr_un* address)
+SocketAddress(const std::string& path, sockaddr_un* address)
 {
 	memset(address, 0, sizeof(*address));
 	address->sun_family = AF_UNIX;
@@ -47,11 +46,10 @@ socket_address(const std::string& path, sockaddr_un* address)
 	return B_OK;
 }
 
-
 // Whether a program listens on the socket now. A socket nobody listens on refuses
 // (ECONNREFUSED): it was left by an application that ended without removing it.
 bool
-someone_listens(const sockaddr_un& address)
+SomeoneListens(const sockaddr_un& address)
 {
 	int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
 	if (probe < 0)
@@ -62,7 +60,6 @@ someone_listens(const sockaddr_un& address)
 	// A full backlog (EAGAIN) still means someone listens.
 	return result == 0 || error == EAGAIN || error == EINPROGRESS;
 }
-
 
 // One claim at a time per signature: two applications starting together must not both
 // take a stale socket for theirs, nor remove the one the other has just bound.
@@ -94,12 +91,11 @@ private:
 	int fFd;
 };
 
-
 status_t
-claim_socket(const std::string& path, int* listener, dev_t* device, ino_t* inode)
+ClaimSocket(const std::string& path, int* listener, dev_t* device, ino_t* inode)
 {
 	sockaddr_un address;
-	status_t status = socket_address(path, &address);
+	status_t status = SocketAddress(path, &address);
 	if (status != B_OK)
 		return status;
 	ClaimLock lock(path);
@@ -127,7 +123,7 @@ claim_socket(const std::string& path, int* listener, dev_t* device, ino_t* inode
 		close(fd);
 		if (error != EADDRINUSE)
 			return status_for_errno(error);
-		if (someone_listens(address))
+		if (SomeoneListens(address))
 			return B_NAME_IN_USE;
 		// Left behind; only a socket is removed, whatever else is in the way stays.
 		struct stat info;
@@ -138,7 +134,6 @@ claim_socket(const std::string& path, int* listener, dev_t* device, ino_t* inode
 	return B_NAME_IN_USE;
 }
 
-
 struct Peer {
 	int fd;
 	bigtime_t deadline;
@@ -147,7 +142,6 @@ struct Peer {
 };
 
 } // namespace
-
 
 struct LinkServerState {
 	std::string signature;
@@ -179,13 +173,11 @@ struct LinkServerState {
 	void Report(const char* what, const std::string& why);
 };
 
-
 LinkServerOptions::LinkServerOptions()
 	: allowedUser(getuid()), peerDeadline(kLinkFrameDeadline), maxPeers(kLinkMaxPeers),
 	  mostWaiting(kLinkMostWaiting), errors(stderr)
 {
 }
-
 
 void
 LinkServerState::Report(const char* what, const std::string& why)
@@ -194,7 +186,6 @@ LinkServerState::Report(const char* what, const std::string& why)
 			why.c_str());
 	fflush(options.errors);
 }
-
 
 void
 LinkServerState::Serve()
@@ -210,7 +201,7 @@ LinkServerState::Serve()
 			polled.push_back({peer.fd, POLLIN, 0});
 			wait = std::min(wait, std::max<bigtime_t>(peer.deadline - now, 0));
 		}
-		int result = poll(polled.data(), polled.size(), int((wait + 999) / 1000));
+		int result = poll(polled.data(), polled.size(), (int)((wait + 999) / 1000));
 		if (result < 0 && errno != EINTR)
 			break;
 		if (polled[0].revents != 0)
@@ -246,7 +237,6 @@ LinkServerState::Serve()
 	ended.notify_all();
 }
 
-
 void
 LinkServerState::Accept(std::vector<Peer>& peers)
 {
@@ -278,7 +268,6 @@ LinkServerState::Accept(std::vector<Peer>& peers)
 	}
 }
 
-
 void
 LinkServerState::MakeRoom(std::vector<Peer>& peers)
 {
@@ -306,7 +295,6 @@ LinkServerState::MakeRoom(std::vector<Peer>& peers)
 	peers.erase(peers.begin() + chosen);
 }
 
-
 bool
 LinkServerState::Read(Peer& peer)
 {
@@ -326,7 +314,7 @@ LinkServerState::Read(Peer& peer)
 		}
 		size_t used;
 		std::string error;
-		if (peer.reader.Add(buffer.data(), size_t(bytes), &used, &error) != B_OK) {
+		if (peer.reader.Add(buffer.data(), (size_t)bytes, &used, &error) != B_OK) {
 			Report("dropped a connection", error);
 			return false;
 		}
@@ -355,17 +343,14 @@ LinkServerState::Read(Peer& peer)
 	return true;
 }
 
-
 LinkServer::LinkServer() : fDevice(0), fInode(0)
 {
 }
-
 
 LinkServer::~LinkServer()
 {
 	Stop();
 }
-
 
 status_t
 LinkServer::Start(const char* signature, const BMessenger& target, const LinkServerOptions& options)
@@ -386,7 +371,7 @@ LinkServer::Start(const char* signature, const BMessenger& target, const LinkSer
 		return status_for_errno(errno);
 	state->wakeRead = wake[0];
 	state->wakeWrite = wake[1];
-	status = claim_socket(path, &state->listener, &fDevice, &fInode);
+	status = ClaimSocket(path, &state->listener, &fDevice, &fInode);
 	if (status != B_OK)
 		return status;
 	fPath = path;
@@ -400,7 +385,6 @@ LinkServer::Start(const char* signature, const BMessenger& target, const LinkSer
 	fState = state;
 	return B_OK;
 }
-
 
 void
 LinkServer::Stop()
@@ -429,7 +413,6 @@ LinkServer::Stop()
 		unlink(fPath.c_str());
 	fPath.clear();
 }
-
 
 bool
 LinkServer::IsServing() const

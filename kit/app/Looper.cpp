@@ -15,7 +15,6 @@ using BPrivate::LooperList;
 using BPrivate::LooperState;
 using BPrivate::MessageDelivery;
 
-
 BLooper::BLooper(const char* name, int32 priority, int32 portCapacity)
 	: BHandler(name), fState(std::make_shared<LooperState>(this)), fPreferredHandler(NULL),
 	  fCurrentMessage(NULL), fPriority(priority), fRunCalled(false), fTerminating(false),
@@ -27,7 +26,6 @@ BLooper::BLooper(const char* name, int32 priority, int32 portCapacity)
 	LooperList::Default().AddLooper(fState);
 	AddHandler(this);
 }
-
 
 // A looper is deleted by its own thread once it quit, or, when it never ran, by whoever
 // holds its lock. From then on it is unknown to Lock and to messengers; what is still
@@ -65,7 +63,6 @@ BLooper::~BLooper()
 	UnlockFully();
 }
 
-
 status_t
 BLooper::PostMessage(uint32 command)
 {
@@ -73,13 +70,11 @@ BLooper::PostMessage(uint32 command)
 	return PostMessage(&message);
 }
 
-
 status_t
 BLooper::PostMessage(BMessage* message)
 {
 	return Post(message, fToken, NULL);
 }
-
 
 status_t
 BLooper::PostMessage(uint32 command, BHandler* handler, BHandler* replyTo)
@@ -87,7 +82,6 @@ BLooper::PostMessage(uint32 command, BHandler* handler, BHandler* replyTo)
 	BMessage message(command);
 	return PostMessage(&message, handler, replyTo);
 }
-
 
 status_t
 BLooper::PostMessage(BMessage* message, BHandler* handler, BHandler* replyTo)
@@ -107,7 +101,6 @@ BLooper::PostMessage(BMessage* message, BHandler* handler, BHandler* replyTo)
 	return Post(message, handlerToken, &replyMessenger);
 }
 
-
 void
 BLooper::DispatchMessage(BMessage* message, BHandler* handler)
 {
@@ -125,20 +118,17 @@ BLooper::DispatchMessage(BMessage* message, BHandler* handler)
 	handler->MessageReceived(message);
 }
 
-
 void
 BLooper::MessageReceived(BMessage* message)
 {
 	BHandler::MessageReceived(message);
 }
 
-
 BMessage*
 BLooper::CurrentMessage() const
 {
 	return fCurrentMessage;
 }
-
 
 BMessage*
 BLooper::DetachCurrentMessage()
@@ -148,13 +138,11 @@ BLooper::DetachCurrentMessage()
 	return message;
 }
 
-
 BMessageQueue*
 BLooper::MessageQueue() const
 {
 	return &fState->queue;
 }
-
 
 bool
 BLooper::IsMessageWaiting() const
@@ -162,13 +150,11 @@ BLooper::IsMessageWaiting() const
 	return !fState->queue.IsEmpty();
 }
 
-
 int32
 BLooper::CountMessages() const
 {
 	return fState->queue.CountMessages();
 }
-
 
 void
 BLooper::AddHandler(BHandler* handler)
@@ -184,7 +170,6 @@ BLooper::AddHandler(BHandler* handler)
 	}
 	fState->lock.Unlock();
 }
-
 
 bool
 BLooper::RemoveHandler(BHandler* handler)
@@ -212,13 +197,11 @@ BLooper::RemoveHandler(BHandler* handler)
 	return removed;
 }
 
-
 int32
 BLooper::CountHandlers() const
 {
 	return (int32)fHandlers.size();
 }
-
 
 BHandler*
 BLooper::HandlerAt(int32 index) const
@@ -228,7 +211,6 @@ BLooper::HandlerAt(int32 index) const
 	return fHandlers[index];
 }
 
-
 int32
 BLooper::IndexOf(BHandler* handler) const
 {
@@ -236,13 +218,11 @@ BLooper::IndexOf(BHandler* handler) const
 	return found == fHandlers.end() ? -1 : (int32)(found - fHandlers.begin());
 }
 
-
 BHandler*
 BLooper::PreferredHandler() const
 {
 	return fPreferredHandler;
 }
-
 
 void
 BLooper::SetPreferredHandler(BHandler* handler)
@@ -251,7 +231,6 @@ BLooper::SetPreferredHandler(BHandler* handler)
 		return;
 	fPreferredHandler = handler;
 }
-
 
 thread_id
 BLooper::Run()
@@ -271,7 +250,6 @@ BLooper::Run()
 	LooperList::Default().WindowThreadStarted(this, thread);
 	return thread;
 }
-
 
 void
 BLooper::Quit()
@@ -309,13 +287,11 @@ BLooper::Quit()
 	wait_for_thread(thread, NULL);
 }
 
-
 bool
 BLooper::QuitRequested()
 {
 	return true;
 }
-
 
 bool
 BLooper::Lock()
@@ -323,13 +299,11 @@ BLooper::Lock()
 	return LooperList::Default().Lock(this, B_INFINITE_TIMEOUT) == B_OK;
 }
 
-
 void
 BLooper::Unlock()
 {
 	fState->lock.Unlock();
 }
-
 
 bool
 BLooper::IsLocked() const
@@ -337,13 +311,11 @@ BLooper::IsLocked() const
 	return LooperList::Default().IsLocked(this);
 }
 
-
 status_t
 BLooper::LockWithTimeout(bigtime_t timeout)
 {
 	return LooperList::Default().Lock(this, timeout);
 }
-
 
 thread_id
 BLooper::LockingThread() const
@@ -351,13 +323,11 @@ BLooper::LockingThread() const
 	return fState->lock.LockingThread();
 }
 
-
 int32
 BLooper::CountLocks() const
 {
 	return fState->lock.CountLocks();
 }
-
 
 thread_id
 BLooper::Thread() const
@@ -365,13 +335,11 @@ BLooper::Thread() const
 	return fState->thread.load();
 }
 
-
 team_id
 BLooper::Team() const
 {
 	return getpid();
 }
-
 
 BLooper*
 BLooper::LooperForThread(thread_id thread)
@@ -379,12 +347,10 @@ BLooper::LooperForThread(thread_id thread)
 	return LooperList::Default().LooperForThread(thread);
 }
 
-
 void
 BLooper::MessageQueueIdle()
 {
 }
-
 
 void
 BLooper::AddToWindowList(BWindow* window)
@@ -392,13 +358,11 @@ BLooper::AddToWindowList(BWindow* window)
 	LooperList::Default().AddWindow(window, this);
 }
 
-
 void
 BLooper::RemoveFromWindowList()
 {
 	LooperList::Default().RemoveWindow(this);
 }
-
 
 status_t
 BLooper::ThreadEntry(void* data)
@@ -414,7 +378,6 @@ BLooper::ThreadEntry(void* data)
 	delete looper;
 	return B_OK;
 }
-
 
 void
 BLooper::Loop()
@@ -467,7 +430,6 @@ BLooper::Loop()
 	}
 }
 
-
 status_t
 BLooper::Post(BMessage* message, int32 handlerToken, const BMessenger* replyTo)
 {
@@ -476,7 +438,6 @@ BLooper::Post(BMessage* message, int32 handlerToken, const BMessenger* replyTo)
 	return MessageDelivery::Post(*fState, *message, handlerToken,
 								 replyTo != NULL ? *replyTo : BMessenger());
 }
-
 
 void
 BLooper::UnlockFully()

@@ -17,7 +17,6 @@ LooperList::Default()
 	return *list;
 }
 
-
 // Loopers, handlers and waiting senders share one counter, so a stale token never names
 // an object of another kind, and no token is handed out twice until the counter wraps.
 int32
@@ -31,7 +30,6 @@ LooperList::NewToken()
 	return token;
 }
 
-
 void
 LooperList::AddLooper(const std::shared_ptr<LooperState>& state)
 {
@@ -39,7 +37,6 @@ LooperList::AddLooper(const std::shared_ptr<LooperState>& state)
 	fLoopers[state->looper] = state;
 	fLooperTokens[state->token] = state;
 }
-
 
 void
 LooperList::RemoveLooper(const BLooper* looper)
@@ -53,15 +50,13 @@ LooperList::RemoveLooper(const BLooper* looper)
 	fLoopers.erase(found);
 }
 
-
 std::shared_ptr<LooperState>
 LooperList::LooperFor(int32 token)
 {
 	std::lock_guard<std::mutex> guard(fLoopersLock);
 	auto found = fLooperTokens.find(token);
-	return found == fLooperTokens.end() ? nullptr : found->second;
+	return found == fLooperTokens.end() ? NULL : found->second;
 }
-
 
 // The lock is tried while the registry is locked, so that the common case costs one
 // look-up and no reference count; only a thread that has to wait keeps the state alive
@@ -83,7 +78,6 @@ LooperList::Lock(const BLooper* looper, bigtime_t timeout)
 	return Lock(state, timeout);
 }
 
-
 status_t
 LooperList::Lock(const std::shared_ptr<LooperState>& state, bigtime_t timeout)
 {
@@ -97,7 +91,6 @@ LooperList::Lock(const std::shared_ptr<LooperState>& state, bigtime_t timeout)
 	return B_OK;
 }
 
-
 bool
 LooperList::IsLocked(const BLooper* looper)
 {
@@ -105,7 +98,6 @@ LooperList::IsLocked(const BLooper* looper)
 	auto found = fLoopers.find(looper);
 	return found != fLoopers.end() && found->second->lock.IsLocked();
 }
-
 
 BLooper*
 LooperList::LooperForThread(thread_id thread)
@@ -118,7 +110,6 @@ LooperList::LooperForThread(thread_id thread)
 	return NULL;
 }
 
-
 int32
 LooperList::AddHandler(BHandler* handler)
 {
@@ -128,14 +119,12 @@ LooperList::AddHandler(BHandler* handler)
 	return token;
 }
 
-
 void
 LooperList::RemoveHandler(int32 token)
 {
 	std::lock_guard<std::mutex> guard(fHandlersLock);
 	fHandlers.erase(token);
 }
-
 
 void
 LooperList::SetHandlerLooper(int32 token, BLooper* looper)
@@ -146,7 +135,6 @@ LooperList::SetHandlerLooper(int32 token, BLooper* looper)
 		found->second.looper = looper;
 }
 
-
 BLooper*
 LooperList::LooperOfHandler(int32 token)
 {
@@ -154,7 +142,6 @@ LooperList::LooperOfHandler(int32 token)
 	auto found = fHandlers.find(token);
 	return found == fHandlers.end() ? NULL : found->second.looper;
 }
-
 
 BHandler*
 LooperList::HandlerFor(int32 token, const BLooper* looper)
@@ -165,7 +152,6 @@ LooperList::HandlerFor(int32 token, const BLooper* looper)
 		return NULL;
 	return found->second.handler;
 }
-
 
 void
 LooperList::AddWindow(BWindow* window, BLooper* looper)
@@ -178,7 +164,6 @@ LooperList::AddWindow(BWindow* window, BLooper* looper)
 	fWindows.emplace_back(window, looper);
 }
 
-
 void
 LooperList::RemoveWindow(const BLooper* looper)
 {
@@ -189,7 +174,6 @@ LooperList::RemoveWindow(const BLooper* looper)
 								  }),
 				   fWindows.end());
 }
-
 
 void
 LooperList::WindowThreadStarted(const BLooper* looper, thread_id thread)
@@ -217,7 +201,6 @@ LooperList::WindowThreadStarted(const BLooper* looper, thread_id thread)
 	_ForgetWindowThreads(ended);
 }
 
-
 bool
 LooperList::WaitForWindowThreads(bigtime_t timeout)
 {
@@ -244,7 +227,6 @@ LooperList::WaitForWindowThreads(bigtime_t timeout)
 	return allEnded;
 }
 
-
 void
 LooperList::_ForgetWindowThreads(const std::vector<thread_id>& ended)
 {
@@ -259,14 +241,12 @@ LooperList::_ForgetWindowThreads(const std::vector<thread_id>& ended)
 						 fWindowThreads.end());
 }
 
-
 int32
 LooperList::CountWindows()
 {
 	std::lock_guard<std::mutex> guard(fWindowsLock);
 	return (int32)fWindows.size();
 }
-
 
 BWindow*
 LooperList::WindowAt(int32 index)
@@ -277,7 +257,6 @@ LooperList::WindowAt(int32 index)
 	return fWindows[index].first;
 }
 
-
 BLooper*
 LooperList::WindowLooperAt(int32 index)
 {
@@ -287,7 +266,6 @@ LooperList::WindowLooperAt(int32 index)
 	return fWindows[index].second;
 }
 
-
 void
 LooperList::SetApplication(const BMessenger& messenger, const char* signature)
 {
@@ -295,7 +273,6 @@ LooperList::SetApplication(const BMessenger& messenger, const char* signature)
 	fApplication = messenger;
 	fApplicationSignature = signature != NULL ? signature : "";
 }
-
 
 BMessenger
 LooperList::Application()
@@ -305,7 +282,6 @@ LooperList::Application()
 }
 
 } // namespace BPrivate
-
 
 namespace BPrivate {
 
@@ -318,7 +294,6 @@ LooperList::Application(const char* signature)
 		return BMessenger();
 	return fApplication;
 }
-
 
 int32
 LooperList::TokenOf(const BLooper* looper)

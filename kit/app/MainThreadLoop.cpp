@@ -1,20 +1,19 @@
 #include "MainThreadLoop.h"
 
 #include <atomic>
+#include <cstddef>
 
 namespace BPrivate {
 
-static std::atomic<MainThreadLoop*> sCurrentLoop{nullptr};
-static std::atomic<MainThreadLoop::Hook> sInstallHook{nullptr};
-static std::atomic<MainThreadLoop::Hook> sRemoveHook{nullptr};
-
+static std::atomic<MainThreadLoop*> sCurrentLoop{NULL};
+static std::atomic<MainThreadLoop::Hook> sInstallHook{NULL};
+static std::atomic<MainThreadLoop::Hook> sRemoveHook{NULL};
 
 MainThreadLoop::~MainThreadLoop()
 {
 	MainThreadLoop* self = this;
-	sCurrentLoop.compare_exchange_strong(self, nullptr);
+	sCurrentLoop.compare_exchange_strong(self, NULL);
 }
-
 
 MainThreadLoop*
 MainThreadLoop::Current()
@@ -22,13 +21,11 @@ MainThreadLoop::Current()
 	return sCurrentLoop.load();
 }
 
-
 void
 MainThreadLoop::SetCurrent(MainThreadLoop* loop)
 {
 	sCurrentLoop.store(loop);
 }
-
 
 void
 MainThreadLoop::SetApplicationHooks(Hook install, Hook remove)
@@ -37,14 +34,12 @@ MainThreadLoop::SetApplicationHooks(Hook install, Hook remove)
 	sRemoveHook.store(remove);
 }
 
-
 void
 MainThreadLoop::ApplicationCreated()
 {
 	if (Hook install = sInstallHook.load())
 		install();
 }
-
 
 void
 MainThreadLoop::ApplicationDeleted()

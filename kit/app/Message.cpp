@@ -57,7 +57,7 @@ FindFixed(const BMessage& message, const char* name, type_code type, int32 index
 	status_t status = message.FindData(name, type, index, &data, &size);
 	if (status != B_OK)
 		return status;
-	if (size != ssize_t(sizeof(T)))
+	if (size != (ssize_t)sizeof(T))
 		return B_BAD_DATA;
 	memcpy(value, data, sizeof(T));
 	return B_OK;
@@ -121,7 +121,7 @@ BMessage::GetInfo(type_code typeRequested, int32 index, char** nameFound, type_c
 	const char* name;
 	status_t status = GetInfo(typeRequested, index, &name, typeFound, countFound);
 	if (nameFound != NULL)
-		*nameFound = status == B_OK ? const_cast<char*>(name) : NULL;
+		*nameFound = status == B_OK ? (char*)name : NULL;
 	return status;
 }
 
@@ -324,10 +324,10 @@ BMessage::HasSameData(const BMessage& other, bool ignoreFieldOrder, bool deep) c
 static void
 PrintTypeCode(type_code type)
 {
-	char code[4] = {char(type >> 24), char(type >> 16), char(type >> 8), char(type)};
+	char code[4] = {(char)(type >> 24), (char)(type >> 16), (char)(type >> 8), (char)type};
 	bool printable = true;
 	for (char c : code)
-		printable = printable && isprint(static_cast<unsigned char>(c));
+		printable = printable && isprint((unsigned char)c);
 	if (printable)
 		printf("'%.4s'", code);
 	else
@@ -357,7 +357,7 @@ PrintItem(type_code type, const uint8* data, size_t size, int32 depth)
 {
 	switch (type) {
 	case B_STRING_TYPE:
-		printf("string(\"%s\", %zu bytes)\n", reinterpret_cast<const char*>(data), size);
+		printf("string(\"%s\", %zu bytes)\n", (const char*)data, size);
 		return;
 	case B_INT8_TYPE:
 		return PrintNumbers<int8>("int8", "%" PRId8, data, size);
@@ -393,8 +393,8 @@ PrintItem(type_code type, const uint8* data, size_t size, int32 depth)
 			memcpy(&device, data, 4);
 			memcpy(&directory, data + 4, 8);
 			printf("entry_ref(device=%" PRId32 ", directory=%" PRId64 ", name=\"%.*s\")\n", device,
-				   directory, int(size - kFlatRefHeaderSize),
-				   reinterpret_cast<const char*>(data + kFlatRefHeaderSize));
+				   directory, (int)(size - kFlatRefHeaderSize),
+				   (const char*)(data + kFlatRefHeaderSize));
 			return;
 		}
 		break;
@@ -432,14 +432,14 @@ PrintMessage(const MessageBody& body, uint32 what, int32 depth)
 			const uint8* data;
 			size_t size;
 			body.ItemAt(field, item, &data, &size);
-			printf("%*s%s", int(depth + 1) * 4, "", body.NameOf(field));
+			printf("%*s%s", (int)(depth + 1) * 4, "", body.NameOf(field));
 			if (field.count > 1)
 				printf("[%" PRId32 "]", item);
 			printf(" = ");
 			PrintItem(field.type, data, size, depth);
 		}
 	}
-	printf("%*s}\n", int(depth) * 4, "");
+	printf("%*s}\n", (int)depth * 4, "");
 }
 
 void
@@ -455,7 +455,7 @@ BMessage::FlattenedSize() const
 {
 	R5Writer writer(fBody.get(), what);
 	status_t status = Guarded([&] { return writer.Prepare(); });
-	return status != B_OK ? status : ssize_t(writer.Size());
+	return status != B_OK ? status : (ssize_t)writer.Size();
 }
 
 status_t
@@ -468,9 +468,9 @@ BMessage::Flatten(char* buffer, ssize_t size) const
 		status_t status = writer.Prepare();
 		if (status != B_OK)
 			return status;
-		if (size_t(size) < writer.Size())
-			return status_t(B_BUFFER_OVERFLOW);
-		FlatSink sink(reinterpret_cast<uint8*>(buffer), writer.Size());
+		if ((size_t)size < writer.Size())
+			return (status_t)B_BUFFER_OVERFLOW;
+		FlatSink sink((uint8*)buffer, writer.Size());
 		return writer.Write(sink);
 	});
 }
@@ -488,7 +488,7 @@ BMessage::Flatten(BDataIO* stream, ssize_t* size) const
 		FlatSink sink(stream);
 		status = writer.Write(sink);
 		if (size != NULL)
-			*size = ssize_t(sink.Written());
+			*size = (ssize_t)sink.Written();
 		return status;
 	});
 }
@@ -502,19 +502,19 @@ BMessage::Unflatten(const char* flatBuffer)
 	}
 	// The caller vouches for the bytes: read the header as far as the format needs it to
 	// tell the size, then the message within that size.
-	const uint8* bytes = reinterpret_cast<const uint8*>(flatBuffer);
+	const uint8* bytes = (const uint8*)flatBuffer;
 	size_t headerSize;
 	uint64 size;
 	status_t status = BPrivate::DeclaredFlatSize(bytes, 4, &headerSize, &size);
 	if (status != B_OK && headerSize > 4)
 		status = BPrivate::DeclaredFlatSize(bytes, headerSize, &headerSize, &size);
-	if (status == B_OK && size > uint64(SSIZE_MAX))
+	if (status == B_OK && size > (uint64)SSIZE_MAX)
 		status = B_BAD_VALUE;
 	if (status != B_OK) {
 		_Clear();
 		return status;
 	}
-	return Unflatten(flatBuffer, ssize_t(size));
+	return Unflatten(flatBuffer, (ssize_t)size);
 }
 
 status_t
@@ -529,13 +529,13 @@ BMessage::Unflatten(const char* flatBuffer, ssize_t size)
 	// are read into a new body.
 	uint32 newWhat = 0;
 	std::unique_ptr<MessageBody> body;
-	bool reuse = fBody && !fBody->Holds(flatBuffer, size_t(size));
+	bool reuse = fBody && !fBody->Holds(flatBuffer, (size_t)size);
 	status_t status = Guarded([&] {
 		if (reuse)
 			fBody->MakeEmpty();
 		else
 			body.reset(new MessageBody);
-		return BPrivate::UnflattenMessage(reinterpret_cast<const uint8*>(flatBuffer), size_t(size),
+		return BPrivate::UnflattenMessage((const uint8*)flatBuffer, (size_t)size,
 										  reuse ? *fBody : *body, &newWhat);
 	});
 	if (status != B_OK) {
@@ -555,11 +555,11 @@ ReadFully(BDataIO* stream, uint8* buffer, size_t size)
 	while (size > 0) {
 		ssize_t bytesRead = stream->Read(buffer, size);
 		if (bytesRead < 0)
-			return status_t(bytesRead);
+			return (status_t)bytesRead;
 		if (bytesRead == 0)
 			return B_BAD_VALUE;
 		buffer += bytesRead;
-		size -= size_t(bytesRead);
+		size -= (size_t)bytesRead;
 	}
 	return B_OK;
 }
@@ -578,7 +578,7 @@ public:
 	// Grows to size bytes, of which the new ones are not set; false when out of memory.
 	bool Resize(size_t size)
 	{
-		uint8* data = static_cast<uint8*>(realloc(fData, size));
+		uint8* data = (uint8*)realloc(fData, size);
 		if (data == NULL)
 			return false;
 		fData = data;
@@ -605,7 +605,7 @@ BMessage::Unflatten(BDataIO* stream)
 		const size_t kFirstChunk = 65536;
 		StreamBuffer bytes;
 		if (!bytes.Resize(4))
-			return status_t(B_NO_MEMORY);
+			return (status_t)B_NO_MEMORY;
 		status_t result = ReadFully(stream, bytes.Data(), 4);
 		if (result != B_OK)
 			return result;
@@ -614,7 +614,7 @@ BMessage::Unflatten(BDataIO* stream)
 		result = BPrivate::DeclaredFlatSize(bytes.Data(), 4, &headerSize, &size);
 		if (result != B_OK && headerSize > 4) {
 			if (!bytes.Resize(headerSize))
-				return status_t(B_NO_MEMORY);
+				return (status_t)B_NO_MEMORY;
 			result = ReadFully(stream, bytes.Data() + 4, headerSize - 4);
 			if (result != B_OK)
 				return result;
@@ -622,19 +622,19 @@ BMessage::Unflatten(BDataIO* stream)
 		}
 		if (result != B_OK)
 			return result;
-		if (size < bytes.Size() || size > uint64(SSIZE_MAX))
-			return status_t(B_BAD_VALUE);
+		if (size < bytes.Size() || size > (uint64)SSIZE_MAX)
+			return (status_t)B_BAD_VALUE;
 		// A stream that tells how many bytes it still holds, and holds the message's, gets
 		// the buffer at its size at once.
 		BPositionIO* positioned = dynamic_cast<BPositionIO*>(stream);
 		off_t streamSize;
 		off_t position = positioned != NULL ? positioned->Position() : -1;
 		if (position >= 0 && positioned->GetSize(&streamSize) == B_OK && streamSize >= position &&
-			uint64(streamSize - position) >= size - bytes.Size()) {
+			(uint64)(streamSize - position) >= size - bytes.Size()) {
 			size_t have = bytes.Size();
-			if (!bytes.Resize(size_t(size)))
-				return status_t(B_NO_MEMORY);
-			result = ReadFully(stream, bytes.Data() + have, size_t(size) - have);
+			if (!bytes.Resize((size_t)size))
+				return (status_t)B_NO_MEMORY;
+			result = ReadFully(stream, bytes.Data() + have, (size_t)size - have);
 			if (result != B_OK)
 				return result;
 		}
@@ -642,7 +642,7 @@ BMessage::Unflatten(BDataIO* stream)
 			size_t have = bytes.Size();
 			size_t chunk = size_t(std::min<uint64>(size - have, std::max(have, kFirstChunk)));
 			if (!bytes.Resize(have + chunk))
-				return status_t(B_NO_MEMORY);
+				return (status_t)B_NO_MEMORY;
 			result = ReadFully(stream, bytes.Data() + have, chunk);
 			if (result != B_OK)
 				return result;
@@ -675,7 +675,7 @@ BMessage::AddData(const char* name, type_code type, const void* data, ssize_t nu
 	if (data == NULL || numBytes <= 0)
 		return B_BAD_VALUE;
 	return Guarded(
-		[&] { return _Body().AddItem(name, length, type, isFixedSize, data, size_t(numBytes)); });
+		[&] { return _Body().AddItem(name, length, type, isFixedSize, data, (size_t)numBytes); });
 }
 
 status_t
@@ -782,8 +782,8 @@ FlattenRef(const entry_ref& ref)
 {
 	size_t nameSize = ref.name != NULL ? strlen(ref.name) + 1 : 0;
 	std::vector<uint8> flat(kFlatRefHeaderSize + nameSize);
-	int32 device = int32(ref.device);
-	int64 directory = int64(ref.directory);
+	int32 device = (int32)ref.device;
+	int64 directory = (int64)ref.directory;
 	memcpy(flat.data(), &device, 4);
 	memcpy(flat.data() + 4, &directory, 8);
 	if (nameSize > 0)
@@ -808,8 +808,8 @@ FlattenNested(const BMessage& message, std::vector<char>* flat)
 {
 	ssize_t size = message.FlattenedSize();
 	if (size < 0)
-		return status_t(size);
-	flat->resize(size_t(size));
+		return (status_t)size;
+	flat->resize((size_t)size);
 	return message.Flatten(flat->data(), size);
 }
 
@@ -883,7 +883,7 @@ BMessage::FindData(const char* name, type_code type, int32 index, const void** d
 	fBody->ItemAt(field, index, &item, &size);
 	*data = item;
 	if (numBytes != NULL)
-		*numBytes = ssize_t(size);
+		*numBytes = (ssize_t)size;
 	return B_OK;
 }
 
@@ -931,7 +931,7 @@ BMessage::FindString(const char* name, int32 index, const char** string) const
 	const void* data;
 	ssize_t size;
 	status_t status = FindData(name, B_STRING_TYPE, index, &data, &size);
-	*string = status == B_OK ? static_cast<const char*>(data) : NULL;
+	*string = status == B_OK ? (const char*)data : NULL;
 	return status;
 }
 
@@ -1119,9 +1119,9 @@ BMessage::FindRef(const char* name, int32 index, entry_ref* ref) const
 	status_t status = FindData(name, B_REF_TYPE, index, &data, &size);
 	if (status != B_OK)
 		return status;
-	const char* bytes = static_cast<const char*>(data);
-	if (size_t(size) < kFlatRefHeaderSize ||
-		(size_t(size) > kFlatRefHeaderSize && bytes[size - 1] != '\0')) {
+	const char* bytes = (const char*)data;
+	if ((size_t)size < kFlatRefHeaderSize ||
+		((size_t)size > kFlatRefHeaderSize && bytes[size - 1] != '\0')) {
 		return B_BAD_DATA;
 	}
 	int32 device;
@@ -1130,7 +1130,7 @@ BMessage::FindRef(const char* name, int32 index, entry_ref* ref) const
 	memcpy(&directory, bytes + 4, 8);
 	ref->device = dev_t(device);
 	ref->directory = ino_t(directory);
-	return ref->set_name(size_t(size) > kFlatRefHeaderSize ? bytes + kFlatRefHeaderSize : NULL);
+	return ref->set_name((size_t)size > kFlatRefHeaderSize ? bytes + kFlatRefHeaderSize : NULL);
 }
 
 status_t
@@ -1149,7 +1149,7 @@ BMessage::FindMessage(const char* name, int32 index, BMessage* message) const
 	status_t status = FindData(name, B_MESSAGE_TYPE, index, &data, &size);
 	if (status != B_OK)
 		return status;
-	return message->Unflatten(static_cast<const char*>(data), size);
+	return message->Unflatten((const char*)data, size);
 }
 
 // --- Replacing ---
@@ -1168,7 +1168,7 @@ BMessage::ReplaceData(const char* name, type_code type, int32 index, const void*
 		return B_BAD_TYPE;
 	if (index < 0 || index >= field.count)
 		return B_BAD_INDEX;
-	return Guarded([&] { return fBody->ReplaceItem(fieldIndex, index, data, size_t(numBytes)); });
+	return Guarded([&] { return fBody->ReplaceItem(fieldIndex, index, data, (size_t)numBytes); });
 }
 
 status_t

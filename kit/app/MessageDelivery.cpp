@@ -38,7 +38,7 @@ public:
 	{
 		std::lock_guard<std::mutex> guard(fLock);
 		auto found = fSlots.find(token);
-		return found == fSlots.end() ? nullptr : found->second;
+		return found == fSlots.end() ? NULL : found->second;
 	}
 
 	void Remove(int32 token)
@@ -52,7 +52,6 @@ private:
 	std::unordered_map<int32, std::shared_ptr<ReplySlot>> fSlots;
 };
 
-
 // How a messenger is stored in a message: a fixed-size item of 24 bytes, the size the
 // platform's messengers have, with room to spare.
 struct FlatMessenger {
@@ -65,17 +64,14 @@ static_assert(sizeof(FlatMessenger) == 24, "stored messengers are 24 bytes");
 
 } // namespace
 
-
 ReplySlot::ReplySlot() : token(LooperList::NewToken())
 {
 }
-
 
 ReplySlot::~ReplySlot()
 {
 	delete reply;
 }
-
 
 bool
 ReplySlot::Fill(BMessage* message)
@@ -88,7 +84,6 @@ ReplySlot::Fill(BMessage* message)
 	condition.notify_all();
 	return true;
 }
-
 
 // As a looper does with its queue, a waiting sender watches for a while before it sleeps:
 // a looper that answers at once is heard at once.
@@ -109,11 +104,9 @@ ReplySlot::Wait(bigtime_t timeout)
 	return message;
 }
 
-
 MessageDelivery::MessageDelivery() : handlerToken(B_PREFERRED_TOKEN)
 {
 }
-
 
 MessageDelivery::~MessageDelivery()
 {
@@ -126,7 +119,6 @@ MessageDelivery::~MessageDelivery()
 	if (!waitingSource->Fill(noReply))
 		delete noReply;
 }
-
 
 // Takes the copy and the delivery. On failure nothing reaches the target, and a sender
 // that would have waited is not answered: it gets the error instead.
@@ -159,7 +151,6 @@ MessageDelivery::Deliver(const BMessenger& target, BMessage* copy,
 	return status;
 }
 
-
 int32
 MessageDelivery::CountWaiting(const BMessenger& target)
 {
@@ -168,7 +159,6 @@ MessageDelivery::CountWaiting(const BMessenger& target)
 	std::shared_ptr<LooperState> state = LooperList::Default().LooperFor(target.fPort);
 	return state ? state->queue.CountMessages() : -1;
 }
-
 
 status_t
 MessageDelivery::Send(const BMessenger& target, const BMessage& message,
@@ -182,7 +172,6 @@ MessageDelivery::Send(const BMessenger& target, const BMessage& message,
 	}
 	return Deliver(target, new BMessage(message), delivery);
 }
-
 
 status_t
 MessageDelivery::SendAndWait(const BMessenger& target, const BMessage& message, BMessage* reply,
@@ -228,7 +217,6 @@ MessageDelivery::SendAndWait(const BMessenger& target, const BMessage& message, 
 	return B_OK;
 }
 
-
 status_t
 MessageDelivery::Post(LooperState& state, const BMessage& message, int32 handlerToken,
 					  const BMessenger& returnAddress)
@@ -244,7 +232,6 @@ MessageDelivery::Post(LooperState& state, const BMessage& message, int32 handler
 	return B_BAD_PORT_ID;
 }
 
-
 bool
 MessageDelivery::IsWaitingSource(int32 token)
 {
@@ -254,7 +241,6 @@ MessageDelivery::IsWaitingSource(int32 token)
 	std::lock_guard<std::mutex> guard(slot->lock);
 	return !slot->closed && slot->reply == NULL;
 }
-
 
 status_t
 MessageDelivery::Reply(BMessage* message, BMessage* reply, const BMessenger& replyTo,
@@ -281,18 +267,15 @@ MessageDelivery::Reply(BMessage* message, BMessage* reply, const BMessenger& rep
 
 } // namespace BPrivate
 
-
 using BPrivate::FlatMessenger;
 using BPrivate::LooperList;
 using BPrivate::MessageDelivery;
 
-
 bool
 BMessage::WasDelivered() const
 {
-	return fDelivery != nullptr;
+	return fDelivery != NULL;
 }
-
 
 bool
 BMessage::IsSourceWaiting() const
@@ -300,13 +283,11 @@ BMessage::IsSourceWaiting() const
 	return fDelivery && fDelivery->waitingSource && !fDelivery->replied;
 }
 
-
 bool
 BMessage::IsSourceRemote() const
 {
 	return false; // every sender lives in this process
 }
-
 
 BMessenger
 BMessage::ReturnAddress() const
@@ -318,13 +299,11 @@ BMessage::ReturnAddress() const
 	return LooperList::Default().Application();
 }
 
-
 const BMessage*
 BMessage::Previous() const
 {
 	return fDelivery ? fDelivery->previous.get() : NULL;
 }
-
 
 bool
 BMessage::WasDropped() const
@@ -332,7 +311,6 @@ BMessage::WasDropped() const
 	type_code type;
 	return GetInfo("_drop_point_", &type) == B_OK && type == B_POINT_TYPE;
 }
-
 
 BPoint
 BMessage::DropPoint(BPoint* offset) const
@@ -346,13 +324,11 @@ BMessage::DropPoint(BPoint* offset) const
 	return point;
 }
 
-
 bool
 BMessage::IsReply() const
 {
 	return fDelivery && fDelivery->isReply;
 }
-
 
 status_t
 BMessage::SendReply(uint32 command, BHandler* replyTo)
@@ -360,7 +336,6 @@ BMessage::SendReply(uint32 command, BHandler* replyTo)
 	BMessage reply(command);
 	return SendReply(&reply, replyTo);
 }
-
 
 status_t
 BMessage::SendReply(BMessage* reply, BHandler* replyTo, bigtime_t timeout)
@@ -374,7 +349,6 @@ BMessage::SendReply(BMessage* reply, BHandler* replyTo, bigtime_t timeout)
 	return SendReply(reply, messenger, timeout);
 }
 
-
 status_t
 BMessage::SendReply(BMessage* reply, BMessenger replyTo, bigtime_t timeout)
 {
@@ -382,14 +356,12 @@ BMessage::SendReply(BMessage* reply, BMessenger replyTo, bigtime_t timeout)
 	return MessageDelivery::Reply(this, reply, replyTo, NULL, B_INFINITE_TIMEOUT);
 }
 
-
 status_t
 BMessage::SendReply(uint32 command, BMessage* replyToReply)
 {
 	BMessage reply(command);
 	return SendReply(&reply, replyToReply);
 }
-
 
 status_t
 BMessage::SendReply(BMessage* reply, BMessage* replyToReply, bigtime_t sendTimeout,
@@ -399,7 +371,6 @@ BMessage::SendReply(BMessage* reply, BMessage* replyToReply, bigtime_t sendTimeo
 	return MessageDelivery::Reply(this, reply, BMessenger(), replyToReply, replyTimeout);
 }
 
-
 status_t
 BMessage::AddMessenger(const char* name, BMessenger messenger)
 {
@@ -407,13 +378,11 @@ BMessage::AddMessenger(const char* name, BMessenger messenger)
 	return AddData(name, B_MESSENGER_TYPE, &flat, sizeof(flat), true);
 }
 
-
 status_t
 BMessage::FindMessenger(const char* name, BMessenger* messenger) const
 {
 	return FindMessenger(name, 0, messenger);
 }
-
 
 status_t
 BMessage::FindMessenger(const char* name, int32 index, BMessenger* messenger) const
@@ -435,13 +404,11 @@ BMessage::FindMessenger(const char* name, int32 index, BMessenger* messenger) co
 	return B_OK;
 }
 
-
 status_t
 BMessage::ReplaceMessenger(const char* name, BMessenger messenger)
 {
 	return ReplaceMessenger(name, 0, messenger);
 }
-
 
 status_t
 BMessage::ReplaceMessenger(const char* name, int32 index, BMessenger messenger)
@@ -449,7 +416,6 @@ BMessage::ReplaceMessenger(const char* name, int32 index, BMessenger messenger)
 	FlatMessenger flat = {messenger.fPort, messenger.fHandlerToken, messenger.fTeam, {0, 0, 0}};
 	return ReplaceData(name, B_MESSENGER_TYPE, index, &flat, sizeof(flat));
 }
-
 
 bool
 BMessage::HasMessenger(const char* name, int32 index) const

@@ -29,10 +29,10 @@ DeclaredFlatSize(const uint8* data, size_t available, size_t* headerSize, uint64
 			return B_BAD_VALUE;
 		FlatOrder order = ReadFlat32(data, FlatOrder::kLittle) == kR5MagicBig ? FlatOrder::kBig
 																			  : FlatOrder::kLittle;
-		int32 declared = int32(ReadFlat32(data + kR5SizeOffset, order));
-		if (declared < int32(kR5MinimumSize))
+		int32 declared = (int32)ReadFlat32(data + kR5SizeOffset, order);
+		if (declared < (int32)kR5MinimumSize)
 			return B_BAD_VALUE;
-		*size = uint64(declared);
+		*size = (uint64)declared;
 		return B_OK;
 	}
 	case kHaikuMagic: {
@@ -52,10 +52,10 @@ DeclaredFlatSize(const uint8* data, size_t available, size_t* headerSize, uint64
 		FlatOrder order = ReadFlat32(data, FlatOrder::kLittle) == kDanoMagicBig
 							  ? FlatOrder::kBig
 							  : FlatOrder::kLittle;
-		int32 declared = int32(ReadFlat32(data + kDanoSizeOffset, order));
-		if (declared < int32(kDanoHeaderSize))
+		int32 declared = (int32)ReadFlat32(data + kDanoSizeOffset, order);
+		if (declared < (int32)kDanoHeaderSize)
 			return B_BAD_VALUE;
-		*size = uint64(declared);
+		*size = (uint64)declared;
 		return B_OK;
 	}
 	default:
@@ -71,10 +71,10 @@ FillFromField(MessageBody& body, const flat_field& field)
 		uint8* stored;
 		status_t status = body.FillField(field.name, field.nameLength, field.nameHash, field.type,
 										 field.fixedSize, field._items, field.itemSize,
-										 size_t(field.count), NULL, &stored);
+										 (size_t)field.count, NULL, &stored);
 		if (status == B_OK && field._swapped) {
 			for (int32 item = 0; item < field.count; item++)
-				SwapItemData(field.type, stored + size_t(item) * field.itemSize, field.itemSize);
+				SwapItemData(field.type, stored + (size_t)item * field.itemSize, field.itemSize);
 		}
 		return status;
 	}
@@ -166,7 +166,7 @@ FlatItems::Next(const uint8** data, size_t* size)
 	const uint8* items = fField._items;
 	switch (fField._layout) {
 	case kFlatItemsFixed:
-		*data = items + size_t(fIndex) * fField.itemSize;
+		*data = items + (size_t)fIndex * fField.itemSize;
 		*size = fField.itemSize;
 		break;
 	case kFlatItemsR5:
@@ -180,7 +180,7 @@ FlatItems::Next(const uint8** data, size_t* size)
 		fPosition += kHaikuItemSizeLength + *size;
 		break;
 	default: {
-		size_t end = ReadFlat32(items + fField._itemsSize + size_t(fIndex) * 4, fOrder);
+		size_t end = ReadFlat32(items + fField._itemsSize + (size_t)fIndex * 4, fOrder);
 		*data = items + fPosition;
 		*size = end - fPosition;
 		fPosition = (end + kDanoAlignment - 1) & ~(kDanoAlignment - 1);

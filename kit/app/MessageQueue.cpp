@@ -38,11 +38,9 @@ struct BMessageQueue::Data {
 	void Changed() { count.store((int32)messages.size(), std::memory_order_release); }
 };
 
-
 BMessageQueue::BMessageQueue() : fData(new Data)
 {
 }
-
 
 BMessageQueue::~BMessageQueue()
 {
@@ -51,14 +49,12 @@ BMessageQueue::~BMessageQueue()
 	delete fData;
 }
 
-
 void
 BMessageQueue::AddMessage(BMessage* message)
 {
 	if (message != NULL && !Post(message))
 		delete message;
 }
-
 
 void
 BMessageQueue::RemoveMessage(BMessage* message)
@@ -70,7 +66,6 @@ BMessageQueue::RemoveMessage(BMessage* message)
 	fData->Changed();
 }
 
-
 int32
 BMessageQueue::CountMessages() const
 {
@@ -78,13 +73,11 @@ BMessageQueue::CountMessages() const
 	return (int32)fData->messages.size();
 }
 
-
 bool
 BMessageQueue::IsEmpty() const
 {
 	return CountMessages() == 0;
 }
-
 
 BMessage*
 BMessageQueue::FindMessage(int32 index) const
@@ -94,7 +87,6 @@ BMessageQueue::FindMessage(int32 index) const
 		return NULL;
 	return fData->messages[index];
 }
-
 
 BMessage*
 BMessageQueue::FindMessage(uint32 what, int32 index) const
@@ -107,13 +99,11 @@ BMessageQueue::FindMessage(uint32 what, int32 index) const
 	return NULL;
 }
 
-
 bool
 BMessageQueue::Lock()
 {
 	return fData->lock.Lock();
 }
-
 
 void
 BMessageQueue::Unlock()
@@ -121,13 +111,11 @@ BMessageQueue::Unlock()
 	fData->lock.Unlock();
 }
 
-
 bool
 BMessageQueue::IsLocked() const
 {
 	return fData->lock.IsLocked();
 }
-
 
 BMessage*
 BMessageQueue::NextMessage()
@@ -141,14 +129,12 @@ BMessageQueue::NextMessage()
 	return message;
 }
 
-
 bool
 BMessageQueue::IsNextMessage(const BMessage* message) const
 {
 	BAutolock lock(fData->lock);
 	return !fData->messages.empty() && fData->messages.front() == message;
 }
-
 
 bool
 BMessageQueue::Post(BMessage* message)
@@ -162,7 +148,6 @@ BMessageQueue::Post(BMessage* message)
 		fData->condition.notify_one();
 	return true;
 }
-
 
 // The caller must not hold the queue's lock: waiting releases it once.
 BMessage*
@@ -187,7 +172,6 @@ BMessageQueue::WaitForMessage()
 	return message;
 }
 
-
 void
 BMessageQueue::Close()
 {
@@ -203,7 +187,6 @@ BMessageQueue::Close()
 	for (BMessage* message : left)
 		delete message;
 }
-
 
 bool
 BMessageQueue::IsClosed() const

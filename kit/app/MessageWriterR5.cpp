@@ -123,21 +123,21 @@ R5Writer::Prepare()
 				length += PaddedItemLength(size);
 			}
 		}
-		if (length > uint64(INT32_MAX))
+		if (length > (uint64)INT32_MAX)
 			return B_BAD_VALUE;
-		fDataLengths[i] = size_t(length);
+		fDataLengths[i] = (size_t)length;
 
 		bool mini = length <= kR5MaxMiniLength;
 		size_t lengthBytes = mini ? 1 : 4;
 		total += 1 + 4 + (field.count == 1 ? 0 : lengthBytes) + lengthBytes + 1 + field.nameLength +
 				 length;
-		if (total > uint64(INT32_MAX))
+		if (total > (uint64)INT32_MAX)
 			return B_BAD_VALUE;
 	}
 	total += 1;
-	if (total > uint64(INT32_MAX))
+	if (total > (uint64)INT32_MAX)
 		return B_BAD_VALUE;
-	fSize = size_t(total);
+	fSize = (size_t)total;
 	return B_OK;
 }
 
@@ -146,7 +146,7 @@ R5Writer::Write(FlatSink& sink) const
 {
 	uint8 header[kR5HeaderSize];
 	WriteLittle32(header, kR5MagicLittle);
-	WriteLittle32(header + kR5SizeOffset, uint32(fSize));
+	WriteLittle32(header + kR5SizeOffset, (uint32)fSize);
 	WriteLittle32(header + kR5WhatOffset, fWhat);
 	header[kR5FlagsOffset] = kR5MessageValid;
 	WriteLittle32(header + kR5ChecksumOffset,
@@ -173,19 +173,19 @@ R5Writer::Write(FlatSink& sink) const
 		entrySize += 4;
 		if (field.count != 1) {
 			if (mini)
-				entry[entrySize++] = uint8(field.count);
+				entry[entrySize++] = (uint8)field.count;
 			else {
-				WriteLittle32(entry + entrySize, uint32(field.count));
+				WriteLittle32(entry + entrySize, (uint32)field.count);
 				entrySize += 4;
 			}
 		}
 		if (mini)
-			entry[entrySize++] = uint8(length);
+			entry[entrySize++] = (uint8)length;
 		else {
-			WriteLittle32(entry + entrySize, uint32(length));
+			WriteLittle32(entry + entrySize, (uint32)length);
 			entrySize += 4;
 		}
-		entry[entrySize++] = uint8(field.nameLength);
+		entry[entrySize++] = (uint8)field.nameLength;
 		sink.Write(entry, entrySize);
 		sink.Write(fBody->NameOf(field), field.nameLength);
 
@@ -214,7 +214,7 @@ R5Writer::Write(FlatSink& sink) const
 				sink.Write(data, size);
 				continue;
 			}
-			sink.WriteLittle32(uint32(size));
+			sink.WriteLittle32((uint32)size);
 			WritePayload(sink, field.type, data, size);
 			sink.WriteZeros(PaddedItemLength(size) - kR5ItemSizeLength - size);
 		}

@@ -15,14 +15,12 @@ using BPrivate::MessageDelivery;
 // The port of a messenger whose target is the application of another process.
 static const int32 kRemotePort = -2;
 
-
 BMessenger::BMessenger(const char* signature, team_id team, status_t* result) : BMessenger()
 {
 	status_t status = SetTo(signature, team);
 	if (result != NULL)
 		*result = status;
 }
-
 
 BMessenger::BMessenger(const BHandler* handler, const BLooper* looper, status_t* result)
 	: BMessenger()
@@ -31,7 +29,6 @@ BMessenger::BMessenger(const BHandler* handler, const BLooper* looper, status_t*
 	if (result != NULL)
 		*result = status;
 }
-
 
 status_t
 BMessenger::SetTo(const char* signature, team_id team)
@@ -51,7 +48,7 @@ BMessenger::SetTo(const char* signature, team_id team)
 
 	team_id remoteTeam;
 	if (BPrivate::link_team(signature, &remoteTeam) != B_OK)
-		return team >= 0 ? status_t(B_BAD_TEAM_ID) : status_t(B_ERROR);
+		return team >= 0 ? (status_t)B_BAD_TEAM_ID : (status_t)B_ERROR;
 	if (team >= 0 && team != remoteTeam)
 		return B_BAD_TEAM_ID;
 	int32 number = BPrivate::remember_link_signature(signature);
@@ -63,13 +60,11 @@ BMessenger::SetTo(const char* signature, team_id team)
 	return B_OK;
 }
 
-
 bool
 BMessenger::_IsRemote() const
 {
 	return fPort == kRemotePort;
 }
-
 
 status_t
 BMessenger::SetTo(const BHandler* handler, const BLooper* looper)
@@ -96,13 +91,11 @@ BMessenger::SetTo(const BHandler* handler, const BLooper* looper)
 	return B_OK;
 }
 
-
 void
 BMessenger::Unset()
 {
 	*this = BMessenger();
 }
-
 
 bool
 BMessenger::operator==(const BMessenger& other) const
@@ -110,13 +103,11 @@ BMessenger::operator==(const BMessenger& other) const
 	return fPort == other.fPort && fHandlerToken == other.fHandlerToken && fTeam == other.fTeam;
 }
 
-
 bool
 BMessenger::operator!=(const BMessenger& other) const
 {
 	return !(*this == other);
 }
-
 
 bool
 operator<(const BMessenger& a, const BMessenger& b)
@@ -128,7 +119,6 @@ operator<(const BMessenger& a, const BMessenger& b)
 		return a.fPort < b.fPort;
 	return a.fHandlerToken < b.fHandlerToken;
 }
-
 
 bool
 BMessenger::IsValid() const
@@ -146,20 +136,17 @@ BMessenger::IsValid() const
 	return MessageDelivery::IsWaitingSource(fPort);
 }
 
-
 bool
 BMessenger::IsTargetLocal() const
 {
 	return !_IsRemote() && fTeam == current_team();
 }
 
-
 team_id
 BMessenger::Team() const
 {
 	return fTeam;
 }
-
 
 BHandler*
 BMessenger::Target(BLooper** looper) const
@@ -178,13 +165,11 @@ BMessenger::Target(BLooper** looper) const
 	return handler;
 }
 
-
 bool
 BMessenger::LockTarget() const
 {
 	return LockTargetWithTimeout(B_INFINITE_TIMEOUT) == B_OK;
 }
-
 
 status_t
 BMessenger::LockTargetWithTimeout(bigtime_t timeout) const
@@ -197,14 +182,12 @@ BMessenger::LockTargetWithTimeout(bigtime_t timeout) const
 	return LooperList::Default().Lock(state, timeout);
 }
 
-
 status_t
 BMessenger::SendMessage(uint32 command, BHandler* replyTo) const
 {
 	BMessage message(command);
 	return SendMessage(&message, replyTo);
 }
-
 
 status_t
 BMessenger::SendMessage(BMessage* message, BHandler* replyTo, bigtime_t timeout) const
@@ -217,7 +200,6 @@ BMessenger::SendMessage(BMessage* message, BHandler* replyTo, bigtime_t timeout)
 	}
 	return SendMessage(message, replyMessenger, timeout);
 }
-
 
 status_t
 BMessenger::SendMessage(BMessage* message, BMessenger replyTo, bigtime_t timeout) const
@@ -236,14 +218,12 @@ BMessenger::SendMessage(BMessage* message, BMessenger replyTo, bigtime_t timeout
 	return MessageDelivery::Send(*this, *message, replyTo, NULL);
 }
 
-
 status_t
 BMessenger::SendMessage(uint32 command, BMessage* reply) const
 {
 	BMessage message(command);
 	return SendMessage(&message, reply);
 }
-
 
 status_t
 BMessenger::SendMessage(BMessage* message, BMessage* reply, bigtime_t deliveryTimeout,

@@ -10,34 +10,28 @@
 static const BRoster sRoster;
 const BRoster* be_roster = &sRoster;
 
-
 app_info::app_info() : thread(-1), team(-1), port(-1), flags(B_SINGLE_LAUNCH)
 {
 	signature[0] = '\0';
 }
 
-
 app_info::~app_info()
 {
 }
-
 
 BRoster::BRoster()
 {
 }
 
-
 BRoster::~BRoster()
 {
 }
-
 
 bool
 BRoster::IsRunning(const char* signature) const
 {
 	return TeamFor(signature) >= 0;
 }
-
 
 team_id
 BRoster::TeamFor(const char* signature) const
@@ -52,7 +46,6 @@ BRoster::TeamFor(const char* signature) const
 	return status;
 }
 
-
 status_t
 BRoster::GetAppInfo(const char* signature, app_info* info) const
 {
@@ -65,7 +58,6 @@ BRoster::GetAppInfo(const char* signature, app_info* info) const
 		return status;
 	return strcasecmp(info->signature, signature) == 0 ? B_OK : B_ERROR;
 }
-
 
 status_t
 BRoster::GetRunningAppInfo(team_id team, app_info* info) const

@@ -300,7 +300,7 @@ append_sort_key(const char* text, std::string* key)
 	// Without the key's closing zero byte, so that a key that is the start of another sorts
 	// first, as its text does.
 	if (size > 0)
-		key->append(reinterpret_cast<const char*>(buffer.data()), (size_t)size - 1);
+		key->append((const char*)buffer.data(), (size_t)size - 1);
 }
 
 std::string

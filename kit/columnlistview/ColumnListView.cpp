@@ -416,7 +416,7 @@ BColumnListView::RowAt(int32 index, BRow* parent)
 const BRow*
 BColumnListView::RowAt(int32 index, BRow* parent) const
 {
-	return const_cast<BColumnListView*>(this)->RowAt(index, parent);
+	return ((BColumnListView*)this)->RowAt(index, parent);
 }
 
 BRow*

@@ -59,13 +59,13 @@ BRow::GetField(int32 logicalFieldIndex)
 	int16 offset = fFieldOffsets[logicalFieldIndex];
 	if (offset == 0)
 		return NULL;
-	return reinterpret_cast<BField*>(reinterpret_cast<uintptr_t>(this) + (intptr_t)offset);
+	return (BField*)((uintptr_t)this + (intptr_t)offset);
 }
 
 const BField*
 BRow::GetField(int32 logicalFieldIndex) const
 {
-	return const_cast<BRow*>(this)->GetField(logicalFieldIndex);
+	return ((BRow*)this)->GetField(logicalFieldIndex);
 }
 
 void
@@ -154,10 +154,7 @@ void
 BRow::_StoreField(BField* field, int32 logicalFieldIndex, bool member)
 {
 	if ((fFlags & kFieldsInFamily) == 0) {
-		intptr_t offset =
-			field != NULL
-				? (intptr_t)(reinterpret_cast<uintptr_t>(field) - reinterpret_cast<uintptr_t>(this))
-				: 0;
+		intptr_t offset = field != NULL ? (intptr_t)((uintptr_t)field - (uintptr_t)this) : 0;
 		if (logicalFieldIndex < kFieldsHere &&
 			(field == NULL || (offset != 0 && offset >= INT16_MIN && offset <= INT16_MAX))) {
 			for (int32 index = fFieldCount; index < logicalFieldIndex; index++) {

@@ -135,7 +135,7 @@ RowList::RemoveRow(const BRow* row)
 		fHead = 0;
 		_ForgetTopsFrom(0);
 	}
-	_SetSlot(const_cast<BRow*>(row), kNoSlot);
+	_SetSlot((BRow*)row, kNoSlot);
 	fTotalHeight -= row->fHeight;
 	_CountHeight(row->fHeight, -1);
 	if (fRows.empty())

@@ -66,8 +66,8 @@ SortOrder::_Compare(const BRow* a, const BRow* b, size_t firstKey) const
 	for (size_t i = firstKey; i < keys.size(); i++) {
 		const BColumnListView::SortKey& key = keys[i];
 		int32 index = key.column->LogicalFieldNum();
-		BField* first = const_cast<BRow*>(a)->GetField(index);
-		BField* second = const_cast<BRow*>(b)->GetField(index);
+		BField* first = ((BRow*)a)->GetField(index);
+		BField* second = ((BRow*)b)->GetField(index);
 		int result;
 		if (first == NULL || second == NULL)
 			result = (first != NULL) - (second != NULL);

@@ -9,8 +9,8 @@ struct BStringField::Clip {
 	float width; // below 0 while there is no cut text
 	uint32 generation;
 
-	char* Text() { return reinterpret_cast<char*>(this + 1); }
-	const char* Text() const { return reinterpret_cast<const char*>(this + 1); }
+	char* Text() { return (char*)(this + 1); }
+	const char* Text() const { return (const char*)(this + 1); }
 };
 
 namespace {
@@ -21,7 +21,7 @@ char sEmpty[1] = {'\0'};
 char*
 AllocateText(size_t size)
 {
-	return static_cast<char*>(::operator new(size));
+	return (char*)(::operator new(size));
 }
 
 } // namespace
@@ -113,7 +113,7 @@ BStringField::_Clip() const
 {
 	if (fClipOffset == 0)
 		return NULL;
-	return reinterpret_cast<const Clip*>(fText + fClipOffset);
+	return (const Clip*)(fText + fClipOffset);
 }
 
 BStringField::Clip*
@@ -121,7 +121,7 @@ BStringField::_Clip()
 {
 	if (fClipOffset == 0)
 		return NULL;
-	return reinterpret_cast<Clip*>(fText + fClipOffset);
+	return (Clip*)(fText + fClipOffset);
 }
 
 uint32

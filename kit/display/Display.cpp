@@ -17,19 +17,16 @@ static const bool sApplicationHooksSet = [] {
 	return true;
 }();
 
-
 Display::~Display()
 {
 	Display* self = this;
 	sCurrentDisplay.compare_exchange_strong(self, NULL);
 }
 
-
 void
 Display::CloseFilePanel(int32)
 {
 }
-
 
 Display*
 Display::Current()
@@ -37,14 +34,12 @@ Display::Current()
 	return sCurrentDisplay.load();
 }
 
-
 void
 Display::SetCurrent(Display* display)
 {
 	sCurrentDisplay.store(display);
 	MainThreadLoop::SetCurrent(display);
 }
-
 
 Display*
 Display::InstallDefault()
@@ -55,7 +50,6 @@ Display::InstallDefault()
 	}
 	return Current();
 }
-
 
 void
 Display::RemoveDefault()

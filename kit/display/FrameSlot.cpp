@@ -18,7 +18,6 @@ FrameSlot::Put(const QImage& frame, BRect dirty)
 	return true;
 }
 
-
 bool
 FrameSlot::Take(QImage* frame, BRect* dirty)
 {
@@ -32,7 +31,6 @@ FrameSlot::Take(QImage* frame, BRect* dirty)
 	return true;
 }
 
-
 QImage
 FrameSlot::Latest() const
 {
@@ -40,14 +38,12 @@ FrameSlot::Latest() const
 	return fFrame;
 }
 
-
 uint64
 FrameSlot::Presented() const
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	return fPresented;
 }
-
 
 uint64
 FrameSlot::Superseded() const

@@ -103,7 +103,6 @@ ModifierKeyBits(int qtKey)
 	}
 }
 
-
 // The ASCII character a key types without Shift, or 0.
 char
 UnshiftedCharacter(int qtKey)
@@ -123,7 +122,6 @@ UnshiftedCharacter(int qtKey)
 	return (char)qtKey;
 }
 
-
 int32
 KeyByteOf(int qtKey)
 {
@@ -136,7 +134,6 @@ KeyByteOf(int qtKey)
 		return B_FUNCTION_KEY;
 	return 0;
 }
-
 
 bool
 IsTypedText(const QString& text)
@@ -152,7 +149,6 @@ IsTypedText(const QString& text)
 
 } // namespace
 
-
 BMessage*
 MakeMouseMessage(uint32 what, BPoint where, BPoint screenWhere, int32 buttons, int32 modifiers,
 				 int32 clicks, bigtime_t when)
@@ -167,7 +163,6 @@ MakeMouseMessage(uint32 what, BPoint where, BPoint screenWhere, int32 buttons, i
 		message->AddInt32("clicks", clicks);
 	return message;
 }
-
 
 BMessage*
 MakeKeyMessage(uint32 what, const char* bytes, int32 key, int32 rawChar, int32 modifiers,
@@ -185,7 +180,6 @@ MakeKeyMessage(uint32 what, const char* bytes, int32 key, int32 rawChar, int32 m
 	return message;
 }
 
-
 BMessage*
 MakeUnmappedKeyMessage(uint32 what, int32 key, int32 modifiers, bigtime_t when)
 {
@@ -195,7 +189,6 @@ MakeUnmappedKeyMessage(uint32 what, int32 key, int32 modifiers, bigtime_t when)
 	message->AddInt32("modifiers", modifiers);
 	return message;
 }
-
 
 BMessage*
 MakeModifiersChangedMessage(int32 modifiers, int32 oldModifiers, bigtime_t when)
@@ -207,7 +200,6 @@ MakeModifiersChangedMessage(int32 modifiers, int32 oldModifiers, bigtime_t when)
 	return message;
 }
 
-
 BMessage*
 MakeWheelMessage(float deltaX, float deltaY, bigtime_t when)
 {
@@ -217,7 +209,6 @@ MakeWheelMessage(float deltaX, float deltaY, bigtime_t when)
 	message->AddFloat("be:wheel_delta_y", deltaY);
 	return message;
 }
-
 
 BMessage*
 MakeResizedMessage(int32 width, int32 height, float devicePixelRatio, bigtime_t when)
@@ -230,7 +221,6 @@ MakeResizedMessage(int32 width, int32 height, float devicePixelRatio, bigtime_t 
 	return message;
 }
 
-
 BMessage*
 MakeMovedMessage(BPoint where, bigtime_t when)
 {
@@ -239,7 +229,6 @@ MakeMovedMessage(BPoint where, bigtime_t when)
 	message->AddPoint("where", where);
 	return message;
 }
-
 
 BMessage*
 MakeActivatedMessage(bool active, bigtime_t when)
@@ -250,7 +239,6 @@ MakeActivatedMessage(bool active, bigtime_t when)
 	return message;
 }
 
-
 BMessage*
 MakeWindowGoneMessage(bigtime_t when)
 {
@@ -259,7 +247,6 @@ MakeWindowGoneMessage(bigtime_t when)
 	message->AddBool(kWindowGoneField, true);
 	return message;
 }
-
 
 BMessage*
 MakeDropMessage(const std::vector<BString>& paths, BPoint screenWhere)
@@ -280,7 +267,6 @@ MakeDropMessage(const std::vector<BString>& paths, BPoint screenWhere)
 	return message;
 }
 
-
 int32
 KitModifiers(Qt::KeyboardModifiers modifiers)
 {
@@ -296,7 +282,6 @@ KitModifiers(Qt::KeyboardModifiers modifiers)
 	return result;
 }
 
-
 int32
 KitButtons(Qt::MouseButtons buttons)
 {
@@ -309,7 +294,6 @@ KitButtons(Qt::MouseButtons buttons)
 		result |= B_TERTIARY_MOUSE_BUTTON;
 	return result;
 }
-
 
 int32
 KitKeyCode(int qtKey, bool keypad)
@@ -335,7 +319,6 @@ KitKeyCode(int qtKey, bool keypad)
 	return 0;
 }
 
-
 int32
 KitKeyCodeForByte(char byte)
 {
@@ -349,7 +332,6 @@ KitKeyCodeForByte(char byte)
 		return KitKeyCode(byte - 'a' + 'A', false);
 	return KitKeyCode((uint8)byte, false);
 }
-
 
 BMessage*
 TranslateKeyEvent(const QKeyEvent& event, int32 oldModifiers, bigtime_t when)
@@ -404,7 +386,6 @@ TranslateKeyEvent(const QKeyEvent& event, int32 oldModifiers, bigtime_t when)
 	return MakeKeyMessage(what, bytes.constData(), key, rawChar, modifiers, repeat, when);
 }
 
-
 BMessage*
 TranslateCommittedText(const QString& text, int32 modifiers, bigtime_t when)
 {
@@ -413,7 +394,6 @@ TranslateCommittedText(const QString& text, int32 modifiers, bigtime_t when)
 	QByteArray bytes = text.toUtf8();
 	return MakeKeyMessage(B_KEY_DOWN, bytes.constData(), 0, (uint8)bytes[0], modifiers, 0, when);
 }
-
 
 BMessage*
 TranslateMouseEvent(const QMouseEvent& event, int32 clicks, bigtime_t when)
@@ -440,7 +420,6 @@ TranslateMouseEvent(const QMouseEvent& event, int32 clicks, bigtime_t when)
 							KitModifiers(event.modifiers()), clicks, when);
 }
 
-
 BMessage*
 TranslateWheelEvent(const QWheelEvent& event, bigtime_t when)
 {
@@ -452,12 +431,10 @@ TranslateWheelEvent(const QWheelEvent& event, bigtime_t when)
 	return MakeWheelMessage(-delta.x() / 120.0f, -delta.y() / 120.0f, when);
 }
 
-
 ClickCounter::ClickCounter(int intervalMilliseconds, int distance)
 	: fInterval(intervalMilliseconds), fDistance(distance)
 {
 }
-
 
 int32
 ClickCounter::Press(int32 button, BPoint where, uint64 timestampMilliseconds)

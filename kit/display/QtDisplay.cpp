@@ -64,7 +64,6 @@ HoldStartupMessage(QtMsgType type, const QMessageLogContext& context, const QStr
 		sHeldMessages->push_back({type, QByteArray(context.category), text});
 }
 
-
 // Makes the Qt application object; its arguments must outlive it.
 void
 MakeApplication()
@@ -93,7 +92,6 @@ MakeApplication()
 
 } // namespace
 
-
 // Watches the X server's word that a window was destroyed. Qt takes no notice when another
 // client destroys one of its windows (it only sees the window unmapped), which would leave
 // the kit window open, and a modal one blocking the others, with nothing on the screen.
@@ -106,11 +104,10 @@ public:
 	{
 		if (eventType != "xcb_generic_event_t" || message == NULL)
 			return false;
-		const xcb_generic_event_t* event = static_cast<const xcb_generic_event_t*>(message);
+		const xcb_generic_event_t* event = (const xcb_generic_event_t*)message;
 		// The top bit only says the event was sent by a client rather than the server.
 		if ((event->response_type & 0x7f) == XCB_DESTROY_NOTIFY) {
-			const xcb_destroy_notify_event_t* destroyed =
-				reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
+			const xcb_destroy_notify_event_t* destroyed = (const xcb_destroy_notify_event_t*)event;
 			fDisplay->NativeWindowDestroyed(destroyed->window);
 		}
 		return false;
@@ -119,7 +116,6 @@ public:
 private:
 	QtDisplay* fDisplay;
 };
-
 
 // A blocking call on its way to the main thread. Whichever comes first answers it: the
 // main thread with the result, or Close with nothing, so that no caller waits on a
@@ -159,7 +155,6 @@ private:
 	std::optional<Result> fValue;
 };
 
-
 QtDisplay::QtDisplay()
 {
 	if (QCoreApplication::instance() == NULL) {
@@ -185,7 +180,6 @@ QtDisplay::QtDisplay()
 	}
 }
 
-
 QtDisplay::~QtDisplay()
 {
 	Close(std::function<void()>());
@@ -197,7 +191,6 @@ QtDisplay::~QtDisplay()
 	if (fOwnsApplication)
 		delete QCoreApplication::instance();
 }
-
 
 bool
 QtDisplay::ScreenAvailable(BString* why)
@@ -213,14 +206,12 @@ QtDisplay::ScreenAvailable(BString* why)
 	return false;
 }
 
-
 bool
 QtDisplay::OnMainThread() const
 {
 	QCoreApplication* application = QCoreApplication::instance();
 	return application != NULL && QThread::currentThread() == application->thread();
 }
-
 
 void
 QtDisplay::Post(std::function<void()> call)
@@ -230,7 +221,6 @@ QtDisplay::Post(std::function<void()> call)
 		return;
 	QMetaObject::invokeMethod(fContext.get(), std::move(call), Qt::QueuedConnection);
 }
-
 
 template <typename Result>
 std::optional<Result>
@@ -263,14 +253,12 @@ QtDisplay::Call(std::function<Result()> call)
 	return result;
 }
 
-
 QtDisplayWindow*
 QtDisplay::Find(int32 token) const
 {
 	auto found = fWindows.find(token);
 	return found == fWindows.end() ? NULL : found->second;
 }
-
 
 void
 QtDisplay::CreateWindow(int32 token, const BMessenger& window,
@@ -294,7 +282,6 @@ QtDisplay::CreateWindow(int32 token, const BMessenger& window,
 	});
 }
 
-
 void
 QtDisplay::DestroyWindow(int32 token)
 {
@@ -312,7 +299,6 @@ QtDisplay::DestroyWindow(int32 token)
 	});
 }
 
-
 void
 QtDisplay::ShowWindow(int32 token)
 {
@@ -322,7 +308,6 @@ QtDisplay::ShowWindow(int32 token)
 	});
 }
 
-
 void
 QtDisplay::HideWindow(int32 token)
 {
@@ -331,7 +316,6 @@ QtDisplay::HideWindow(int32 token)
 			window->hide();
 	});
 }
-
 
 void
 QtDisplay::SetWindowTitle(int32 token, const char* title)
@@ -343,7 +327,6 @@ QtDisplay::SetWindowTitle(int32 token, const char* title)
 	});
 }
 
-
 void
 QtDisplay::SetWindowFrame(int32 token, BRect frame)
 {
@@ -353,7 +336,6 @@ QtDisplay::SetWindowFrame(int32 token, BRect frame)
 	});
 }
 
-
 void
 QtDisplay::SetWindowAttributes(int32 token, uint32 look, uint32 feel, uint32 flags)
 {
@@ -362,7 +344,6 @@ QtDisplay::SetWindowAttributes(int32 token, uint32 look, uint32 feel, uint32 fla
 			window->ApplyAttributes(look, feel, flags);
 	});
 }
-
 
 void
 QtDisplay::ActivateWindow(int32 token)
@@ -374,7 +355,6 @@ QtDisplay::ActivateWindow(int32 token)
 		}
 	});
 }
-
 
 // On X11 with the launcher's startup time, so that the window manager lets the window
 // come forward; on Wayland with the start's activation token, which Qt hands to the
@@ -398,7 +378,6 @@ QtDisplay::ActivateLaunchedWindow(int32 token, const BString& startupId,
 	});
 }
 
-
 void
 QtDisplay::Present(int32 token, const QImage& frame, BRect dirty)
 {
@@ -413,7 +392,6 @@ QtDisplay::Present(int32 token, const QImage& frame, BRect dirty)
 	if (slot->Put(frame, dirty))
 		Post([this, token] { BlitPending(token); });
 }
-
 
 void
 QtDisplay::BlitPending(int32 token)
@@ -434,7 +412,6 @@ QtDisplay::BlitPending(int32 token)
 		window->Blit(frame, dirty);
 }
 
-
 status_t
 QtDisplay::SaveFrame(int32 token, const char* path)
 {
@@ -452,7 +429,6 @@ QtDisplay::SaveFrame(int32 token, const char* path)
 	return frame.save(QString::fromUtf8(path), "PNG") ? B_OK : B_ERROR;
 }
 
-
 void
 QtDisplay::UpdateScreenFrame()
 {
@@ -464,7 +440,6 @@ QtDisplay::UpdateScreenFrame()
 	fScreenFrame = BRect(geometry.left(), geometry.top(), geometry.right(), geometry.bottom());
 }
 
-
 BRect
 QtDisplay::ScreenFrame()
 {
@@ -472,7 +447,6 @@ QtDisplay::ScreenFrame()
 	std::lock_guard<std::mutex> guard(fLock);
 	return fScreenFrame;
 }
-
 
 status_t
 QtDisplay::SetClipboardText(const char* text, size_t length)
@@ -483,7 +457,6 @@ QtDisplay::SetClipboardText(const char* text, size_t length)
 	Post([copy] { QGuiApplication::clipboard()->setText(copy); });
 	return B_OK;
 }
-
 
 status_t
 QtDisplay::GetClipboardText(BString* text)
@@ -496,13 +469,11 @@ QtDisplay::GetClipboardText(BString* text)
 	return B_OK;
 }
 
-
 void
 QtDisplay::Beep()
 {
 	Post([] { QApplication::beep(); });
 }
-
 
 // The dialog is made and shown on the main thread, which it never blocks: its answer is
 // posted to the panel when the user gives it.
@@ -545,7 +516,6 @@ QtDisplay::RunFilePanel(const FilePanelRequest& request)
 	});
 }
 
-
 void
 QtDisplay::CloseFilePanel(int32 panel)
 {
@@ -559,13 +529,11 @@ QtDisplay::CloseFilePanel(int32 panel)
 	});
 }
 
-
 bool
 QtDisplay::NeedsMainThread() const
 {
 	return true;
 }
-
 
 void
 QtDisplay::RunEventLoop()
@@ -586,7 +554,6 @@ QtDisplay::RunEventLoop()
 	Close(std::function<void()>());
 }
 
-
 void
 QtDisplay::QuitEventLoop()
 {
@@ -596,7 +563,6 @@ QtDisplay::QuitEventLoop()
 			QCoreApplication::exit(0);
 	});
 }
-
 
 void
 QtDisplay::Close(const std::function<void()>& stopLoopers)
@@ -631,20 +597,17 @@ QtDisplay::Close(const std::function<void()>& stopLoopers)
 	fRecords.clear();
 }
 
-
 bool
 QtDisplay::IsClosed() const
 {
 	return fClosed;
 }
 
-
 QWindow*
 QtDisplay::WindowFor(int32 token) const
 {
 	return Find(token);
 }
-
 
 size_t
 QtDisplay::CountPendingCalls() const
@@ -653,14 +616,12 @@ QtDisplay::CountPendingCalls() const
 	return fPendingCalls.size();
 }
 
-
 uint64
 QtDisplay::CountBlits(int32 token) const
 {
 	QtDisplayWindow* window = Find(token);
 	return window != NULL ? window->CountBlits() : 0;
 }
-
 
 void
 QtDisplay::NativeWindowGone(int32 token)
@@ -671,7 +632,6 @@ QtDisplay::NativeWindowGone(int32 token)
 	window->DropNativeWindow();
 	PostToWindow(token, MakeWindowGoneMessage(system_time()));
 }
-
 
 // Only windows that have one on the screen are asked for their id: asking makes one.
 void
@@ -695,7 +655,6 @@ QtDisplay::NativeWindowDestroyed(WId id)
 		}
 	}
 }
-
 
 void
 QtDisplay::PostToWindow(int32 token, BMessage* message)

@@ -70,7 +70,6 @@ IsModalFeel(uint32 feel)
 
 } // namespace
 
-
 QtDisplayWindow::QtDisplayWindow(QtDisplay* display, int32 token)
 	: fDisplay(display), fToken(token), fBackingStore(NULL),
 	  fClicks(QGuiApplication::styleHints()->mouseDoubleClickInterval(),
@@ -80,12 +79,10 @@ QtDisplayWindow::QtDisplayWindow(QtDisplay* display, int32 token)
 	fBackingStore = new QBackingStore(this);
 }
 
-
 QtDisplayWindow::~QtDisplayWindow()
 {
 	delete fBackingStore;
 }
-
 
 Qt::WindowFlags
 QtDisplayWindow::WindowFlagsFor(uint32 look, uint32 feel, uint32 flags)
@@ -113,7 +110,6 @@ QtDisplayWindow::WindowFlagsFor(uint32 look, uint32 feel, uint32 flags)
 	return result;
 }
 
-
 Qt::WindowModality
 QtDisplayWindow::ModalityFor(uint32 feel)
 {
@@ -121,7 +117,6 @@ QtDisplayWindow::ModalityFor(uint32 feel)
 	// modal window blocks.
 	return IsModalFeel(feel) ? Qt::ApplicationModal : Qt::NonModal;
 }
-
 
 void
 QtDisplayWindow::ApplyAttributes(uint32 look, uint32 feel, uint32 flags)
@@ -132,7 +127,6 @@ QtDisplayWindow::ApplyAttributes(uint32 look, uint32 feel, uint32 flags)
 	KeepSizeLimits(geometry().size());
 }
 
-
 void
 QtDisplayWindow::SetFrame(BRect frame)
 {
@@ -140,7 +134,6 @@ QtDisplayWindow::SetFrame(BRect frame)
 	KeepSizeLimits(geometry.size());
 	setGeometry(geometry);
 }
-
 
 void
 QtDisplayWindow::DropNativeWindow()
@@ -150,7 +143,6 @@ QtDisplayWindow::DropNativeWindow()
 	delete fBackingStore;
 	fBackingStore = new QBackingStore(this);
 }
-
 
 void
 QtDisplayWindow::KeepSizeLimits(const QSize& size)
@@ -169,14 +161,12 @@ QtDisplayWindow::KeepSizeLimits(const QSize& size)
 	setMaximumSize(maximum);
 }
 
-
 void
 QtDisplayWindow::Blit(const QImage& frame, BRect dirty)
 {
 	fFrame = frame;
 	PaintArea(dirty.IsValid() ? ToQRect(dirty) : QRect(QPoint(0, 0), size()));
 }
-
 
 void
 QtDisplayWindow::PaintArea(const QRect& area)
@@ -207,14 +197,12 @@ QtDisplayWindow::PaintArea(const QRect& area)
 	fBlits++;
 }
 
-
 void
 QtDisplayWindow::Post(BMessage* message)
 {
 	if (message != NULL)
 		fDisplay->PostToWindow(fToken, message);
 }
-
 
 bool
 QtDisplayWindow::event(QEvent* event)
@@ -228,7 +216,7 @@ QtDisplayWindow::event(QEvent* event)
 	case QEvent::DragEnter:
 	case QEvent::DragMove: {
 		// Files are taken, as a copy: the window gets references, nothing moves.
-		QDropEvent* drag = static_cast<QDropEvent*>(event);
+		QDropEvent* drag = (QDropEvent*)event;
 		if (drag->mimeData() == NULL || !drag->mimeData()->hasUrls()) {
 			drag->ignore();
 		} else {
@@ -238,7 +226,7 @@ QtDisplayWindow::event(QEvent* event)
 		return true;
 	}
 	case QEvent::Drop: {
-		QDropEvent* drop = static_cast<QDropEvent*>(event);
+		QDropEvent* drop = (QDropEvent*)event;
 		QPoint where = mapToGlobal(drop->position().toPoint());
 		BMessage* message =
 			MakeDropMessage(DroppedFiles(drop->mimeData()), BPoint(where.x(), where.y()));
@@ -252,14 +240,14 @@ QtDisplayWindow::event(QEvent* event)
 		return true;
 	}
 	case QEvent::InputMethodQuery: {
-		QInputMethodQueryEvent* query = static_cast<QInputMethodQueryEvent*>(event);
+		QInputMethodQueryEvent* query = (QInputMethodQueryEvent*)event;
 		if ((query->queries() & Qt::ImEnabled) != 0)
 			query->setValue(Qt::ImEnabled, true);
 		query->accept();
 		return true;
 	}
 	case QEvent::InputMethod: {
-		QInputMethodEvent* input = static_cast<QInputMethodEvent*>(event);
+		QInputMethodEvent* input = (QInputMethodEvent*)event;
 		Post(TranslateCommittedText(input->commitString(), fModifiers, system_time()));
 		input->accept();
 		return true;
@@ -269,7 +257,6 @@ QtDisplayWindow::event(QEvent* event)
 	}
 }
 
-
 void
 QtDisplayWindow::exposeEvent(QExposeEvent* event)
 {
@@ -277,7 +264,6 @@ QtDisplayWindow::exposeEvent(QExposeEvent* event)
 	if (isExposed())
 		PaintArea(QRect(QPoint(0, 0), size()));
 }
-
 
 void
 QtDisplayWindow::resizeEvent(QResizeEvent* event)
@@ -287,14 +273,12 @@ QtDisplayWindow::resizeEvent(QResizeEvent* event)
 							(float)devicePixelRatio(), system_time()));
 }
 
-
 void
 QtDisplayWindow::moveEvent(QMoveEvent* event)
 {
 	(void)event;
 	Post(MakeMovedMessage(BPoint(geometry().x(), geometry().y()), system_time()));
 }
-
 
 void
 QtDisplayWindow::mousePressEvent(QMouseEvent* event)
@@ -305,7 +289,6 @@ QtDisplayWindow::mousePressEvent(QMouseEvent* event)
 	Post(TranslateMouseEvent(*event, clicks, system_time()));
 }
 
-
 void
 QtDisplayWindow::mouseDoubleClickEvent(QMouseEvent* event)
 {
@@ -313,13 +296,11 @@ QtDisplayWindow::mouseDoubleClickEvent(QMouseEvent* event)
 	event->accept();
 }
 
-
 void
 QtDisplayWindow::mouseReleaseEvent(QMouseEvent* event)
 {
 	Post(TranslateMouseEvent(*event, 0, system_time()));
 }
-
 
 void
 QtDisplayWindow::mouseMoveEvent(QMouseEvent* event)
@@ -327,13 +308,11 @@ QtDisplayWindow::mouseMoveEvent(QMouseEvent* event)
 	Post(TranslateMouseEvent(*event, 0, system_time()));
 }
 
-
 void
 QtDisplayWindow::wheelEvent(QWheelEvent* event)
 {
 	Post(TranslateWheelEvent(*event, system_time()));
 }
-
 
 void
 QtDisplayWindow::keyPressEvent(QKeyEvent* event)
@@ -344,13 +323,11 @@ QtDisplayWindow::keyPressEvent(QKeyEvent* event)
 	Post(message);
 }
 
-
 void
 QtDisplayWindow::keyReleaseEvent(QKeyEvent* event)
 {
 	keyPressEvent(event);
 }
-
 
 void
 QtDisplayWindow::focusInEvent(QFocusEvent* event)
@@ -358,7 +335,6 @@ QtDisplayWindow::focusInEvent(QFocusEvent* event)
 	(void)event;
 	Post(MakeActivatedMessage(true, system_time()));
 }
-
 
 void
 QtDisplayWindow::focusOutEvent(QFocusEvent* event)

@@ -18,13 +18,11 @@ TestDisplay::TestDisplay()
 {
 }
 
-
 TestDisplay::~TestDisplay()
 {
 	if (Current() == this)
 		SetCurrent(NULL);
 }
-
 
 void
 TestDisplay::CreateWindow(int32 token, const BMessenger& window,
@@ -41,7 +39,6 @@ TestDisplay::CreateWindow(int32 token, const BMessenger& window,
 	fChanged.notify_all();
 }
 
-
 void
 TestDisplay::DestroyWindow(int32 token)
 {
@@ -57,7 +54,6 @@ TestDisplay::DestroyWindow(int32 token)
 	fChanged.notify_all();
 }
 
-
 void
 TestDisplay::ShowWindow(int32 token)
 {
@@ -70,7 +66,6 @@ TestDisplay::ShowWindow(int32 token)
 	fChanged.notify_all();
 }
 
-
 void
 TestDisplay::HideWindow(int32 token)
 {
@@ -81,7 +76,6 @@ TestDisplay::HideWindow(int32 token)
 	found->second.shown = false;
 	fChanged.notify_all();
 }
-
 
 void
 TestDisplay::SetWindowTitle(int32 token, const char* title)
@@ -94,7 +88,6 @@ TestDisplay::SetWindowTitle(int32 token, const char* title)
 	fChanged.notify_all();
 }
 
-
 void
 TestDisplay::SetWindowFrame(int32 token, BRect frame)
 {
@@ -103,7 +96,6 @@ TestDisplay::SetWindowFrame(int32 token, BRect frame)
 	if (found != fWindows.end())
 		found->second.attributes.frame = frame;
 }
-
 
 void
 TestDisplay::SetWindowAttributes(int32 token, uint32 look, uint32 feel, uint32 flags)
@@ -116,7 +108,6 @@ TestDisplay::SetWindowAttributes(int32 token, uint32 look, uint32 feel, uint32 f
 	found->second.attributes.feel = feel;
 	found->second.attributes.flags = flags;
 }
-
 
 void
 TestDisplay::ActivateWindow(int32 token)
@@ -148,7 +139,6 @@ TestDisplay::ActivateWindow(int32 token)
 	delete active;
 }
 
-
 void
 TestDisplay::Present(int32 token, const QImage& frame, BRect dirty)
 {
@@ -162,7 +152,6 @@ TestDisplay::Present(int32 token, const QImage& frame, BRect dirty)
 	fChanged.notify_all();
 }
 
-
 status_t
 TestDisplay::SaveFrame(int32 token, const char* path)
 {
@@ -172,13 +161,11 @@ TestDisplay::SaveFrame(int32 token, const char* path)
 	return frame.save(QString::fromUtf8(path), "PNG") ? B_OK : B_ERROR;
 }
 
-
 BRect
 TestDisplay::ScreenFrame()
 {
 	return BRect(0, 0, kScreenWidth - 1, kScreenHeight - 1);
 }
-
 
 status_t
 TestDisplay::SetClipboardText(const char* text, size_t length)
@@ -188,7 +175,6 @@ TestDisplay::SetClipboardText(const char* text, size_t length)
 	return B_OK;
 }
 
-
 status_t
 TestDisplay::GetClipboardText(BString* text)
 {
@@ -197,14 +183,12 @@ TestDisplay::GetClipboardText(BString* text)
 	return B_OK;
 }
 
-
 void
 TestDisplay::Beep()
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	fBeeps++;
 }
-
 
 void
 TestDisplay::RunFilePanel(const FilePanelRequest& request)
@@ -223,7 +207,6 @@ TestDisplay::RunFilePanel(const FilePanelRequest& request)
 	fChanged.notify_all();
 }
 
-
 void
 TestDisplay::CloseFilePanel(int32 panel)
 {
@@ -234,7 +217,6 @@ TestDisplay::CloseFilePanel(int32 panel)
 	found->second.shown = false;
 	fChanged.notify_all();
 }
-
 
 int32
 TestDisplay::WaitForFilePanel(const char* title, bigtime_t timeout)
@@ -254,7 +236,6 @@ TestDisplay::WaitForFilePanel(const char* title, bigtime_t timeout)
 	return panel;
 }
 
-
 bool
 TestDisplay::WaitForFilePanelGone(int32 panel, bigtime_t timeout)
 {
@@ -264,7 +245,6 @@ TestDisplay::WaitForFilePanelGone(int32 panel, bigtime_t timeout)
 		return found == fPanels.end() || !found->second.shown;
 	});
 }
-
 
 bool
 TestDisplay::GetFilePanel(int32 panel, FilePanelInfo* info) const
@@ -276,7 +256,6 @@ TestDisplay::GetFilePanel(int32 panel, FilePanelInfo* info) const
 	*info = found->second;
 	return true;
 }
-
 
 status_t
 TestDisplay::ChooseFiles(int32 panel, const std::vector<BString>& paths)
@@ -294,7 +273,6 @@ TestDisplay::ChooseFiles(int32 panel, const std::vector<BString>& paths)
 	return answer != NULL ? AnswerFilePanel(panel, answer) : B_BAD_VALUE;
 }
 
-
 status_t
 TestDisplay::ChooseSaveTarget(int32 panel, const char* directory, const char* name)
 {
@@ -311,13 +289,11 @@ TestDisplay::ChooseSaveTarget(int32 panel, const char* directory, const char* na
 	return answer != NULL ? AnswerFilePanel(panel, answer) : B_BAD_VALUE;
 }
 
-
 status_t
 TestDisplay::CancelFilePanel(int32 panel)
 {
 	return AnswerFilePanel(panel, MakeCancelAnswer());
 }
-
 
 // The dialog goes before its answer is posted, as a real one does.
 status_t
@@ -337,25 +313,21 @@ TestDisplay::AnswerFilePanel(int32 panel, BMessage* answer)
 	return target.SendMessage(answer);
 }
 
-
 bool
 TestDisplay::NeedsMainThread() const
 {
 	return false;
 }
 
-
 void
 TestDisplay::RunEventLoop()
 {
 }
 
-
 void
 TestDisplay::QuitEventLoop()
 {
 }
-
 
 bool
 TestDisplay::WaitFor(std::unique_lock<std::mutex>& lock, bigtime_t timeout,
@@ -363,7 +335,6 @@ TestDisplay::WaitFor(std::unique_lock<std::mutex>& lock, bigtime_t timeout,
 {
 	return fChanged.wait_for(lock, std::chrono::microseconds(timeout), condition);
 }
-
 
 int32
 TestDisplay::WaitForWindow(const char* title, bigtime_t timeout)
@@ -382,7 +353,6 @@ TestDisplay::WaitForWindow(const char* title, bigtime_t timeout)
 	});
 	return token;
 }
-
 
 int32
 TestDisplay::WaitForWindowTitleStarting(const char* prefix, bigtime_t timeout)
@@ -403,7 +373,6 @@ TestDisplay::WaitForWindowTitleStarting(const char* prefix, bigtime_t timeout)
 	return token;
 }
 
-
 bool
 TestDisplay::WaitForFrames(int32 token, uint64 count, bigtime_t timeout)
 {
@@ -414,7 +383,6 @@ TestDisplay::WaitForFrames(int32 token, uint64 count, bigtime_t timeout)
 	});
 }
 
-
 bool
 TestDisplay::WaitForWindowGone(int32 token, bigtime_t timeout)
 {
@@ -424,7 +392,6 @@ TestDisplay::WaitForWindowGone(int32 token, bigtime_t timeout)
 		return found == fWindows.end() || !found->second.shown;
 	});
 }
-
 
 bool
 TestDisplay::GetWindow(int32 token, WindowInfo* info) const
@@ -437,7 +404,6 @@ TestDisplay::GetWindow(int32 token, WindowInfo* info) const
 	return true;
 }
 
-
 std::vector<int32>
 TestDisplay::Windows() const
 {
@@ -445,14 +411,12 @@ TestDisplay::Windows() const
 	return fOrder;
 }
 
-
 std::vector<BString>
 TestDisplay::ShownTitles() const
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	return fShownTitles;
 }
-
 
 QImage
 TestDisplay::LastFrame(int32 token) const
@@ -462,7 +426,6 @@ TestDisplay::LastFrame(int32 token) const
 	return found == fWindows.end() ? QImage() : found->second.frame;
 }
 
-
 int32
 TestDisplay::CountBeeps() const
 {
@@ -470,14 +433,12 @@ TestDisplay::CountBeeps() const
 	return fBeeps;
 }
 
-
 int32
 TestDisplay::CountFilePanels() const
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	return fFilePanels;
 }
-
 
 status_t
 TestDisplay::Post(int32 token, BMessage* message)
@@ -492,7 +453,6 @@ TestDisplay::Post(int32 token, BMessage* message)
 	}
 	return target.SendMessage(message);
 }
-
 
 status_t
 TestDisplay::Click(int32 token, BPoint where, int32 buttons, int32 modifiers, int32 clicks)
@@ -517,7 +477,6 @@ TestDisplay::Click(int32 token, BPoint where, int32 buttons, int32 modifiers, in
 	return status;
 }
 
-
 status_t
 TestDisplay::MoveMouse(int32 token, BPoint where, int32 buttons, int32 modifiers)
 {
@@ -535,7 +494,6 @@ TestDisplay::MoveMouse(int32 token, BPoint where, int32 buttons, int32 modifiers
 	delete moved;
 	return status;
 }
-
 
 status_t
 TestDisplay::PostKey(int32 token, const char* bytes, int32 key, int32 modifiers)
@@ -555,7 +513,6 @@ TestDisplay::PostKey(int32 token, const char* bytes, int32 key, int32 modifiers)
 	delete up;
 	return status;
 }
-
 
 status_t
 TestDisplay::TypeText(int32 token, const char* text, int32 modifiers)
@@ -583,7 +540,6 @@ TestDisplay::TypeText(int32 token, const char* text, int32 modifiers)
 	return B_OK;
 }
 
-
 status_t
 TestDisplay::PressKey(int32 token, char byte, int32 modifiers, int32 key)
 {
@@ -591,14 +547,12 @@ TestDisplay::PressKey(int32 token, char byte, int32 modifiers, int32 key)
 	return PostKey(token, bytes, key, modifiers);
 }
 
-
 status_t
 TestDisplay::CloseBox(int32 token)
 {
 	BMessage quit(B_QUIT_REQUESTED);
 	return Post(token, &quit);
 }
-
 
 status_t
 TestDisplay::WindowGone(int32 token)
@@ -617,7 +571,6 @@ TestDisplay::WindowGone(int32 token)
 	return status;
 }
 
-
 status_t
 TestDisplay::Resize(int32 token, float width, float height)
 {
@@ -635,7 +588,6 @@ TestDisplay::Resize(int32 token, float width, float height)
 	delete resized;
 	return status;
 }
-
 
 status_t
 TestDisplay::DropFiles(int32 token, const std::vector<BString>& paths, BPoint where)

@@ -49,8 +49,7 @@ SendStartupMessage(xcb_connection_t* connection, xcb_window_t root, xcb_window_t
 		event.type = offset == 0 ? begin : more;
 		memcpy(event.data.data8, message.constData() + offset,
 			   (size_t)std::min(20, (int)message.size() - offset));
-		xcb_send_event(connection, 0, root, XCB_EVENT_MASK_PROPERTY_CHANGE,
-					   reinterpret_cast<const char*>(&event));
+		xcb_send_event(connection, 0, root, XCB_EVENT_MASK_PROPERTY_CHANGE, (const char*)(&event));
 	}
 }
 
@@ -71,9 +70,9 @@ StartupTime(const QByteArray& startupId)
 bool
 ActivateLaunchedOnX11(QWindow* window, const QByteArray& startupId)
 {
-	auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-								   : nullptr;
-	if (x11 == nullptr || x11->connection() == nullptr || window == nullptr)
+	auto* x11 =
+		qGuiApp != NULL ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : NULL;
+	if (x11 == NULL || x11->connection() == NULL || window == NULL)
 		return false;
 	xcb_connection_t* connection = x11->connection();
 	xcb_window_t root = RootOf(connection);
@@ -103,7 +102,7 @@ ActivateLaunchedOnX11(QWindow* window, const QByteArray& startupId)
 	event.data.data32[2] = XCB_WINDOW_NONE;
 	xcb_send_event(connection, 0, root,
 				   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-				   reinterpret_cast<const char*>(&event));
+				   (const char*)(&event));
 	xcb_flush(connection);
 	return true;
 }

@@ -62,7 +62,7 @@ BClipboard::Unlock()
 bool
 BClipboard::IsLocked() const
 {
-	return const_cast<BLocker&>(fLock).IsLocked();
+	return ((BLocker&)fLock).IsLocked();
 }
 
 // The published contents become the data: the screen's text for the system clipboard.

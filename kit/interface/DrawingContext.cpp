@@ -116,14 +116,14 @@ DrawingContext::SetUp(BView* view)
 	fOrigin = QPointF(Pixel(origin.x), Pixel(origin.y));
 	BRect visible = view->_VisibleInWindow();
 	if (!visible.IsValid()) {
-		fView = nullptr;
+		fView = NULL;
 		return false;
 	}
 	QRect visibleRect(QPoint(Pixel(visible.left), Pixel(visible.top)),
 					  QPoint(Pixel(visible.right), Pixel(visible.bottom)));
 	if (fWindow->updating) {
 		if (!fWindow->updateRegion.intersects(visibleRect)) {
-			fView = nullptr;
+			fView = NULL;
 			return false;
 		}
 		if (fWindow->updateRegion.rectCount() == 1) {
@@ -139,7 +139,7 @@ DrawingContext::SetUp(BView* view)
 		fPainter.setClipRect(fClip);
 	}
 	if (fClip.isEmpty()) {
-		fView = nullptr;
+		fView = NULL;
 		return false;
 	}
 	return true;
@@ -148,8 +148,8 @@ DrawingContext::SetUp(BView* view)
 void
 DrawingContext::Reset()
 {
-	fView = nullptr;
-	fFont = nullptr;
+	fView = NULL;
+	fFont = NULL;
 }
 
 QRect

@@ -54,13 +54,13 @@ DeleteAllCaches()
 }
 
 struct CacheHolder {
-	ThreadCache* cache = nullptr;
+	ThreadCache* cache = NULL;
 	uint64 generation = 0;
 
 	~CacheHolder()
 	{
 		std::lock_guard<std::mutex> lock(sCachesLock);
-		if (cache != nullptr && sCaches.erase(cache) != 0)
+		if (cache != NULL && sCaches.erase(cache) != 0)
 			delete cache;
 	}
 };
@@ -71,7 +71,7 @@ ThreadCache*
 CurrentCache()
 {
 	uint64 generation = sGeneration.load();
-	if (tHolder.cache != nullptr && tHolder.generation == generation)
+	if (tHolder.cache != NULL && tHolder.generation == generation)
 		return tHolder.cache;
 
 	auto* cache = new ThreadCache;
@@ -121,7 +121,7 @@ FontCache::_MakeQFont(const BFont& font)
 const FontEngine*
 FontCache::EngineFor(const BFont& font)
 {
-	if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
+	if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == NULL)
 		return NULL;
 
 	ThreadCache* cache = CurrentCache();

@@ -404,7 +404,7 @@ BMenu::_RootBar() const
 	const BMenu* menu = this;
 	while (menu->Supermenu() != NULL)
 		menu = menu->Supermenu();
-	return dynamic_cast<BMenuBar*>(const_cast<BMenu*>(menu));
+	return dynamic_cast<BMenuBar*>((BMenu*)menu);
 }
 
 BWindow*

@@ -304,7 +304,7 @@ BView::FindView(const char* name) const
 	if (name == NULL)
 		return NULL;
 	if (Name() != NULL && strcmp(Name(), name) == 0)
-		return const_cast<BView*>(this);
+		return (BView*)this;
 	for (BView* child : fChildren) {
 		if (BView* found = child->FindView(name))
 			return found;

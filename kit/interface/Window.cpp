@@ -137,20 +137,20 @@ WindowPrivate::ContextFor(BView* view)
 	if (updating) {
 		if (context.View() == view)
 			return &context;
-		return context.SetUp(view) ? &context : nullptr;
+		return context.SetUp(view) ? &context : NULL;
 	}
 
 	// Drawing outside an update goes straight into the frame.
 	if (backing.isNull() || window->IsHidden() || updatesDisabled > 0)
-		return nullptr;
+		return NULL;
 	if (!directDrawing) {
 		if (!context.Painter().begin(&backing))
-			return nullptr;
+			return NULL;
 		context.Reset();
 		directDrawing = true;
 	}
 	if (context.View() != view && !context.SetUp(view))
-		return nullptr;
+		return NULL;
 	const QRect& clip = context.Clip();
 	directDirty = directDirty | BRect(clip.left(), clip.top(), clip.right(), clip.bottom());
 	RequestUpdate();

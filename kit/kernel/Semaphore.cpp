@@ -80,7 +80,7 @@ public:
 	{
 		std::lock_guard<std::mutex> guard(fLock);
 		auto found = fSemaphores.find(id);
-		return found == fSemaphores.end() ? nullptr : found->second;
+		return found == fSemaphores.end() ? NULL : found->second;
 	}
 
 	std::shared_ptr<Semaphore> Remove(sem_id id)
@@ -88,7 +88,7 @@ public:
 		std::lock_guard<std::mutex> guard(fLock);
 		auto found = fSemaphores.find(id);
 		if (found == fSemaphores.end())
-			return nullptr;
+			return NULL;
 		std::shared_ptr<Semaphore> semaphore = std::move(found->second);
 		fSemaphores.erase(found);
 		return semaphore;
@@ -109,7 +109,6 @@ private:
 
 } // namespace
 
-
 sem_id
 create_sem(int32 count, const char* name)
 {
@@ -121,7 +120,6 @@ create_sem(int32 count, const char* name)
 	semaphore->name[B_OS_NAME_LENGTH - 1] = '\0';
 	return SemaphoreTable::Default().Add(semaphore);
 }
-
 
 status_t
 delete_sem(sem_id id)
@@ -135,13 +133,11 @@ delete_sem(sem_id id)
 	return B_OK;
 }
 
-
 status_t
 acquire_sem(sem_id id)
 {
 	return acquire_sem_etc(id, 1, 0, 0);
 }
-
 
 status_t
 acquire_sem_etc(sem_id id, int32 count, uint32 flags, bigtime_t timeout)
@@ -190,13 +186,11 @@ acquire_sem_etc(sem_id id, int32 count, uint32 flags, bigtime_t timeout)
 	return B_TIMED_OUT;
 }
 
-
 status_t
 release_sem(sem_id id)
 {
 	return release_sem_etc(id, 1, 0);
 }
-
 
 status_t
 release_sem_etc(sem_id id, int32 count, uint32 flags)
@@ -230,7 +224,6 @@ release_sem_etc(sem_id id, int32 count, uint32 flags)
 	return B_OK;
 }
 
-
 status_t
 get_sem_count(sem_id id, int32* threadCount)
 {
@@ -244,7 +237,6 @@ get_sem_count(sem_id id, int32* threadCount)
 	*threadCount = count < INT32_MIN ? INT32_MIN : (int32)count;
 	return B_OK;
 }
-
 
 status_t
 get_sem_info(sem_id id, sem_info* info)

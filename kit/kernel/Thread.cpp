@@ -60,7 +60,7 @@ public:
 	{
 		std::lock_guard<std::mutex> guard(fLock);
 		auto found = fThreads.find(id);
-		return found == fThreads.end() ? nullptr : found->second;
+		return found == fThreads.end() ? NULL : found->second;
 	}
 
 	thread_id FindByName(const char* name)
@@ -115,7 +115,6 @@ private:
 thread_local thread_id sCurrentThread = 0;
 thread_local status_t sExitStatus = B_OK;
 
-
 // Marks the thread as ended when its function returns or exit_thread unwinds it.
 class EndOfThread {
 public:
@@ -136,9 +135,8 @@ private:
 	std::shared_ptr<ThreadRecord> fRecord;
 };
 
-
 void*
-thread_entry(void* argument)
+ThreadEntry(void* argument)
 {
 	std::shared_ptr<ThreadRecord>* handOver = (std::shared_ptr<ThreadRecord>*)argument;
 	std::shared_ptr<ThreadRecord> record = std::move(*handOver);
@@ -166,7 +164,6 @@ thread_entry(void* argument)
 
 } // namespace
 
-
 thread_id
 find_thread(const char* name)
 {
@@ -177,7 +174,6 @@ find_thread(const char* name)
 	}
 	return ThreadTable::Default().FindByName(name);
 }
-
 
 thread_id
 spawn_thread(thread_func function, const char* name, int32 priority, void* data)
@@ -197,7 +193,7 @@ spawn_thread(thread_func function, const char* name, int32 priority, void* data)
 	// clean up theirs then.
 	pthread_t thread;
 	std::shared_ptr<ThreadRecord>* handOver = new std::shared_ptr<ThreadRecord>(record);
-	int error = pthread_create(&thread, NULL, thread_entry, handOver);
+	int error = pthread_create(&thread, NULL, ThreadEntry, handOver);
 	if (error != 0) {
 		delete handOver;
 		return B_NO_MORE_THREADS;
@@ -215,7 +211,6 @@ spawn_thread(thread_func function, const char* name, int32 priority, void* data)
 	return id;
 }
 
-
 status_t
 resume_thread(thread_id thread)
 {
@@ -229,7 +224,6 @@ resume_thread(thread_id thread)
 	record->condition.notify_all();
 	return B_OK;
 }
-
 
 status_t
 wait_for_thread_etc(thread_id thread, uint32 flags, bigtime_t timeout, status_t* returnValue)
@@ -272,13 +266,11 @@ wait_for_thread_etc(thread_id thread, uint32 flags, bigtime_t timeout, status_t*
 	return B_OK;
 }
 
-
 status_t
 wait_for_thread(thread_id thread, status_t* returnValue)
 {
 	return wait_for_thread_etc(thread, 0, 0, returnValue);
 }
-
 
 status_t
 rename_thread(thread_id thread, const char* newName)
@@ -296,7 +288,6 @@ rename_thread(thread_id thread, const char* newName)
 	return B_OK;
 }
 
-
 void
 exit_thread(status_t status)
 {
@@ -305,7 +296,6 @@ exit_thread(status_t status)
 	sExitStatus = status;
 	pthread_exit(NULL);
 }
-
 
 // Asked once: the kit's objects live in one process and are not carried across fork.
 team_id

@@ -13,7 +13,6 @@ system_time()
 		.count();
 }
 
-
 bigtime_t
 real_time_clock_usecs()
 {
@@ -22,7 +21,6 @@ real_time_clock_usecs()
 		.count();
 }
 
-
 status_t
 snooze(bigtime_t microseconds)
 {
@@ -30,7 +28,6 @@ snooze(bigtime_t microseconds)
 		std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
 	return B_OK;
 }
-
 
 status_t
 snooze_until(bigtime_t time, int timeBase)

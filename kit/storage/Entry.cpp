@@ -13,37 +13,31 @@ BEntry::BEntry() : fPath(NULL), fStatus(B_NO_INIT)
 {
 }
 
-
 BEntry::BEntry(const char* path, bool traverse) : fPath(NULL), fStatus(B_NO_INIT)
 {
 	SetTo(path, traverse);
 }
-
 
 BEntry::BEntry(const entry_ref* ref, bool traverse) : fPath(NULL), fStatus(B_NO_INIT)
 {
 	SetTo(ref, traverse);
 }
 
-
 BEntry::BEntry(const BEntry& entry) : fPath(NULL), fStatus(B_NO_INIT)
 {
 	*this = entry;
 }
-
 
 BEntry::~BEntry()
 {
 	free(fPath);
 }
 
-
 status_t
 BEntry::InitCheck() const
 {
 	return fStatus;
 }
-
 
 status_t
 BEntry::SetTo(const char* path, bool traverse)
@@ -61,7 +55,6 @@ BEntry::SetTo(const char* path, bool traverse)
 	return SetTo(&ref, traverse);
 }
 
-
 status_t
 BEntry::SetTo(const entry_ref* ref, bool traverse)
 {
@@ -75,7 +68,6 @@ BEntry::SetTo(const entry_ref* ref, bool traverse)
 	return _SetToAbsolute(path, traverse);
 }
 
-
 void
 BEntry::Unset()
 {
@@ -84,14 +76,12 @@ BEntry::Unset()
 	fStatus = B_NO_INIT;
 }
 
-
 bool
 BEntry::Exists() const
 {
 	struct stat st;
 	return fStatus == B_OK && lstat(fPath, &st) == 0;
 }
-
 
 status_t
 BEntry::GetRef(entry_ref* ref) const
@@ -103,7 +93,6 @@ BEntry::GetRef(entry_ref* ref) const
 	return BPrivate::ref_for_path(fPath, ref);
 }
 
-
 status_t
 BEntry::GetPath(BPath* path) const
 {
@@ -113,7 +102,6 @@ BEntry::GetPath(BPath* path) const
 		return B_BAD_VALUE;
 	return path->SetTo(fPath);
 }
-
 
 status_t
 BEntry::GetName(char* name) const
@@ -129,7 +117,6 @@ BEntry::GetName(char* name) const
 	memcpy(name, leaf, length + 1);
 	return B_OK;
 }
-
 
 status_t
 BEntry::GetParent(BEntry* parent) const
@@ -150,7 +137,6 @@ BEntry::GetParent(BEntry* parent) const
 	return status;
 }
 
-
 status_t
 BEntry::Remove()
 {
@@ -164,7 +150,6 @@ BEntry::Remove()
 		return status_for_errno(errno);
 	return B_OK;
 }
-
 
 BEntry&
 BEntry::operator=(const BEntry& entry)
@@ -181,7 +166,6 @@ BEntry::operator=(const BEntry& entry)
 	return *this;
 }
 
-
 bool
 BEntry::operator==(const BEntry& entry) const
 {
@@ -190,13 +174,11 @@ BEntry::operator==(const BEntry& entry) const
 	return strcmp(fPath, entry.fPath) == 0;
 }
 
-
 bool
 BEntry::operator!=(const BEntry& entry) const
 {
 	return !(*this == entry);
 }
-
 
 status_t
 BEntry::_SetToAbsolute(const char* path, bool traverse)
@@ -216,7 +198,6 @@ BEntry::_SetToAbsolute(const char* path, bool traverse)
 	free(resolved);
 	return fStatus = fPath != NULL ? B_OK : B_NO_MEMORY;
 }
-
 
 status_t
 get_ref_for_path(const char* path, entry_ref* ref)

@@ -17,8 +17,8 @@ namespace {
 // Reads a table of count entries of entrySize bytes at offset, after checking that it
 // lies inside the file; an empty table reads as nothing.
 status_t
-read_table(BPositionIO* file, uint64 fileSize, uint64 offset, uint64 entrySize, uint64 count,
-		   std::vector<uint8>* table)
+ReadTable(BPositionIO* file, uint64 fileSize, uint64 offset, uint64 entrySize, uint64 count,
+		  std::vector<uint8>* table)
 {
 	uint64 size = entrySize * count; // both 16 bits wide in every caller: no overflow
 	if (offset > fileSize || size > fileSize - offset)
@@ -29,16 +29,14 @@ read_table(BPositionIO* file, uint64 fileSize, uint64 offset, uint64 entrySize, 
 	return read_fully(file, (off_t)offset, table->data(), (size_t)size);
 }
 
-
 // Whether [offset, offset + size) lies inside the file.
 bool
-inside_file(uint64 offset, uint64 size, uint64 fileSize)
+InsideFile(uint64 offset, uint64 size, uint64 fileSize)
 {
 	return offset <= fileSize && size <= fileSize - offset;
 }
 
 } // namespace
-
 
 status_t
 locate_elf_resources(BPositionIO* file, off_t fileSize, off_t* start)
@@ -86,7 +84,7 @@ locate_elf_resources(BPositionIO* file, off_t fileSize, off_t* start)
 		if (phnum > 0 && phentsize < layout.programHeaderSize)
 			return B_IO_ERROR;
 		std::vector<uint8> table;
-		status = read_table(file, size, phoff, phentsize, phnum, &table);
+		status = ReadTable(file, size, phoff, phentsize, phnum, &table);
 		if (status != B_OK)
 			return status;
 		end = std::max(end, phoff + phentsize * phnum);
@@ -96,7 +94,7 @@ locate_elf_resources(BPositionIO* file, off_t fileSize, off_t* start)
 				continue;
 			uint64 offset = read_uint(entry + layout.pOffset, width, bigEndian);
 			uint64 fileBytes = read_uint(entry + layout.pFilesz, width, bigEndian);
-			if (!inside_file(offset, fileBytes, size))
+			if (!InsideFile(offset, fileBytes, size))
 				return B_IO_ERROR;
 			end = std::max(end, offset + fileBytes);
 			if (!is64)
@@ -110,7 +108,7 @@ locate_elf_resources(BPositionIO* file, off_t fileSize, off_t* start)
 		if (shnum > 0 && shentsize < layout.sectionHeaderSize)
 			return B_IO_ERROR;
 		std::vector<uint8> table;
-		status = read_table(file, size, shoff, shentsize, shnum, &table);
+		status = ReadTable(file, size, shoff, shentsize, shnum, &table);
 		if (status != B_OK)
 			return status;
 		end = std::max(end, shoff + shentsize * shnum);
@@ -122,7 +120,7 @@ locate_elf_resources(BPositionIO* file, off_t fileSize, off_t* start)
 				continue;
 			uint64 offset = read_uint(entry + layout.shOffset, width, bigEndian);
 			uint64 sectionBytes = read_uint(entry + layout.shSize, width, bigEndian);
-			if (offset < ehsize || !inside_file(offset, sectionBytes, size))
+			if (offset < ehsize || !InsideFile(offset, sectionBytes, size))
 				return B_IO_ERROR;
 			end = std::max(end, offset + sectionBytes);
 		}
@@ -132,7 +130,6 @@ locate_elf_resources(BPositionIO* file, off_t fileSize, off_t* start)
 	*start = (off_t)((end + alignment - 1) / alignment * alignment);
 	return B_OK;
 }
-
 
 status_t
 locate_pef_resources(BPositionIO* file, off_t fileSize, off_t* start)
@@ -150,7 +147,7 @@ locate_pef_resources(BPositionIO* file, off_t fileSize, off_t* start)
 	const uint64 size = (uint64)fileSize;
 	uint64 count = read_uint16(header + kPefSectionCountOffset, true);
 	std::vector<uint8> table;
-	status = read_table(file, size, kPefHeaderSize, kPefSectionHeaderSize, count, &table);
+	status = ReadTable(file, size, kPefHeaderSize, kPefSectionHeaderSize, count, &table);
 	if (status != B_OK)
 		return status;
 
@@ -159,7 +156,7 @@ locate_pef_resources(BPositionIO* file, off_t fileSize, off_t* start)
 		const uint8* entry = table.data() + i * kPefSectionHeaderSize;
 		uint64 packedSize = read_uint32(entry + kPefPackedSizeOffset, true);
 		uint64 offset = read_uint32(entry + kPefContainerOffsetOffset, true);
-		if (!inside_file(offset, packedSize, size))
+		if (!InsideFile(offset, packedSize, size))
 			return B_IO_ERROR;
 		end = std::max(end, offset + packedSize);
 	}

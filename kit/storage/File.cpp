@@ -14,7 +14,7 @@ namespace {
 // The platform's mode bits in the host's terms; -1 for an access mode that is none of
 // read, write or both.
 int
-host_flags_for_mode(uint32 openMode)
+HostFlagsForMode(uint32 openMode)
 {
 	int flags;
 	switch (openMode & B_ACCESS_MODE_MASK) {
@@ -43,40 +43,33 @@ host_flags_for_mode(uint32 openMode)
 
 } // namespace
 
-
 BFile::BFile() : fMode(0), fPosition(0)
 {
 }
-
 
 BFile::BFile(const BFile& file)
 	: BNode(file), BPositionIO(), fMode(file.fMode), fPosition(file.fPosition)
 {
 }
 
-
 BFile::BFile(const entry_ref* ref, uint32 openMode) : fMode(0), fPosition(0)
 {
 	SetTo(ref, openMode);
 }
-
 
 BFile::BFile(const BEntry* entry, uint32 openMode) : fMode(0), fPosition(0)
 {
 	SetTo(entry, openMode);
 }
 
-
 BFile::BFile(const char* path, uint32 openMode) : fMode(0), fPosition(0)
 {
 	SetTo(path, openMode);
 }
 
-
 BFile::~BFile()
 {
 }
-
 
 status_t
 BFile::SetTo(const entry_ref* ref, uint32 openMode)
@@ -94,7 +87,6 @@ BFile::SetTo(const entry_ref* ref, uint32 openMode)
 	return SetTo(path.Path(), openMode);
 }
 
-
 status_t
 BFile::SetTo(const BEntry* entry, uint32 openMode)
 {
@@ -111,12 +103,11 @@ BFile::SetTo(const BEntry* entry, uint32 openMode)
 	return SetTo(path.Path(), openMode);
 }
 
-
 status_t
 BFile::SetTo(const char* path, uint32 openMode)
 {
 	Unset();
-	int flags = host_flags_for_mode(openMode);
+	int flags = HostFlagsForMode(openMode);
 	if (flags < 0)
 		return fStatus = B_BAD_VALUE;
 	status_t status = _Open(path, flags);
@@ -138,7 +129,6 @@ BFile::SetTo(const char* path, uint32 openMode)
 	return B_OK;
 }
 
-
 void
 BFile::Unset()
 {
@@ -146,7 +136,6 @@ BFile::Unset()
 	fMode = 0;
 	fPosition = 0;
 }
-
 
 bool
 BFile::IsReadable() const
@@ -157,7 +146,6 @@ BFile::IsReadable() const
 	return access == B_READ_ONLY || access == B_READ_WRITE;
 }
 
-
 bool
 BFile::IsWritable() const
 {
@@ -167,7 +155,6 @@ BFile::IsWritable() const
 	return access == B_WRITE_ONLY || access == B_READ_WRITE;
 }
 
-
 ssize_t
 BFile::Read(void* buffer, size_t size)
 {
@@ -176,7 +163,6 @@ BFile::Read(void* buffer, size_t size)
 		fPosition += bytesRead;
 	return bytesRead;
 }
-
 
 ssize_t
 BFile::Write(const void* buffer, size_t size)
@@ -192,7 +178,6 @@ BFile::Write(const void* buffer, size_t size)
 		fPosition += bytesWritten;
 	return bytesWritten;
 }
-
 
 ssize_t
 BFile::ReadAt(off_t position, void* buffer, size_t size)
@@ -214,7 +199,6 @@ BFile::ReadAt(off_t position, void* buffer, size_t size)
 	return bytesRead;
 }
 
-
 ssize_t
 BFile::WriteAt(off_t position, const void* buffer, size_t size)
 {
@@ -234,7 +218,6 @@ BFile::WriteAt(off_t position, const void* buffer, size_t size)
 		return status_for_errno(errno);
 	return bytesWritten;
 }
-
 
 off_t
 BFile::Seek(off_t position, uint32 seekMode)
@@ -266,7 +249,6 @@ BFile::Seek(off_t position, uint32 seekMode)
 	return fPosition;
 }
 
-
 off_t
 BFile::Position() const
 {
@@ -274,7 +256,6 @@ BFile::Position() const
 		return fStatus;
 	return fPosition;
 }
-
 
 status_t
 BFile::SetSize(off_t size)
@@ -294,7 +275,6 @@ BFile::SetSize(off_t size)
 	return B_OK;
 }
 
-
 status_t
 BFile::GetSize(off_t* size) const
 {
@@ -308,7 +288,6 @@ BFile::GetSize(off_t* size) const
 	*size = st.st_size;
 	return B_OK;
 }
-
 
 BFile&
 BFile::operator=(const BFile& file)

@@ -254,7 +254,7 @@ CreateUnnamedFile(const std::string& folder, mode_t mode)
 status_t
 WriteAll(int fd, off_t position, const void* buffer, size_t size, file_replacement_step step)
 {
-	const uint8* bytes = static_cast<const uint8*>(buffer);
+	const uint8* bytes = (const uint8*)buffer;
 	while (size > 0) {
 		Step(step);
 		size_t chunk = size < kCopyChunkSize ? size : kCopyChunkSize;
@@ -336,7 +336,6 @@ FinishInPlace(int fd, off_t size)
 
 } // namespace
 
-
 status_t
 WriteFileSafely(const char* path, const void* data, size_t size)
 {
@@ -351,7 +350,6 @@ WriteFileSafely(const char* path, const void* data, size_t size)
 		return (status_t)written;
 	return replacement.Commit();
 }
-
 
 status_t
 CheckFileReplaceable(const char* path)
@@ -369,7 +367,6 @@ CheckFileReplaceable(const char* path)
 	return StatusForErrno();
 }
 
-
 BFileReplacement::BFileReplacement()
 	: fFd(-1), fPosition(0), fStatus(B_NO_INIT), fExisted(false), fInPlace(false), fCommitted(false)
 {
@@ -377,18 +374,15 @@ BFileReplacement::BFileReplacement()
 	memset(&fNew, 0, sizeof(fNew));
 }
 
-
 BFileReplacement::BFileReplacement(const char* path) : BFileReplacement()
 {
 	SetTo(path);
 }
 
-
 BFileReplacement::~BFileReplacement()
 {
 	_Reset();
 }
-
 
 status_t
 BFileReplacement::SetTo(const char* path)
@@ -414,7 +408,6 @@ BFileReplacement::SetTo(const char* path)
 	}
 	return fStatus = B_OK;
 }
-
 
 // The new file goes to the file's folder, so that a rename can put it in place. A folder
 // that takes no new file leaves the in-place case, with the new bytes kept aside until
@@ -444,13 +437,11 @@ BFileReplacement::_MakeNewFile()
 	return B_OK;
 }
 
-
 status_t
 BFileReplacement::InitCheck() const
 {
 	return fStatus;
 }
-
 
 const char*
 BFileReplacement::Path() const
@@ -458,20 +449,17 @@ BFileReplacement::Path() const
 	return fPath.c_str();
 }
 
-
 bool
 BFileReplacement::Existed() const
 {
 	return fExisted;
 }
 
-
 bool
 BFileReplacement::InPlace() const
 {
 	return fInPlace;
 }
-
 
 ssize_t
 BFileReplacement::Read(void* buffer, size_t size)
@@ -482,7 +470,6 @@ BFileReplacement::Read(void* buffer, size_t size)
 	return bytesRead;
 }
 
-
 ssize_t
 BFileReplacement::Write(const void* buffer, size_t size)
 {
@@ -491,7 +478,6 @@ BFileReplacement::Write(const void* buffer, size_t size)
 		fPosition += written;
 	return written;
 }
-
 
 ssize_t
 BFileReplacement::ReadAt(off_t position, void* buffer, size_t size)
@@ -509,7 +495,6 @@ BFileReplacement::ReadAt(off_t position, void* buffer, size_t size)
 	return bytesRead;
 }
 
-
 // A write that fails makes the whole replacement fail: Commit reports it even when the
 // caller did not look.
 ssize_t
@@ -526,7 +511,6 @@ BFileReplacement::WriteAt(off_t position, const void* buffer, size_t size)
 		return fStatus = status;
 	return (ssize_t)size;
 }
-
 
 off_t
 BFileReplacement::Seek(off_t position, uint32 seekMode)
@@ -558,7 +542,6 @@ BFileReplacement::Seek(off_t position, uint32 seekMode)
 	return fPosition;
 }
 
-
 off_t
 BFileReplacement::Position() const
 {
@@ -566,7 +549,6 @@ BFileReplacement::Position() const
 		return fStatus;
 	return fPosition;
 }
-
 
 status_t
 BFileReplacement::SetSize(off_t size)
@@ -584,7 +566,6 @@ BFileReplacement::SetSize(off_t size)
 	return B_OK;
 }
 
-
 status_t
 BFileReplacement::GetSize(off_t* size) const
 {
@@ -598,7 +579,6 @@ BFileReplacement::GetSize(off_t* size) const
 	*size = st.st_size;
 	return B_OK;
 }
-
 
 status_t
 BFileReplacement::Commit()
@@ -633,13 +613,11 @@ BFileReplacement::Commit()
 	return B_OK;
 }
 
-
 void
 BFileReplacement::Abort()
 {
 	_Reset();
 }
-
 
 status_t
 BFileReplacement::OpenResult(BFile* file) const
@@ -663,13 +641,11 @@ BFileReplacement::OpenResult(BFile* file) const
 	return file->SetTo(name, B_READ_ONLY);
 }
 
-
 const char*
 BFileReplacement::CopyPath() const
 {
 	return fCopyPath.c_str();
 }
-
 
 // Owner and group first: changing them may clear set-user-ID bits that the mode then
 // sets again. Attributes this process may not set (those of the system's namespaces) are
@@ -727,7 +703,6 @@ BFileReplacement::_CarryOver()
 	return status;
 }
 
-
 // An unnamed new file gets a name in the folder, for the rename to move.
 status_t
 BFileReplacement::_Name()
@@ -750,7 +725,6 @@ BFileReplacement::_Name()
 	return B_FILE_EXISTS;
 }
 
-
 // A rename that the file system refuses for this file (a folder with the sticky bit, a
 // file mounted on its own, another device) leaves the in-place case, which Commit takes
 // next.
@@ -771,7 +745,6 @@ BFileReplacement::_Rename()
 	Step(BPrivate::kReplacementFlushFolder);
 	return FlushFolder(fFolder);
 }
-
 
 // The old bytes go to a copy that is on disk before the file is touched; the new bytes
 // then go over the file from its start. When that fails, the copy puts the old bytes
@@ -849,7 +822,6 @@ BFileReplacement::_WriteInPlace()
 	unlink(copyPath.c_str());
 	return B_OK;
 }
-
 
 void
 BFileReplacement::_Reset()

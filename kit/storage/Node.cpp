@@ -12,36 +12,30 @@ BNode::BNode() : fFd(-1), fStatus(B_NO_INIT)
 {
 }
 
-
 BNode::BNode(const entry_ref* ref) : fFd(-1), fStatus(B_NO_INIT)
 {
 	SetTo(ref);
 }
-
 
 BNode::BNode(const BEntry* entry) : fFd(-1), fStatus(B_NO_INIT)
 {
 	SetTo(entry);
 }
 
-
 BNode::BNode(const char* path) : fFd(-1), fStatus(B_NO_INIT)
 {
 	SetTo(path);
 }
-
 
 BNode::BNode(const BNode& node) : fFd(-1), fStatus(B_NO_INIT)
 {
 	_Adopt(node);
 }
 
-
 BNode::~BNode()
 {
 	_Close();
 }
-
 
 status_t
 BNode::SetTo(const entry_ref* ref)
@@ -59,7 +53,6 @@ BNode::SetTo(const entry_ref* ref)
 	return SetTo(path.Path());
 }
 
-
 status_t
 BNode::SetTo(const BEntry* entry)
 {
@@ -76,13 +69,11 @@ BNode::SetTo(const BEntry* entry)
 	return SetTo(path.Path());
 }
 
-
 status_t
 BNode::SetTo(const char* path)
 {
 	return _Open(path, O_RDONLY);
 }
-
 
 void
 BNode::Unset()
@@ -91,13 +82,11 @@ BNode::Unset()
 	fStatus = B_NO_INIT;
 }
 
-
 status_t
 BNode::InitCheck() const
 {
 	return fStatus;
 }
-
 
 status_t
 BNode::GetStat(struct stat* st) const
@@ -111,7 +100,6 @@ BNode::GetStat(struct stat* st) const
 	return B_OK;
 }
 
-
 status_t
 BNode::Sync()
 {
@@ -122,7 +110,6 @@ BNode::Sync()
 	return B_OK;
 }
 
-
 BNode&
 BNode::operator=(const BNode& node)
 {
@@ -130,7 +117,6 @@ BNode::operator=(const BNode& node)
 		_Adopt(node);
 	return *this;
 }
-
 
 bool
 BNode::operator==(const BNode& node) const
@@ -144,13 +130,11 @@ BNode::operator==(const BNode& node) const
 	return mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
 }
 
-
 bool
 BNode::operator!=(const BNode& node) const
 {
 	return !(*this == node);
 }
-
 
 status_t
 BNode::_Open(const char* path, int flags)
@@ -174,7 +158,6 @@ BNode::_Open(const char* path, int flags)
 	return fStatus = B_OK;
 }
 
-
 status_t
 BNode::_Adopt(const BNode& node)
 {
@@ -188,7 +171,6 @@ BNode::_Adopt(const BNode& node)
 	fPath = node.fPath;
 	return fStatus = B_OK;
 }
-
 
 void
 BNode::_Close()

@@ -11,7 +11,7 @@ namespace {
 
 // Whether the path must go through the file system to become absolute and clean.
 bool
-needs_normalizing(const std::string& path)
+NeedsNormalizing(const std::string& path)
 {
 	if (path.empty() || path[0] != '/')
 		return true;
@@ -34,48 +34,40 @@ needs_normalizing(const std::string& path)
 
 } // namespace
 
-
 BPath::BPath() : fName(NULL), fStatus(B_NO_INIT)
 {
 }
-
 
 BPath::BPath(const BPath& path) : fName(NULL), fStatus(B_NO_INIT)
 {
 	*this = path;
 }
 
-
 BPath::BPath(const entry_ref* ref) : fName(NULL), fStatus(B_NO_INIT)
 {
 	SetTo(ref);
 }
-
 
 BPath::BPath(const BEntry* entry) : fName(NULL), fStatus(B_NO_INIT)
 {
 	SetTo(entry);
 }
 
-
 BPath::BPath(const char* dir, const char* leaf, bool normalize) : fName(NULL), fStatus(B_NO_INIT)
 {
 	SetTo(dir, leaf, normalize);
 }
-
 
 BPath::~BPath()
 {
 	free(fName);
 }
 
-
 status_t
 BPath::InitCheck() const
 {
 	return fStatus;
 }
-
 
 status_t
 BPath::SetTo(const entry_ref* ref)
@@ -90,7 +82,6 @@ BPath::SetTo(const entry_ref* ref)
 	return _Adopt(path);
 }
 
-
 status_t
 BPath::SetTo(const BEntry* entry)
 {
@@ -103,7 +94,6 @@ BPath::SetTo(const BEntry* entry)
 		return fStatus = status;
 	return SetTo(&ref);
 }
-
 
 status_t
 BPath::SetTo(const char* path, const char* leaf, bool normalize)
@@ -121,7 +111,7 @@ BPath::SetTo(const char* path, const char* leaf, bool normalize)
 	}
 	Unset();
 
-	if (!normalize && !needs_normalizing(full))
+	if (!normalize && !NeedsNormalizing(full))
 		return _Adopt(full.c_str());
 
 	entry_ref ref;
@@ -131,7 +121,6 @@ BPath::SetTo(const char* path, const char* leaf, bool normalize)
 	return SetTo(&ref);
 }
 
-
 void
 BPath::Unset()
 {
@@ -139,7 +128,6 @@ BPath::Unset()
 	fName = NULL;
 	fStatus = B_NO_INIT;
 }
-
 
 status_t
 BPath::Append(const char* path, bool normalize)
@@ -152,13 +140,11 @@ BPath::Append(const char* path, bool normalize)
 	return SetTo(base.c_str(), path, normalize);
 }
 
-
 const char*
 BPath::Path() const
 {
 	return fName;
 }
-
 
 const char*
 BPath::Leaf() const
@@ -167,7 +153,6 @@ BPath::Leaf() const
 		return NULL;
 	return strrchr(fName, '/') + 1;
 }
-
 
 status_t
 BPath::GetParent(BPath* path) const
@@ -184,13 +169,11 @@ BPath::GetParent(BPath* path) const
 	return path->_Adopt(parent.c_str());
 }
 
-
 bool
 BPath::operator==(const BPath& path) const
 {
 	return *this == path.fName;
 }
-
 
 bool
 BPath::operator==(const char* path) const
@@ -200,20 +183,17 @@ BPath::operator==(const char* path) const
 	return strcmp(fName, path) == 0;
 }
 
-
 bool
 BPath::operator!=(const BPath& path) const
 {
 	return !(*this == path);
 }
 
-
 bool
 BPath::operator!=(const char* path) const
 {
 	return !(*this == path);
 }
-
 
 BPath&
 BPath::operator=(const BPath& path)
@@ -228,7 +208,6 @@ BPath::operator=(const BPath& path)
 	return *this;
 }
 
-
 BPath&
 BPath::operator=(const char* path)
 {
@@ -238,7 +217,6 @@ BPath::operator=(const char* path)
 		SetTo(path);
 	return *this;
 }
-
 
 status_t
 BPath::_Adopt(const char* path)

@@ -7,7 +7,7 @@ namespace BPrivate {
 namespace {
 
 void
-swap_elements(uint8* data, size_t size, size_t elementSize)
+SwapElements(uint8* data, size_t size, size_t elementSize)
 {
 	for (size_t start = 0; start + elementSize <= size; start += elementSize) {
 		uint8* low = data + start;
@@ -24,7 +24,6 @@ swap_elements(uint8* data, size_t size, size_t elementSize)
 const size_t kAppVersionNumbersSize = 5 * sizeof(uint32);
 
 } // namespace
-
 
 void
 swap_resource_data(type_code type, uint8* data, size_t size)
@@ -57,14 +56,14 @@ swap_resource_data(type_code type, uint8* data, size_t size)
 		break;
 	case B_APP_VERSION_TYPE:
 		if (size >= kAppVersionNumbersSize)
-			swap_elements(data, kAppVersionNumbersSize, 4);
+			SwapElements(data, kAppVersionNumbersSize, 4);
 		return;
 	default:
 		return;
 	}
 	if (size % elementSize != 0)
 		return;
-	swap_elements(data, size, elementSize);
+	SwapElements(data, size, elementSize);
 }
 
 } // namespace BPrivate

@@ -9,18 +9,15 @@ ResourceItem::ResourceItem() : type(0), id(0), size(0), inFile(false), offset(0)
 {
 }
 
-
 ResourceContainer::ResourceContainer() : fBigEndian(false)
 {
 }
-
 
 int32
 ResourceContainer::CountItems() const
 {
 	return (int32)fItems.size();
 }
-
 
 ResourceItem*
 ResourceContainer::ItemAt(int32 index) const
@@ -29,7 +26,6 @@ ResourceContainer::ItemAt(int32 index) const
 		return NULL;
 	return fItems[index].get();
 }
-
 
 ResourceItem*
 ResourceContainer::Find(type_code type, int32 id) const
@@ -40,7 +36,6 @@ ResourceContainer::Find(type_code type, int32 id) const
 	}
 	return NULL;
 }
-
 
 ResourceItem*
 ResourceContainer::Find(type_code type, const char* name) const
@@ -54,7 +49,6 @@ ResourceContainer::Find(type_code type, const char* name) const
 	return NULL;
 }
 
-
 ResourceItem*
 ResourceContainer::FindByData(const void* data) const
 {
@@ -66,7 +60,6 @@ ResourceContainer::FindByData(const void* data) const
 	}
 	return NULL;
 }
-
 
 ResourceItem*
 ResourceContainer::FindByTypeIndex(type_code type, int32 index) const
@@ -80,13 +73,11 @@ ResourceContainer::FindByTypeIndex(type_code type, int32 index) const
 	return NULL;
 }
 
-
 void
 ResourceContainer::AddItem(std::unique_ptr<ResourceItem> item)
 {
 	fItems.push_back(std::move(item));
 }
-
 
 int32
 ResourceContainer::RemoveItems(type_code type, int32 id)
@@ -100,7 +91,6 @@ ResourceContainer::RemoveItems(type_code type, int32 id)
 	return (int32)(before - fItems.size());
 }
 
-
 void
 ResourceContainer::RemoveItem(const ResourceItem* item)
 {
@@ -112,7 +102,6 @@ ResourceContainer::RemoveItem(const ResourceItem* item)
 	}
 }
 
-
 std::unique_ptr<ResourceItem>
 ResourceContainer::Exchange(int32 index, std::unique_ptr<ResourceItem> item)
 {
@@ -121,7 +110,6 @@ ResourceContainer::Exchange(int32 index, std::unique_ptr<ResourceItem> item)
 	fItems[index].swap(item);
 	return item;
 }
-
 
 void
 ResourceContainer::MakeEmpty()

@@ -26,16 +26,14 @@ struct IndexEntry {
 	std::string name;
 };
 
-
 bool
-is_fill_pattern(uint32 sectionOffset, uint32 word)
+IsFillPattern(uint32 sectionOffset, uint32 word)
 {
 	return word == kFillPattern[(sectionOffset / 4) % 3];
 }
 
-
 bool
-is_separator(const std::vector<uint8>& table, size_t position, size_t end)
+IsSeparator(const std::vector<uint8>& table, size_t position, size_t end)
 {
 	if (end - position < kSeparatorSize)
 		return false;
@@ -46,13 +44,12 @@ is_separator(const std::vector<uint8>& table, size_t position, size_t end)
 	return true;
 }
 
-
 // Reads the index entries up to the first unused (fill pattern) slot. Entries within
 // the header's count must lie inside the section; later ones are taken while they do,
 // since old writers left live entries beyond the count they wrote.
 status_t
-read_index_entries(const std::vector<uint8>& index, uint32 headerCount, uint64 sectionSize,
-				   bool bigEndian, std::vector<IndexEntry>* entries)
+ReadIndexEntries(const std::vector<uint8>& index, uint32 headerCount, uint64 sectionSize,
+				 bool bigEndian, std::vector<IndexEntry>* entries)
 {
 	for (uint32 position = kIndexHeaderSize; position + kIndexEntrySize <= index.size();
 		 position += kIndexEntrySize) {
@@ -61,8 +58,8 @@ read_index_entries(const std::vector<uint8>& index, uint32 headerCount, uint64 s
 		uint32 offset = read_uint32(bytes, bigEndian);
 		uint32 size = read_uint32(bytes + 4, bigEndian);
 		uint32 third = read_uint32(bytes + 8, bigEndian);
-		if (is_fill_pattern(sectionOffset, offset) && is_fill_pattern(sectionOffset + 4, size) &&
-			is_fill_pattern(sectionOffset + 8, third)) {
+		if (IsFillPattern(sectionOffset, offset) && IsFillPattern(sectionOffset + 4, size) &&
+			IsFillPattern(sectionOffset + 8, third)) {
 			break;
 		}
 		if ((uint64)offset + size > sectionSize) {
@@ -81,12 +78,11 @@ read_index_entries(const std::vector<uint8>& index, uint32 headerCount, uint64 s
 	return B_OK;
 }
 
-
 // Parses the info table into the entries it names. Blocks are a type and its infos,
 // each closed by eight bytes of 0xFF; an info never looks like that, as its index is at
 // least 1. Infos that name no entry are skipped; two infos for one entry are an error.
 status_t
-read_info_table(const std::vector<uint8>& table, bool bigEndian, std::vector<IndexEntry>* entries)
+ReadInfoTable(const std::vector<uint8>& table, bool bigEndian, std::vector<IndexEntry>* entries)
 {
 	size_t end = table.size();
 	if (end >= kTableEndSize && read_uint32(table.data() + end - 4, bigEndian) == 0) {
@@ -99,7 +95,7 @@ read_info_table(const std::vector<uint8>& table, bool bigEndian, std::vector<Ind
 
 	size_t position = 0;
 	while (position < end) {
-		if (is_separator(table, position, end)) {
+		if (IsSeparator(table, position, end)) {
 			position += kSeparatorSize;
 			continue;
 		}
@@ -108,7 +104,7 @@ read_info_table(const std::vector<uint8>& table, bool bigEndian, std::vector<Ind
 		type_code type = read_uint32(table.data() + position, bigEndian);
 		position += 4;
 		for (;;) {
-			if (is_separator(table, position, end)) {
+			if (IsSeparator(table, position, end)) {
 				position += kSeparatorSize;
 				break;
 			}
@@ -141,7 +137,6 @@ read_info_table(const std::vector<uint8>& table, bool bigEndian, std::vector<Ind
 
 } // namespace
 
-
 status_t
 read_fully(BPositionIO* file, off_t position, void* buffer, size_t size)
 {
@@ -158,7 +153,6 @@ read_fully(BPositionIO* file, off_t position, void* buffer, size_t size)
 	}
 	return B_OK;
 }
-
 
 status_t
 identify_resource_file(BPositionIO* file, off_t fileSize, ResourceLocation* location)
@@ -207,7 +201,6 @@ identify_resource_file(BPositionIO* file, off_t fileSize, ResourceLocation* loca
 	location->hasContainer = location->kind == kPpcResourceFile || start < fileSize;
 	return B_OK;
 }
-
 
 status_t
 read_resource_container(BPositionIO* file, off_t sectionStart, off_t fileSize,
@@ -262,7 +255,7 @@ read_resource_container(BPositionIO* file, off_t sectionStart, off_t fileSize,
 		return B_IO_ERROR;
 
 	std::vector<IndexEntry> entries;
-	status = read_index_entries(index, count, sectionSize, bigEndian, &entries);
+	status = ReadIndexEntries(index, count, sectionSize, bigEndian, &entries);
 	if (status != B_OK)
 		return status;
 
@@ -270,7 +263,7 @@ read_resource_container(BPositionIO* file, off_t sectionStart, off_t fileSize,
 	status = read_fully(file, sectionStart + infoOffset, table.data(), infoSize);
 	if (status != B_OK)
 		return status;
-	status = read_info_table(table, bigEndian, &entries);
+	status = ReadInfoTable(table, bigEndian, &entries);
 	if (status != B_OK)
 		return status;
 
@@ -294,7 +287,6 @@ read_resource_container(BPositionIO* file, off_t sectionStart, off_t fileSize,
 	container->SetBigEndian(bigEndian);
 	return B_OK;
 }
-
 
 status_t
 load_resource_data(BPositionIO* file, off_t sectionStart, bool bigEndian, ResourceItem* item)

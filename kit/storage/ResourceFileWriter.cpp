@@ -20,9 +20,9 @@ namespace {
 const size_t kCopyChunkSize = 1024 * 1024;
 
 status_t
-write_fully(BPositionIO* file, off_t position, const void* buffer, size_t size)
+WriteFully(BPositionIO* file, off_t position, const void* buffer, size_t size)
 {
-	const uint8* bytes = static_cast<const uint8*>(buffer);
+	const uint8* bytes = (const uint8*)buffer;
 	while (size > 0) {
 		ssize_t written = file->WriteAt(position, bytes, size);
 		if (written < 0)
@@ -92,27 +92,24 @@ private:
 	std::vector<uint8> fBuffer;
 };
 
-
 void
-append_uint32(std::vector<uint8>* bytes, uint32 value)
+AppendUint32(std::vector<uint8>* bytes, uint32 value)
 {
 	uint8 word[4];
 	write_uint32_le(word, value);
 	bytes->insert(bytes->end(), word, word + 4);
 }
 
-
 void
-append_separator(std::vector<uint8>* bytes)
+AppendSeparator(std::vector<uint8>* bytes)
 {
 	bytes->insert(bytes->end(), kSeparatorSize, kSeparatorByte);
 }
 
-
 // Header, index section and fill section: everything before the data.
 void
-build_admin_sections(const ResourceContainer& container, const std::vector<uint64>& offsets,
-					 uint32 infoOffset, uint32 infoSize, std::vector<uint8>* admin)
+BuildAdminSections(const ResourceContainer& container, const std::vector<uint64>& offsets,
+				   uint32 infoOffset, uint32 infoSize, std::vector<uint8>* admin)
 {
 	uint32 count = (uint32)container.CountItems();
 	uint32 indexSize = index_section_size(count);
@@ -145,7 +142,6 @@ build_admin_sections(const ResourceContainer& container, const std::vector<uint6
 
 } // namespace
 
-
 void
 build_info_table(const ResourceContainer& container, std::vector<uint8>* table)
 {
@@ -155,11 +151,11 @@ build_info_table(const ResourceContainer& container, std::vector<uint8>* table)
 		const ResourceItem* item = container.ItemAt(i);
 		if (i == 0 || item->type != container.ItemAt(i - 1)->type) {
 			if (i > 0)
-				append_separator(table);
-			append_uint32(table, item->type);
+				AppendSeparator(table);
+			AppendUint32(table, item->type);
 		}
-		append_uint32(table, (uint32)item->id);
-		append_uint32(table, (uint32)i + 1);
+		AppendUint32(table, (uint32)item->id);
+		AppendUint32(table, (uint32)i + 1);
 		uint16 nameSize = item->name.empty() ? 0 : (uint16)(item->name.size() + 1);
 		uint8 size[2];
 		write_uint16_le(size, nameSize);
@@ -167,11 +163,10 @@ build_info_table(const ResourceContainer& container, std::vector<uint8>* table)
 		if (nameSize > 0)
 			table->insert(table->end(), item->name.c_str(), item->name.c_str() + nameSize);
 	}
-	append_separator(table);
-	append_uint32(table, FlatChecksum(table->data(), table->size()));
-	append_uint32(table, 0);
+	AppendSeparator(table);
+	AppendUint32(table, FlatChecksum(table->data(), table->size()));
+	AppendUint32(table, 0);
 }
-
 
 status_t
 write_resource_file(BPositionIO* source, off_t sectionStart, bool plainMagic,
@@ -219,7 +214,7 @@ write_resource_file(BPositionIO* source, off_t sectionStart, bool plainMagic,
 	// before the section starts, the new file reads zeros up to there.
 	status_t status = B_OK;
 	if (plainMagic) {
-		status = write_fully(destination, 0, kPlainResourceMagic, sizeof(kPlainResourceMagic));
+		status = WriteFully(destination, 0, kPlainResourceMagic, sizeof(kPlainResourceMagic));
 	} else if (sectionStart > 0) {
 		off_t sourceSize = 0;
 		status = source != NULL ? source->GetSize(&sourceSize) : B_NO_INIT;
@@ -228,7 +223,7 @@ write_resource_file(BPositionIO* source, off_t sectionStart, bool plainMagic,
 			size_t chunk = (size_t)std::min<off_t>(prefix - done, kCopyChunkSize);
 			status = read_fully(source, done, buffer.get(), chunk);
 			if (status == B_OK)
-				status = write_fully(destination, done, buffer.get(), chunk);
+				status = WriteFully(destination, done, buffer.get(), chunk);
 			done += chunk;
 		}
 	}
@@ -236,8 +231,7 @@ write_resource_file(BPositionIO* source, off_t sectionStart, bool plainMagic,
 		return status;
 
 	std::vector<uint8> admin;
-	build_admin_sections(*container, *offsets, (uint32)infoOffset, (uint32)infoTable.size(),
-						 &admin);
+	BuildAdminSections(*container, *offsets, (uint32)infoOffset, (uint32)infoTable.size(), &admin);
 	ChunkWriter writer(destination, sectionStart);
 	status = writer.Write(0, admin.data(), admin.size());
 	std::unique_ptr<uint8[]> swapped;
@@ -289,7 +283,6 @@ write_resource_file(BPositionIO* source, off_t sectionStart, bool plainMagic,
 		status = destination->SetSize(sectionStart + (off_t)sectionSize);
 	return status;
 }
-
 
 void
 apply_resource_offsets(ResourceContainer* container, const std::vector<uint64>& offsets)

@@ -60,7 +60,6 @@ KeepsWrapper(status_t identified, const BPrivate::ResourceLocation& location)
 
 } // namespace
 
-
 BResources::BResources()
 	: fContainer(new ResourceContainer), fSectionStart(0), fStatus(B_OK),
 	  fWriteStatus(B_NOT_ALLOWED), fHasFile(false), fNeedsWrapper(false), fModified(false),
@@ -68,31 +67,26 @@ BResources::BResources()
 {
 }
 
-
 BResources::BResources(const BFile* file, bool clobber) : BResources()
 {
 	SetTo(file, clobber);
 }
-
 
 BResources::BResources(const char* path, bool clobber) : BResources()
 {
 	SetTo(path, clobber);
 }
 
-
 BResources::BResources(const entry_ref* ref, bool clobber) : BResources()
 {
 	SetTo(ref, clobber);
 }
-
 
 BResources::~BResources()
 {
 	Unset();
 	delete fContainer;
 }
-
 
 void
 BResources::_DropRetired()
@@ -101,7 +95,6 @@ BResources::_DropRetired()
 		delete item;
 	fRetired.clear();
 }
-
 
 void
 BResources::_RememberFileState()
@@ -116,7 +109,6 @@ BResources::_RememberFileState()
 	fFileState.modified = st.st_mtim;
 	fFileState.changed = st.st_ctim;
 }
-
 
 // Another program may have written the file since the set read it, in place or by putting
 // a new file under its name; a set with changes of its own keeps them instead, and the
@@ -172,7 +164,6 @@ BResources::_RereadIfChanged()
 	fNeedsWrapper = location.kind == BPrivate::kEmptyFile;
 }
 
-
 // Makes a new reading of the file the set's own. What was handed out of the reading
 // before and is still in the file unchanged moves over, so that its addresses stay and
 // stay current; the rest of what was handed out is kept until the next reading.
@@ -207,7 +198,6 @@ BResources::_TakeReading(ResourceContainer* reading, off_t sectionStart)
 	fSectionStart = sectionStart;
 }
 
-
 status_t
 BResources::SetTo(const BFile* file, bool clobber)
 {
@@ -225,7 +215,6 @@ BResources::SetTo(const BFile* file, bool clobber)
 		file->IsWritable() && (file->fMode & B_OPEN_AT_END) == 0 ? B_OK : B_NOT_ALLOWED;
 	return _SetTo(*file, clobber, writeStatus);
 }
-
 
 status_t
 BResources::_SetTo(const BFile& file, bool clobber, status_t writeStatus)
@@ -271,7 +260,6 @@ BResources::_SetTo(const BFile& file, bool clobber, status_t writeStatus)
 	return fStatus = B_OK;
 }
 
-
 status_t
 BResources::SetTo(const char* path, bool clobber)
 {
@@ -286,7 +274,6 @@ BResources::SetTo(const char* path, bool clobber)
 		return fStatus = status;
 	return _SetTo(file, clobber, CheckFileReplaceable(path));
 }
-
 
 status_t
 BResources::SetTo(const entry_ref* ref, bool clobber)
@@ -304,7 +291,6 @@ BResources::SetTo(const entry_ref* ref, bool clobber)
 	}
 	return SetTo(path.Path(), clobber);
 }
-
 
 status_t
 BResources::SetToEmpty(const char* path)
@@ -339,7 +325,6 @@ BResources::SetToEmpty(const char* path)
 	return fStatus = B_OK;
 }
 
-
 void
 BResources::Unset()
 {
@@ -359,20 +344,17 @@ BResources::Unset()
 	fSyncFailed = false;
 }
 
-
 status_t
 BResources::InitCheck() const
 {
 	return fStatus;
 }
 
-
 const BFile&
 BResources::File() const
 {
 	return fFile;
 }
-
 
 const void*
 BResources::LoadResource(type_code type, int32 id, size_t* _size)
@@ -381,14 +363,12 @@ BResources::LoadResource(type_code type, int32 id, size_t* _size)
 	return _Load(fContainer->Find(type, id), _size);
 }
 
-
 const void*
 BResources::LoadResource(type_code type, const char* name, size_t* _size)
 {
 	_RereadIfChanged();
 	return _Load(fContainer->Find(type, name), _size);
 }
-
 
 // The new file is complete and on disk before it takes the old one's place; only then
 // do the items describe it, and the set reads from it.
@@ -434,7 +414,6 @@ BResources::Sync()
 	return B_OK;
 }
 
-
 status_t
 BResources::AddResource(type_code type, int32 id, const void* data, size_t length, const char* name)
 {
@@ -475,7 +454,6 @@ BResources::AddResource(type_code type, int32 id, const void* data, size_t lengt
 	return B_OK;
 }
 
-
 bool
 BResources::HasResource(type_code type, int32 id)
 {
@@ -483,14 +461,12 @@ BResources::HasResource(type_code type, int32 id)
 	return fContainer->Find(type, id) != NULL;
 }
 
-
 bool
 BResources::HasResource(type_code type, const char* name)
 {
 	_RereadIfChanged();
 	return fContainer->Find(type, name) != NULL;
 }
-
 
 bool
 BResources::GetResourceInfo(int32 byIndex, type_code* typeFound, int32* idFound,
@@ -513,7 +489,6 @@ BResources::GetResourceInfo(int32 byIndex, type_code* typeFound, int32* idFound,
 	return true;
 }
 
-
 bool
 BResources::GetResourceInfo(type_code byType, int32 andIndex, int32* idFound,
 							const char** nameFound, size_t* lengthFound)
@@ -533,7 +508,6 @@ BResources::GetResourceInfo(type_code byType, int32 andIndex, int32* idFound,
 	return true;
 }
 
-
 bool
 BResources::GetResourceInfo(type_code byType, int32 andID, const char** nameFound,
 							size_t* lengthFound)
@@ -551,7 +525,6 @@ BResources::GetResourceInfo(type_code byType, int32 andID, const char** nameFoun
 	return true;
 }
 
-
 bool
 BResources::GetResourceInfo(type_code byType, const char* andName, int32* idFound,
 							size_t* lengthFound)
@@ -566,7 +539,6 @@ BResources::GetResourceInfo(type_code byType, const char* andName, int32* idFoun
 		*lengthFound = item->size;
 	return true;
 }
-
 
 bool
 BResources::GetResourceInfo(const void* byPointer, type_code* typeFound, int32* idFound,
@@ -588,7 +560,6 @@ BResources::GetResourceInfo(const void* byPointer, type_code* typeFound, int32* 
 	return true;
 }
 
-
 status_t
 BResources::RemoveResource(const void* resource)
 {
@@ -603,7 +574,6 @@ BResources::RemoveResource(const void* resource)
 	return B_OK;
 }
 
-
 status_t
 BResources::RemoveResource(type_code type, int32 id)
 {
@@ -616,7 +586,6 @@ BResources::RemoveResource(type_code type, int32 id)
 	fModified = true;
 	return B_OK;
 }
-
 
 // At once, as the platform does, but through the safe-write path like every write.
 status_t
@@ -632,7 +601,6 @@ BResources::_Clobber(bool keepWrapper, off_t sectionStart)
 	return status;
 }
 
-
 status_t
 BResources::_CheckWritable() const
 {
@@ -642,7 +610,6 @@ BResources::_CheckWritable() const
 		return B_NO_INIT;
 	return fWriteStatus;
 }
-
 
 const void*
 BResources::_Load(ResourceItem* item, size_t* _size)

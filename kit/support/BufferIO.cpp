@@ -12,7 +12,7 @@ BBufferIO::BBufferIO(BPositionIO* stream, size_t bufferSize, bool ownsStream)
 	: fStream(stream), fBufferStart(0), fBuffer(NULL), fBufferSize(max_c(bufferSize, 512)),
 	  fBufferUsed(0), fPosition(0), fBufferIsDirty(false), fOwnsStream(ownsStream)
 {
-	fBuffer = static_cast<char*>(malloc(fBufferSize));
+	fBuffer = (char*)malloc(fBufferSize);
 	if (fBuffer == NULL)
 		fBufferSize = 0;
 	if (fStream != NULL) {
@@ -37,7 +37,7 @@ BBufferIO::Read(void* buffer, size_t size)
 		const char* from = fBuffer + (fPosition - fBufferStart);
 		// Readers that take one byte per call are common: no copying call for those.
 		if (size == 1)
-			*static_cast<char*>(buffer) = *from;
+			*(char*)buffer = *from;
 		else
 			memcpy(buffer, from, size);
 		fPosition += size;

@@ -81,7 +81,7 @@ TransferExactly(size_t size, size_t* _done, Transfer transfer)
 status_t
 BDataIO::ReadExactly(void* buffer, size_t size, size_t* _bytesRead)
 {
-	char* out = static_cast<char*>(buffer);
+	char* out = (char*)buffer;
 	return TransferExactly(size, _bytesRead,
 						   [&](size_t done) { return Read(out + done, size - done); });
 }
@@ -89,7 +89,7 @@ BDataIO::ReadExactly(void* buffer, size_t size, size_t* _bytesRead)
 status_t
 BDataIO::WriteExactly(const void* buffer, size_t size, size_t* _bytesWritten)
 {
-	const char* in = static_cast<const char*>(buffer);
+	const char* in = (const char*)buffer;
 	return TransferExactly(size, _bytesWritten,
 						   [&](size_t done) { return Write(in + done, size - done); });
 }
@@ -129,7 +129,7 @@ BPositionIO::Write(const void* buffer, size_t size)
 status_t
 BPositionIO::ReadAtExactly(off_t position, void* buffer, size_t size, size_t* _bytesRead)
 {
-	char* out = static_cast<char*>(buffer);
+	char* out = (char*)buffer;
 	return TransferExactly(size, _bytesRead, [&](size_t done) {
 		return ReadAt(position + done, out + done, size - done);
 	});
@@ -138,7 +138,7 @@ BPositionIO::ReadAtExactly(off_t position, void* buffer, size_t size, size_t* _b
 status_t
 BPositionIO::WriteAtExactly(off_t position, const void* buffer, size_t size, size_t* _bytesWritten)
 {
-	const char* in = static_cast<const char*>(buffer);
+	const char* in = (const char*)buffer;
 	return TransferExactly(size, _bytesWritten, [&](size_t done) {
 		return WriteAt(position + done, in + done, size - done);
 	});
@@ -156,7 +156,7 @@ BPositionIO::GetSize(off_t* size) const
 	if (size == NULL)
 		return B_BAD_VALUE;
 	// Seek is not const, but finding the end and coming back leaves the stream as it was.
-	BPositionIO* self = const_cast<BPositionIO*>(this);
+	BPositionIO* self = (BPositionIO*)this;
 	off_t current = Position();
 	if (current < 0)
 		return current;
@@ -168,16 +168,14 @@ BPositionIO::GetSize(off_t* size) const
 	return B_OK;
 }
 
-
 BMemoryIO::BMemoryIO(void* data, size_t length)
-	: fReadOnly(false), fBuffer(static_cast<char*>(data)), fLength(length), fBufferSize(length),
-	  fPosition(0)
+	: fReadOnly(false), fBuffer((char*)data), fLength(length), fBufferSize(length), fPosition(0)
 {
 }
 
 BMemoryIO::BMemoryIO(const void* data, size_t length)
-	: fReadOnly(true), fBuffer(const_cast<char*>(static_cast<const char*>(data))), fLength(length),
-	  fBufferSize(length), fPosition(0)
+	: fReadOnly(true), fBuffer((char*)((const char*)data)), fLength(length), fBufferSize(length),
+	  fPosition(0)
 {
 }
 
@@ -240,7 +238,6 @@ BMemoryIO::SetSize(off_t size)
 	return B_OK;
 }
 
-
 BMallocIO::BMallocIO() : fBlockSize(256), fMallocSize(0), fLength(0), fData(NULL), fPosition(0)
 {
 }
@@ -258,7 +255,7 @@ BMallocIO::_Reserve(size_t size)
 	// Grow geometrically so that a long run of small writes stays linear.
 	size_t newSize = max_c(size, fMallocSize + fMallocSize / 2);
 	newSize = (newSize + fBlockSize - 1) / fBlockSize * fBlockSize;
-	char* data = static_cast<char*>(realloc(fData, newSize));
+	char* data = (char*)realloc(fData, newSize);
 	if (data == NULL)
 		return B_NO_MEMORY;
 	fData = data;

@@ -16,13 +16,11 @@ entry_ref::entry_ref() : device((dev_t)-1), directory((ino_t)-1), name(NULL)
 {
 }
 
-
 entry_ref::entry_ref(dev_t dev, ino_t dir, const char* leafName)
 	: device(dev), directory(dir), name(NULL)
 {
 	set_name(leafName);
 }
-
 
 entry_ref::entry_ref(const entry_ref& ref)
 	: device(ref.device), directory(ref.directory), name(NULL)
@@ -30,12 +28,10 @@ entry_ref::entry_ref(const entry_ref& ref)
 	set_name(ref.name);
 }
 
-
 entry_ref::~entry_ref()
 {
 	free(name);
 }
-
 
 status_t
 entry_ref::set_name(const char* newName)
@@ -51,7 +47,6 @@ entry_ref::set_name(const char* newName)
 	return B_OK;
 }
 
-
 bool
 entry_ref::operator==(const entry_ref& ref) const
 {
@@ -62,13 +57,11 @@ entry_ref::operator==(const entry_ref& ref) const
 	return strcmp(name, ref.name) == 0;
 }
 
-
 bool
 entry_ref::operator!=(const entry_ref& ref) const
 {
 	return !(*this == ref);
 }
-
 
 bool
 entry_ref::operator<(const entry_ref& ref) const
@@ -82,7 +75,6 @@ entry_ref::operator<(const entry_ref& ref) const
 	return strcmp(name, ref.name) < 0;
 }
 
-
 entry_ref&
 entry_ref::operator=(const entry_ref& ref)
 {
@@ -93,7 +85,6 @@ entry_ref::operator=(const entry_ref& ref)
 	}
 	return *this;
 }
-
 
 namespace BPrivate {
 
@@ -136,7 +127,6 @@ private:
 	std::map<Key, std::vector<std::string>> fPaths;
 };
 
-
 DirectoryRegistry&
 registry()
 {
@@ -144,18 +134,16 @@ registry()
 	return sRegistry;
 }
 
-
 bool
-is_directory_at(const std::string& path, dev_t device, ino_t inode)
+IsDirectoryAt(const std::string& path, dev_t device, ino_t inode)
 {
 	struct stat st;
 	return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_dev == device &&
 		   st.st_ino == inode;
 }
 
-
 status_t
-resolved_path(const std::string& path, std::string* resolved)
+ResolvedPath(const std::string& path, std::string* resolved)
 {
 	char* real = realpath(path.c_str(), NULL);
 	if (real == NULL)
@@ -166,7 +154,6 @@ resolved_path(const std::string& path, std::string* resolved)
 }
 
 } // namespace
-
 
 status_t
 ref_for_path(const char* path, entry_ref* ref)
@@ -195,7 +182,7 @@ ref_for_path(const char* path, entry_ref* ref)
 	// The root has no parent, so its reference is the root itself with the leaf ".".
 	if (leaf.empty() || leaf == "." || leaf == "..") {
 		std::string real;
-		status_t status = resolved_path(absolute, &real);
+		status_t status = ResolvedPath(absolute, &real);
 		if (status != B_OK)
 			return status;
 		if (real == "/") {
@@ -211,7 +198,7 @@ ref_for_path(const char* path, entry_ref* ref)
 		return B_NAME_TOO_LONG;
 
 	std::string realDirectory;
-	status_t status = resolved_path(directory, &realDirectory);
+	status_t status = ResolvedPath(directory, &realDirectory);
 	if (status != B_OK)
 		return status;
 	struct stat st;
@@ -228,7 +215,6 @@ ref_for_path(const char* path, entry_ref* ref)
 	registry().Remember(st.st_dev, st.st_ino, realDirectory);
 	return B_OK;
 }
-
 
 status_t
 path_for_ref(const entry_ref& ref, char* path, size_t size)
@@ -247,7 +233,7 @@ path_for_ref(const entry_ref& ref, char* path, size_t size)
 	candidates.push_back("/");
 
 	for (const std::string& directory : candidates) {
-		if (!is_directory_at(directory, ref.device, ref.directory))
+		if (!IsDirectoryAt(directory, ref.device, ref.directory))
 			continue;
 		std::string result = directory;
 		if (strcmp(ref.name, ".") != 0) {

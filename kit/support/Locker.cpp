@@ -66,21 +66,17 @@ struct BLocker::Data {
 	}
 };
 
-
 BLocker::BLocker() : BLocker("some BLocker", true)
 {
 }
-
 
 BLocker::BLocker(const char* name) : BLocker(name, true)
 {
 }
 
-
 BLocker::BLocker(bool benaphoreStyle) : BLocker("some BLocker", benaphoreStyle)
 {
 }
-
 
 BLocker::BLocker(const char* name, bool benaphoreStyle) : fData(new Data)
 {
@@ -88,7 +84,6 @@ BLocker::BLocker(const char* name, bool benaphoreStyle) : fData(new Data)
 	strncpy(fName, name != NULL ? name : "", sizeof(fName) - 1);
 	fName[sizeof(fName) - 1] = '\0';
 }
-
 
 BLocker::~BLocker()
 {
@@ -104,20 +99,17 @@ BLocker::~BLocker()
 	data->Dereference();
 }
 
-
 status_t
 BLocker::InitCheck() const
 {
 	return B_OK;
 }
 
-
 bool
 BLocker::Lock()
 {
 	return LockWithTimeout(B_INFINITE_TIMEOUT) == B_OK;
 }
-
 
 status_t
 BLocker::LockWithTimeout(bigtime_t timeout)
@@ -135,7 +127,6 @@ BLocker::LockWithTimeout(bigtime_t timeout)
 	return B_OK;
 }
 
-
 // The locker itself may be gone once the lock is given back: only `data` is used.
 void
 BLocker::Unlock()
@@ -149,20 +140,17 @@ BLocker::Unlock()
 	data->Release();
 }
 
-
 thread_id
 BLocker::LockingThread() const
 {
 	return fData->owner.load(std::memory_order_relaxed);
 }
 
-
 bool
 BLocker::IsLocked() const
 {
 	return fData->owner.load(std::memory_order_relaxed) == find_thread(NULL);
 }
-
 
 int32
 BLocker::CountLocks() const

@@ -17,7 +17,7 @@ BoundedLength(const char* string, int32 maxLength)
 	if (string == NULL || maxLength <= 0)
 		return 0;
 	const void* end = memchr(string, 0, maxLength);
-	return end != NULL ? static_cast<const char*>(end) - string : maxLength;
+	return end != NULL ? (const char*)end - string : maxLength;
 }
 
 BString::BString() : fPrivateData(NULL), fLength(0)
@@ -60,7 +60,7 @@ BString::_Resize(int32 length)
 		fLength = 0;
 		return true;
 	}
-	char* data = static_cast<char*>(realloc(fPrivateData, (size_t)length + 1));
+	char* data = (char*)realloc(fPrivateData, (size_t)length + 1);
 	if (data == NULL)
 		return false;
 	fPrivateData = data;
@@ -397,7 +397,7 @@ BString::FindFirst(const char* string, int32 fromOffset) const
 	if (string == NULL || fromOffset < 0 || fromOffset > fLength)
 		return B_ERROR;
 	const char* found = strstr(String() + fromOffset, string);
-	return found != NULL ? int32(found - String()) : int32(B_ERROR);
+	return found != NULL ? (int32)(found - String()) : (int32)B_ERROR;
 }
 
 int32
@@ -406,7 +406,7 @@ BString::FindFirst(char c, int32 fromOffset) const
 	if (fromOffset < 0 || fromOffset >= fLength)
 		return B_ERROR;
 	const void* found = memchr(fPrivateData + fromOffset, c, fLength - fromOffset);
-	return found != NULL ? int32(static_cast<const char*>(found) - fPrivateData) : int32(B_ERROR);
+	return found != NULL ? (int32)((const char*)found - fPrivateData) : (int32)B_ERROR;
 }
 
 int32
@@ -553,7 +553,7 @@ BString::LockBuffer(int32 maxLength)
 {
 	// The buffer keeps the old text; bytes beyond it start out as NULs.
 	int32 capacity = max_c(maxLength, fLength);
-	char* data = static_cast<char*>(realloc(fPrivateData, (size_t)capacity + 1));
+	char* data = (char*)realloc(fPrivateData, (size_t)capacity + 1);
 	if (data == NULL)
 		return NULL;
 	fPrivateData = data;

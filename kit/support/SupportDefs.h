@@ -24,7 +24,7 @@ typedef uint32 type_code;
 typedef uint32 perform_code;
 
 #ifndef NULL
-#define NULL nullptr
+#define NULL NULL
 #endif
 
 #ifndef B_EMPTY_STRING

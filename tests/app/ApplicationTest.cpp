@@ -31,10 +31,9 @@ const char* kSignature = "application/x-vnd.corvax-application-test";
 std::string
 Code(uint32 what)
 {
-	char code[5] = {char(what >> 24), char(what >> 16), char(what >> 8), char(what), '\0'};
+	char code[5] = {(char)(what >> 24), (char)(what >> 16), (char)(what >> 8), (char)what, '\0'};
 	return code;
 }
-
 
 // Records which hook saw what, in order.
 class TestApplication : public BApplication {
@@ -103,7 +102,6 @@ private:
 	std::vector<std::string> fEvents;
 };
 
-
 // Runs the application, ending its loop if it has not ended by itself in time.
 class Watchdog {
 public:
@@ -138,7 +136,6 @@ private:
 	std::atomic<bool> fFired{false};
 };
 
-
 thread_id
 RunBounded(BApplication* application)
 {
@@ -147,7 +144,6 @@ RunBounded(BApplication* application)
 	EXPECT_FALSE(watchdog.Fired()) << "the application did not quit by itself";
 	return thread;
 }
-
 
 // A looper that joins the window list as a window class does.
 class FakeWindow : public BLooper {
@@ -164,7 +160,7 @@ public:
 		(*fAlive)--;
 	}
 
-	BWindow* AsWindow() { return reinterpret_cast<BWindow*>(static_cast<BLooper*>(this)); }
+	BWindow* AsWindow() { return (BWindow*)((BLooper*)this); }
 
 	bool QuitRequested() override { return agree.load(); }
 
@@ -173,7 +169,6 @@ public:
 private:
 	std::atomic<int>* fAlive;
 };
-
 
 // A display's event loop as the application sees it.
 class FakeMainThreadLoop : public BPrivate::MainThreadLoop {
@@ -217,7 +212,6 @@ private:
 
 } // namespace
 
-
 TEST(Application, ReadyToRunComesAfterWhatWasQueuedBeforeRun)
 {
 	TestApplication application;
@@ -236,7 +230,6 @@ TEST(Application, ReadyToRunComesAfterWhatWasQueuedBeforeRun)
 	EXPECT_FALSE(application.IsLaunching());
 }
 
-
 TEST(Application, QuitRequestedThatAgreesEndsRun)
 {
 	TestApplication application;
@@ -246,7 +239,6 @@ TEST(Application, QuitRequestedThatAgreesEndsRun)
 	EXPECT_EQ(application.Events(), (std::vector<std::string>{"QuitRequested"}))
 		<< "the quit request was queued before Run, so it comes before ReadyToRun";
 }
-
 
 TEST(Application, SystemMessagesReachTheirHooksAndOthersMessageReceived)
 {
@@ -268,7 +260,6 @@ TEST(Application, SystemMessagesReachTheirHooksAndOthersMessageReceived)
 	EXPECT_EQ(application.Events(), (std::vector<std::string>{"about", "argv program file",
 															  "inactive", "EW05", "ReadyToRun"}));
 }
-
 
 TEST(Application, TheApplicationObjectIsBeAppUntilDeleted)
 {
@@ -292,7 +283,6 @@ TEST(Application, TheApplicationObjectIsBeAppUntilDeleted)
 	EXPECT_FALSE(be_app_messenger.IsValid());
 	EXPECT_FALSE(copy.IsValid());
 }
-
 
 struct SignatureCase {
 	const char* name;
@@ -332,7 +322,6 @@ INSTANTIATE_TEST_SUITE_P(
 		return std::string(caseInfo.param.name);
 	});
 
-
 TEST(Application, AppInfoNamesTheRunningExecutableAndTheSignature)
 {
 	TestApplication application;
@@ -364,7 +353,6 @@ TEST(Application, AppInfoNamesTheRunningExecutableAndTheSignature)
 	EXPECT_EQ(be_roster->GetRunningAppInfo(current_team(), &fromRoster), B_OK);
 }
 
-
 // A file put in place of the image is what the application's information names, until
 // the running executable is put back.
 TEST(Application, AppInfoNamesAFilePutInPlaceOfTheImage)
@@ -389,7 +377,6 @@ TEST(Application, AppInfoNamesAFilePutInPlaceOfTheImage)
 	EXPECT_STREQ(again.ref.name, "ApplicationTest");
 }
 
-
 TEST(Application, WindowListFollowsTheWindowsLives)
 {
 	TestApplication application;
@@ -408,7 +395,6 @@ TEST(Application, WindowListFollowsTheWindowsLives)
 	EXPECT_EQ(application.CountWindows(), 0);
 	EXPECT_EQ(alive.load(), 0);
 }
-
 
 namespace {
 
@@ -432,7 +418,6 @@ public:
 
 } // namespace
 
-
 TEST(Application, QuitRequestedAsksEveryWindowAndStopsAtARefusal)
 {
 	QuittingApplication application;
@@ -453,7 +438,6 @@ TEST(Application, QuitRequestedAsksEveryWindowAndStopsAtARefusal)
 	EXPECT_TRUE(ThreadEnds(refusingThread));
 }
 
-
 TEST(Application, RunQuitsTheWindowsLeftWhenTheLoopEnds)
 {
 	TestApplication application;
@@ -468,7 +452,6 @@ TEST(Application, RunQuitsTheWindowsLeftWhenTheLoopEnds)
 	EXPECT_EQ(alive.load(), 0);
 	EXPECT_TRUE(ThreadEnds(runningThread, 0)) << "Run returned before the window's thread ended";
 }
-
 
 namespace {
 
@@ -506,7 +489,6 @@ public:
 
 } // namespace
 
-
 // Nobody waits for the thread of a window that quit on its own; Run does at its end, so
 // that the program's toolkit outlives what it keeps for that thread.
 TEST(Application, RunReturnsOnceTheThreadsOfWindowsThatQuitThemselvesAreGone)
@@ -525,7 +507,6 @@ TEST(Application, RunReturnsOnceTheThreadsOfWindowsThatQuitThemselvesAreGone)
 	RunBounded(&application);
 	EXPECT_TRUE(sWindowThreadTornDown.load());
 }
-
 
 TEST(Application, QuitFromAnotherThreadEndsRun)
 {
@@ -548,7 +529,6 @@ TEST(Application, QuitFromAnotherThreadEndsRun)
 		<< "a loop that ended takes no more messages";
 }
 
-
 TEST(Application, RunHandsTheMainThreadToADisplayThatNeedsIt)
 {
 	FakeMainThreadLoop display(true);
@@ -563,7 +543,6 @@ TEST(Application, RunHandsTheMainThreadToADisplayThatNeedsIt)
 	EXPECT_EQ(application.Thread(), loopThread);
 	EXPECT_TRUE(ThreadEnds(loopThread, 0)) << "Run returned before the loop's thread ended";
 }
-
 
 TEST(Application, RunKeepsTheCallingThreadWhenTheDisplayDoesNotNeedIt)
 {

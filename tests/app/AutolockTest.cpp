@@ -28,7 +28,6 @@ TEST(Autolock, HoldsALockerForTheBlock)
 	EXPECT_EQ(locker.CountLocks(), 0);
 }
 
-
 // Given back early, the lock is not given back a second time when the block ends: a lock
 // held around the block stays held.
 TEST(Autolock, UnlockGivesTheLockBackOnce)
@@ -49,7 +48,6 @@ TEST(Autolock, UnlockGivesTheLockBackOnce)
 	locker.Unlock();
 }
 
-
 TEST(Autolock, NothingToLockIsNotLocked)
 {
 	BAutolock noLocker((BLocker*)NULL);
@@ -57,7 +55,6 @@ TEST(Autolock, NothingToLockIsNotLocked)
 	BAutolock noLooper((BLooper*)NULL);
 	EXPECT_FALSE(noLooper.IsLocked());
 }
-
 
 // While the block holds a running looper, its own thread cannot handle a message: the
 // message posted inside the block is handled only once the block has ended.
@@ -79,7 +76,6 @@ TEST(Autolock, HoldsARunningLooperForTheBlock)
 	QuitLooper(looper);
 }
 
-
 TEST(Autolock, LooperThatQuitIsNotLocked)
 {
 	BLooper* looper = new BLooper("quit before the block");
@@ -90,7 +86,6 @@ TEST(Autolock, LooperThatQuitIsNotLocked)
 	BAutolock lock(looper);
 	EXPECT_FALSE(lock.IsLocked());
 }
-
 
 TEST(Autolock, DeletedLooperIsNotLocked)
 {

@@ -68,7 +68,6 @@ private:
 	std::vector<std::string> fFiles;
 };
 
-
 std::string
 ReadFile(const std::string& path)
 {
@@ -77,7 +76,6 @@ ReadFile(const std::string& path)
 	contents << file.rdbuf();
 	return contents.str();
 }
-
 
 struct SplitCase {
 	const char* name;
@@ -96,7 +94,6 @@ class SplitCommandLine : public testing::TestWithParam<SplitCase> {};
 
 } // namespace
 
-
 TEST_P(SplitCommandLine, GivesEachArgument)
 {
 	std::vector<std::string> arguments{"left over"};
@@ -114,7 +111,6 @@ INSTANTIATE_TEST_SUITE_P(
 		return std::string(caseInfo.param.name);
 	});
 
-
 TEST(CommandLine, ReadsTheProcessesOwnArguments)
 {
 	std::vector<std::string> arguments;
@@ -122,7 +118,6 @@ TEST(CommandLine, ReadsTheProcessesOwnArguments)
 	ASSERT_FALSE(arguments.empty());
 	EXPECT_NE(arguments[0].find("CommandLineTest"), std::string::npos) << arguments[0];
 }
-
 
 TEST(CommandLine, NamesThatExistBecomeRefsAndTheOthersAreReported)
 {
@@ -162,7 +157,6 @@ TEST(CommandLine, NamesThatExistBecomeRefsAndTheOthersAreReported)
 	EXPECT_NE(reported.find("prog: : No such file or directory\n"), std::string::npos) << reported;
 }
 
-
 namespace {
 
 // In the child: reports what reached the application, in order.
@@ -193,18 +187,17 @@ public:
 	void MessageReceived(BMessage* message) override
 	{
 		uint32 what = message->what;
-		printf("EVENT %c%c%c%c\n", char(what >> 24), char(what >> 16), char(what >> 8), char(what));
+		printf("EVENT %c%c%c%c\n", (char)(what >> 24), (char)(what >> 16), (char)(what >> 8),
+			   (char)what);
 		BApplication::MessageReceived(message);
 	}
 };
-
 
 struct ChildResult {
 	int exitStatus = -1;
 	std::string output;
 	std::string errors;
 };
-
 
 // Starts this test program again for the current test alone, with `names` after the
 // test's own filter on its command line; the test then takes the child's part.
@@ -272,7 +265,6 @@ RunThisTestAgain(const std::vector<std::string>& names, const TemporaryDirectory
 	return result;
 }
 
-
 std::vector<std::string>
 Events(const std::string& output)
 {
@@ -286,7 +278,6 @@ Events(const std::string& output)
 }
 
 } // namespace
-
 
 // Every file is offered: one open reply each, in their order, as a second start hands
 // them over too.
@@ -316,7 +307,6 @@ TEST(CommandLine, FilesNamedAtLaunchArriveAsOneRefsMessageEachBeforeReadyToRun)
 		<< child.errors;
 }
 
-
 // A program that never runs the loop (a client of the language manager, a tool) has its
 // arguments to itself: nothing is reported.
 TEST(CommandLine, ArgumentsAreLeftAloneWhenTheLoopNeverRuns)
@@ -334,7 +324,6 @@ TEST(CommandLine, ArgumentsAreLeftAloneWhenTheLoopNeverRuns)
 	EXPECT_EQ(Events(child.output), (std::vector<std::string>{"constructed 0"}));
 	EXPECT_EQ(child.errors.find("MENU_FILE"), std::string::npos) << child.errors;
 }
-
 
 // A program that read its own options hands on only its operands: an option that names
 // an existing file ("--verbose" here) is not taken for that file.

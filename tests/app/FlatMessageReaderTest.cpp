@@ -40,7 +40,7 @@ TestName(const std::string& text)
 {
 	std::string name;
 	for (char c : text)
-		name += isalnum(static_cast<unsigned char>(c)) ? c : '_';
+		name += isalnum((unsigned char)c) ? c : '_';
 	return name;
 }
 
@@ -135,19 +135,18 @@ TEST_P(FlatMessageReaderMutationTest, EveryChangedByteAndCutIsReadAsUnflattenRea
 			uint8& byte = bytes[at];
 			byte = change == 0   ? 0x00
 				   : change == 1 ? 0xFF
-				   : change == 2 ? uint8(byte + 1)
+				   : change == 2 ? (uint8)(byte + 1)
 								 : byte ^ 0x80;
 			std::string difference = test::ReaderDiffersFromUnflatten(bytes.data(), bytes.size());
 			ASSERT_EQ(difference, "") << "byte " << at << ", change " << change;
 			BMessage message;
-			refused += message.Unflatten(reinterpret_cast<const char*>(bytes.data()),
-										 bytes.size()) != B_OK;
+			refused += message.Unflatten((const char*)bytes.data(), bytes.size()) != B_OK;
 		}
 	}
 	for (size_t size = 0; size < sound.size(); size++)
 		ASSERT_EQ(test::ReaderDiffersFromUnflatten(sound.data(), size), "") << "cut to " << size;
 	// The changes reach the checks, not only the payloads.
-	EXPECT_GT(refused, int(sound.size() / 2));
+	EXPECT_GT(refused, (int)(sound.size() / 2));
 }
 
 Bytes
@@ -165,7 +164,7 @@ R5(std::initializer_list<Bytes> entries)
 		body.insert(body.end(), entry.begin(), entry.end());
 	body.push_back(0);
 	Bytes message = test::FromHex("31424f46 00000000 00000000 00000000 01");
-	test::Set32(message, 8, uint32(message.size() + body.size()));
+	test::Set32(message, 8, (uint32)(message.size() + body.size()));
 	message.insert(message.end(), body.begin(), body.end());
 	return message;
 }
@@ -177,9 +176,9 @@ Entry(uint8 flags, type_code type, int64 count, const std::string& name, const B
 	Bytes entry{flags};
 	test::Put32(entry, type);
 	if (count >= 0)
-		test::Put32(entry, uint32(count));
-	test::Put32(entry, uint32(data.size()));
-	entry.push_back(uint8(name.size()));
+		test::Put32(entry, (uint32)count);
+	test::Put32(entry, (uint32)data.size());
+	entry.push_back((uint8)name.size());
 	test::Append(entry, name);
 	entry.insert(entry.end(), data.begin(), data.end());
 	return entry;
@@ -208,8 +207,8 @@ HaikuOutOfOrder()
 	reordered.insert(reordered.end(), first.begin(), first.end());
 	bytes.resize(kHeaders + 3 * 24);
 	bytes.insert(bytes.end(), reordered.begin(), reordered.end());
-	test::Set32(bytes, kHeaders + kRegion, uint32(last.size() + middle.size()));
-	test::Set32(bytes, kHeaders + 24 + kRegion, uint32(last.size()));
+	test::Set32(bytes, kHeaders + kRegion, (uint32)(last.size() + middle.size()));
+	test::Set32(bytes, kHeaders + 24 + kRegion, (uint32)last.size());
 	test::Set32(bytes, kHeaders + 2 * 24 + kRegion, 0);
 	return bytes;
 }
@@ -330,9 +329,9 @@ TEST(FlatMessageReaderTest, ViewsPointIntoTheCallersBytes)
 	EXPECT_EQ(reader.MessageSize(), r5.size());
 	flat_field field;
 	ASSERT_EQ(reader.GetNextField(&field), B_OK);
-	EXPECT_EQ(field.name, reinterpret_cast<const char*>(r5.data()) + 0x18);
+	EXPECT_EQ(field.name, (const char*)r5.data() + 0x18);
 	EXPECT_EQ(field.nameLength, 1u);
-	EXPECT_EQ(field.string, reinterpret_cast<const char*>(r5.data()) + 0x1D);
+	EXPECT_EQ(field.string, (const char*)r5.data() + 0x1D);
 	EXPECT_EQ(std::string(field.string, field.stringLength), "1");
 	EXPECT_EQ(field.nameHash, BFlatMessageReader::HashName("A", 1));
 	ASSERT_EQ(reader.GetNextField(&field), B_OK);
@@ -345,9 +344,9 @@ TEST(FlatMessageReaderTest, ViewsPointIntoTheCallersBytes)
 	EXPECT_FALSE(successor.MergesRepeatedNames());
 	EXPECT_EQ(successor.MaxFieldCount(), 2u);
 	ASSERT_EQ(successor.GetNextField(&field), B_OK);
-	EXPECT_EQ(field.name, reinterpret_cast<const char*>(haiku.data()) + 0x74);
+	EXPECT_EQ(field.name, (const char*)haiku.data() + 0x74);
 	EXPECT_EQ(field.name[field.nameLength], '\0');
-	EXPECT_EQ(field.string, reinterpret_cast<const char*>(haiku.data()) + 0x7A);
+	EXPECT_EQ(field.string, (const char*)haiku.data() + 0x7A);
 }
 
 // Fields of other types are passed over but checked: a fault in one of them still ends

@@ -31,7 +31,6 @@ PathOf(const entry_ref& ref)
 	return path_for_ref(ref, path, sizeof(path)) == B_OK ? path : "";
 }
 
-
 // The message a frame carries, as the receiving side reads it.
 status_t
 Decode(const std::vector<uint8>& frame, BMessage* message, std::string* error)
@@ -40,7 +39,6 @@ Decode(const std::vector<uint8>& frame, BMessage* message, std::string* error)
 	return DecodeLinkPayload(frame.data() + kLinkHeaderSize, frame.size() - kLinkHeaderSize,
 							 message, error);
 }
-
 
 TEST(LinkFrame, ReferencesCrossAsPathsAndComeBackToTheSameFiles)
 {
@@ -69,10 +67,10 @@ TEST(LinkFrame, ReferencesCrossAsPathsAndComeBackToTheSameFiles)
 	BMessage received;
 	std::string error;
 	ASSERT_EQ(Decode(frame, &received, &error), B_OK) << error;
-	EXPECT_EQ(received.what, uint32(B_REFS_RECEIVED));
+	EXPECT_EQ(received.what, (uint32)B_REFS_RECEIVED);
 	int32 count = 0;
 	ASSERT_EQ(received.GetInfo("refs", &type, &count), B_OK);
-	EXPECT_EQ(type, uint32(B_REF_TYPE));
+	EXPECT_EQ(type, (uint32)B_REF_TYPE);
 	ASSERT_EQ(count, 2);
 	for (int32 i = 0; i < 2; i++) {
 		entry_ref ref;
@@ -82,7 +80,6 @@ TEST(LinkFrame, ReferencesCrossAsPathsAndComeBackToTheSameFiles)
 	EXPECT_EQ(received.GetInt32("count", 0), 2);
 	EXPECT_EQ(received.CountNames(B_ANY_TYPE), 2);
 }
-
 
 TEST(LinkFrame, WhatHasNoMeaningElsewhereIsNotSent)
 {
@@ -97,7 +94,6 @@ TEST(LinkFrame, WhatHasNoMeaningElsewhereIsNotSent)
 	EXPECT_EQ(EncodeLinkFrame(unknownFolder, &frame), B_ENTRY_NOT_FOUND);
 }
 
-
 TEST(LinkFrame, OversizedMessageIsNotSent)
 {
 	BMessage big('EW06');
@@ -106,7 +102,6 @@ TEST(LinkFrame, OversizedMessageIsNotSent)
 	std::vector<uint8> frame;
 	EXPECT_EQ(EncodeLinkFrame(big, &frame), B_BAD_VALUE);
 }
-
 
 TEST(LinkFrameReader, FramesAreFoundHoweverTheBytesAreSplit)
 {
@@ -118,7 +113,7 @@ TEST(LinkFrameReader, FramesAreFoundHoweverTheBytesAreSplit)
 	std::vector<uint8> stream = first;
 	stream.insert(stream.end(), second.begin(), second.end());
 
-	for (size_t chunk : {size_t(1), size_t(3), size_t(7), stream.size()}) {
+	for (size_t chunk : {(size_t)1, (size_t)3, (size_t)7, stream.size()}) {
 		SCOPED_TRACE(chunk);
 		LinkFrameReader reader;
 		std::vector<uint32> whats;
@@ -143,7 +138,6 @@ TEST(LinkFrameReader, FramesAreFoundHoweverTheBytesAreSplit)
 	}
 }
 
-
 TEST(LinkFrameReader, BadMagicIsRefusedAtItsFirstWrongByte)
 {
 	LinkFrameReader reader;
@@ -153,7 +147,6 @@ TEST(LinkFrameReader, BadMagicIsRefusedAtItsFirstWrongByte)
 	EXPECT_EQ(reader.Add(bytes, 1, &used, &error), B_OK);
 	EXPECT_EQ(reader.Add(bytes + 1, 1, &used, &error), B_BAD_DATA);
 }
-
 
 struct NameCase {
 	const char* name;
@@ -190,7 +183,6 @@ INSTANTIATE_TEST_SUITE_P(
 	[](const testing::TestParamInfo<NameCase>& caseInfo) {
 		return std::string(caseInfo.param.name);
 	});
-
 
 class LinkFolder : public testing::Test {
 protected:

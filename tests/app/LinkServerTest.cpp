@@ -40,7 +40,6 @@ namespace {
 
 const char* kSignature = "application/x-vnd.corvax-link-test";
 
-
 // A connection of the test's own, speaking bytes of its choosing.
 class RawPeer {
 public:
@@ -57,7 +56,7 @@ public:
 
 	bool Send(const std::vector<uint8>& bytes)
 	{
-		return send(fFd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
+		return send(fFd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == (ssize_t)bytes.size();
 	}
 	void EndSending() { shutdown(fFd, SHUT_WR); }
 
@@ -70,7 +69,7 @@ public:
 			return "timeout";
 		std::string bytes(size, '\0');
 		ssize_t received = recv(fFd, &bytes[0], size, 0);
-		bytes.resize(received > 0 ? size_t(received) : 0);
+		bytes.resize(received > 0 ? (size_t)received : 0);
 		return bytes;
 	}
 
@@ -90,7 +89,6 @@ private:
 	bool fConnected;
 };
 
-
 std::vector<uint8>
 Frame(const BMessage& message)
 {
@@ -99,16 +97,14 @@ Frame(const BMessage& message)
 	return frame;
 }
 
-
 std::vector<uint8>
 Header(const char* magic, uint32 length)
 {
 	std::vector<uint8> header(magic, magic + 4);
 	for (int i = 0; i < 4; i++)
-		header.push_back(uint8(length >> (8 * i)));
+		header.push_back((uint8)(length >> (8 * i)));
 	return header;
 }
-
 
 std::vector<uint8>
 Flat(const BMessage& message)
@@ -118,14 +114,12 @@ Flat(const BMessage& message)
 	return flat;
 }
 
-
 std::vector<uint8>
 Concat(std::vector<uint8> a, const std::vector<uint8>& b)
 {
 	a.insert(a.end(), b.begin(), b.end());
 	return a;
 }
-
 
 class LinkServerTest : public testing::Test {
 protected:
@@ -163,7 +157,7 @@ protected:
 		while (fErrorText.find('\n') == std::string::npos) {
 			long left = deadline - NowMilliseconds();
 			pollfd polled = {fErrorsRead, POLLIN, 0};
-			if (left <= 0 || poll(&polled, 1, int(left)) <= 0)
+			if (left <= 0 || poll(&polled, 1, (int)left) <= 0)
 				return "";
 			char buffer[512];
 			ssize_t bytes = read(fErrorsRead, buffer, sizeof(buffer));
@@ -202,7 +196,7 @@ protected:
 		return fTarget->Messages();
 	}
 
-	static long NowMilliseconds() { return long(system_time() / 1000); }
+	static long NowMilliseconds() { return (long)(system_time() / 1000); }
 
 	// A good peer gets its command through: the server still serves.
 	void ExpectServing(uint32 what)
@@ -225,7 +219,6 @@ protected:
 	std::string fErrorText;
 };
 
-
 TEST_F(LinkServerTest, CommandArrivesAsSentWithNothingAdded)
 {
 	StartServer();
@@ -233,11 +226,10 @@ TEST_F(LinkServerTest, CommandArrivesAsSentWithNothingAdded)
 	ASSERT_TRUE(fTarget->WaitFor('EW06'));
 	std::vector<BMessage> messages = Delivered();
 	ASSERT_EQ(messages.size(), 1u);
-	EXPECT_EQ(messages[0].what, uint32('EW06'));
+	EXPECT_EQ(messages[0].what, (uint32)'EW06');
 	EXPECT_TRUE(messages[0].IsEmpty());
 	EXPECT_TRUE(NoMoreErrorLines());
 }
-
 
 TEST_F(LinkServerTest, MessengerOfTheSignatureSendsOverTheLink)
 {
@@ -256,7 +248,7 @@ TEST_F(LinkServerTest, MessengerOfTheSignatureSendsOverTheLink)
 	ASSERT_TRUE(fTarget->WaitFor(B_SAVE_REQUESTED));
 
 	BMessage received = fTarget->Messages().at(0);
-	EXPECT_EQ(received.what, uint32(B_SAVE_REQUESTED));
+	EXPECT_EQ(received.what, (uint32)B_SAVE_REQUESTED);
 	entry_ref ref;
 	ASSERT_EQ(received.FindRef("directory", &ref), B_OK);
 	EXPECT_EQ(ref, directory);
@@ -269,7 +261,6 @@ TEST_F(LinkServerTest, MessengerOfTheSignatureSendsOverTheLink)
 	EXPECT_FALSE(messenger.IsValid());
 	EXPECT_NE(messenger.SendMessage(&save), B_OK);
 }
-
 
 TEST_F(LinkServerTest, SecondServerOfASignatureFindsTheFirst)
 {
@@ -284,7 +275,6 @@ TEST_F(LinkServerTest, SecondServerOfASignatureFindsTheFirst)
 	EXPECT_NE(lstat(path.c_str(), &info), 0) << "the socket is removed when the server stops";
 	EXPECT_EQ(second.Start(kSignature, BMessenger(fTarget), fOptions), B_OK);
 }
-
 
 TEST_F(LinkServerTest, SocketLeftByAnEndedServerIsTakenOver)
 {
@@ -302,7 +292,6 @@ TEST_F(LinkServerTest, SocketLeftByAnEndedServerIsTakenOver)
 	ExpectServing('EW02');
 }
 
-
 TEST_F(LinkServerTest, PeerOfAnotherUserIsRefused)
 {
 	fOptions.allowedUser = getuid() + 1;
@@ -315,7 +304,6 @@ TEST_F(LinkServerTest, PeerOfAnotherUserIsRefused)
 	EXPECT_TRUE(NoMoreErrorLines());
 	EXPECT_TRUE(Delivered().empty());
 }
-
 
 struct HostileCase {
 	const char* name;
@@ -347,7 +335,7 @@ TEST_P(LinkServerHostile, DroppedWithOneLineAndTheNextPeerIsServed)
 	EXPECT_TRUE(NoMoreErrorLines());
 	std::vector<BMessage> delivered = Delivered();
 	ASSERT_EQ(delivered.size(), 1u) << "only the good peer's message";
-	EXPECT_EQ(delivered[0].what, uint32('EW09'));
+	EXPECT_EQ(delivered[0].what, (uint32)'EW09');
 }
 
 BMessage
@@ -380,7 +368,7 @@ Garbage()
 {
 	std::vector<uint8> bytes(300);
 	for (size_t i = 0; i < bytes.size(); i++)
-		bytes[i] = uint8(i * 37 + 11);
+		bytes[i] = (uint8)(i * 37 + 11);
 	return bytes;
 }
 
@@ -396,21 +384,20 @@ INSTANTIATE_TEST_SUITE_P(
 		HostileCase{"PayloadNoMessage", Concat(Header("LNK1", 4), {1, 2, 3, 4}),
 					"no flattened message"},
 		HostileCase{"PayloadLongerThanItsMessage",
-					Concat(Header("LNK1", uint32(Flat(BMessage('EW06')).size() + 2)),
+					Concat(Header("LNK1", (uint32)(Flat(BMessage('EW06')).size() + 2)),
 						   Concat(Flat(BMessage('EW06')), {0, 0})),
 					"not one whole"},
 		HostileCase{"LoopsOwnQuit", Frame(BMessage(_QUIT_)), "sends itself"},
 		HostileCase{"PointerField",
-					Concat(Header("LNK1", uint32(Flat(WithPointer()).size())), Flat(WithPointer())),
+					Concat(Header("LNK1", (uint32)Flat(WithPointer()).size()), Flat(WithPointer())),
 					"no meaning in another process"},
 		HostileCase{"ReferenceNotAsPath",
-					Concat(Header("LNK1", uint32(Flat(WithRawRef()).size())), Flat(WithRawRef())),
+					Concat(Header("LNK1", (uint32)Flat(WithRawRef()).size()), Flat(WithRawRef())),
 					"no meaning in another process"},
 		HostileCase{"RelativePath", Frame(WithRelativePath()), "absolute path"}),
 	[](const testing::TestParamInfo<HostileCase>& caseInfo) {
 		return std::string(caseInfo.param.name);
 	});
-
 
 TEST_F(LinkServerTest, SilentPeerDoesNotHoldUpAnother)
 {
@@ -426,7 +413,6 @@ TEST_F(LinkServerTest, SilentPeerDoesNotHoldUpAnother)
 	EXPECT_TRUE(NoMoreErrorLines());
 }
 
-
 TEST_F(LinkServerTest, SilentPeerIsLetGoAtItsDeadline)
 {
 	fOptions.peerDeadline = 300000;
@@ -437,7 +423,6 @@ TEST_F(LinkServerTest, SilentPeerIsLetGoAtItsDeadline)
 	EXPECT_EQ(silent.Receive(1), "") << "the server closed the connection";
 	ExpectServing('EW05');
 }
-
 
 // Every place taken by peers that send nothing, or trickle a frame they never finish, and
 // long before their deadline: a sender still gets its message through, in the place of
@@ -462,14 +447,13 @@ TEST_F(LinkServerTest, PeersHoldingEveryPlaceDoNotKeepASenderOut)
 
 	ASSERT_EQ(link_send(kSignature, BMessage('EW03'), B_INFINITE_TIMEOUT), B_OK);
 	ASSERT_TRUE(fTarget->WaitFor('EW03'));
-	EXPECT_EQ(fTarget->Messages().back().what, uint32('EW03'));
+	EXPECT_EQ(fTarget->Messages().back().what, (uint32)'EW03');
 	EXPECT_NE(NextErrorLine().find("waited"), std::string::npos);
 	// The oldest went first: the oldest left is closed now, the newest is still held.
 	EXPECT_EQ(holding[kExtra]->Receive(1), "");
 	ExpectServing('EW04');
 	EXPECT_EQ(holding.back()->Receive(1, 0), "timeout");
 }
-
 
 // Bytes that trickle in do not move the deadline: the frame must be whole in time.
 TEST_F(LinkServerTest, TricklingPeerIsLetGoAtItsDeadline)
@@ -493,7 +477,6 @@ TEST_F(LinkServerTest, TricklingPeerIsLetGoAtItsDeadline)
 	ExpectServing('EW05');
 }
 
-
 // Handles one message at a time, each only once the test lets it.
 class GatedLooper : public BLooper {
 public:
@@ -510,7 +493,6 @@ public:
 	Signal gate;
 	std::atomic<int32> handled{0};
 };
-
 
 // While the application is held up, its queue takes so many messages from the link and
 // then the sender hears that it is busy; once it goes on, messages are taken again.
@@ -542,7 +524,6 @@ TEST_F(LinkServerTest, BusyApplicationRefusesMoreThanItsQueueTakes)
 		gated->Quit();
 }
 
-
 TEST_F(LinkServerTest, OnePeerSendsSeveralMessages)
 {
 	StartServer();
@@ -554,10 +535,9 @@ TEST_F(LinkServerTest, OnePeerSendsSeveralMessages)
 	ASSERT_TRUE(fTarget->WaitFor('EW08'));
 	std::vector<BMessage> messages = Delivered();
 	ASSERT_EQ(messages.size(), 2u);
-	EXPECT_EQ(messages[0].what, uint32('EW07'));
-	EXPECT_EQ(messages[1].what, uint32('EW08'));
+	EXPECT_EQ(messages[0].what, (uint32)'EW07');
+	EXPECT_EQ(messages[1].what, (uint32)'EW08');
 }
-
 
 TEST_F(LinkServerTest, NoApplicationOfTheSignatureIsNoTarget)
 {
@@ -567,7 +547,6 @@ TEST_F(LinkServerTest, NoApplicationOfTheSignatureIsNoTarget)
 	EXPECT_EQ(link_send(kSignature, BMessage('EW06'), B_INFINITE_TIMEOUT), B_ERROR);
 	EXPECT_FALSE(be_roster->IsRunning(kSignature));
 }
-
 
 TEST_F(LinkServerTest, RosterFindsTheServingProcess)
 {

@@ -23,10 +23,9 @@ struct LockAttempt {
 	int32 count = -1;
 };
 
-
 // Tries the lock from another thread and reports what that thread saw.
 status_t
-attempt_lock(void* data)
+AttemptLock(void* data)
 {
 	LockAttempt* attempt = (LockAttempt*)data;
 	attempt->ready.Raise();
@@ -40,24 +39,21 @@ attempt_lock(void* data)
 	return B_OK;
 }
 
-
 thread_id
-attempt_in_thread(LockAttempt* attempt)
+AttemptInThread(LockAttempt* attempt)
 {
-	thread_id thread = spawn_thread(attempt_lock, "attempt", B_NORMAL_PRIORITY, attempt);
+	thread_id thread = spawn_thread(AttemptLock, "attempt", B_NORMAL_PRIORITY, attempt);
 	resume_thread(thread);
 	return thread;
 }
-
 
 struct Counter {
 	BLocker locker;
 	int64 value = 0;
 };
 
-
 status_t
-count_up(void* data)
+CountUp(void* data)
 {
 	Counter* counter = (Counter*)data;
 	for (int i = 0; i < 20000; i++) {
@@ -75,7 +71,6 @@ count_up(void* data)
 
 } // namespace
 
-
 TEST(Locker, NestedLocksOfTheOwnerKeepOthersOut)
 {
 	BLocker locker("nested");
@@ -86,7 +81,7 @@ TEST(Locker, NestedLocksOfTheOwnerKeepOthersOut)
 	EXPECT_EQ(locker.CountLocks(), 2);
 
 	LockAttempt whileTwice{&locker, 20000};
-	thread_id thread = attempt_in_thread(&whileTwice);
+	thread_id thread = AttemptInThread(&whileTwice);
 	ASSERT_TRUE(whileTwice.done.Wait());
 	EXPECT_EQ(whileTwice.status.load(), B_TIMED_OUT);
 	EXPECT_FALSE(whileTwice.lockedHere);
@@ -95,7 +90,7 @@ TEST(Locker, NestedLocksOfTheOwnerKeepOthersOut)
 
 	locker.Unlock();
 	LockAttempt whileOnce{&locker, 0};
-	thread = attempt_in_thread(&whileOnce);
+	thread = AttemptInThread(&whileOnce);
 	ASSERT_TRUE(whileOnce.done.Wait());
 	EXPECT_EQ(whileOnce.status.load(), B_WOULD_BLOCK);
 	EXPECT_TRUE(ThreadEnds(thread));
@@ -105,7 +100,7 @@ TEST(Locker, NestedLocksOfTheOwnerKeepOthersOut)
 	EXPECT_EQ(locker.LockingThread(), -1);
 	EXPECT_EQ(locker.CountLocks(), 0);
 	LockAttempt afterRelease{&locker, 0};
-	thread = attempt_in_thread(&afterRelease);
+	thread = AttemptInThread(&afterRelease);
 	ASSERT_TRUE(afterRelease.done.Wait());
 	EXPECT_EQ(afterRelease.status.load(), B_OK);
 	EXPECT_TRUE(afterRelease.lockedHere);
@@ -114,13 +109,12 @@ TEST(Locker, NestedLocksOfTheOwnerKeepOthersOut)
 	EXPECT_TRUE(ThreadEnds(thread));
 }
 
-
 TEST(Locker, WaitingThreadGetsTheLockWhenItIsGivenBack)
 {
 	BLocker locker;
 	ASSERT_TRUE(locker.Lock());
 	LockAttempt attempt{&locker, B_INFINITE_TIMEOUT};
-	thread_id thread = attempt_in_thread(&attempt);
+	thread_id thread = AttemptInThread(&attempt);
 	ASSERT_TRUE(attempt.ready.Wait());
 	EXPECT_TRUE(WaitUntilBlocked(thread, [&] { return attempt.status.load() != B_ERROR; }))
 		<< "took a lock that was still held";
@@ -130,7 +124,6 @@ TEST(Locker, WaitingThreadGetsTheLockWhenItIsGivenBack)
 	EXPECT_EQ(attempt.owner, thread);
 	EXPECT_TRUE(ThreadEnds(thread));
 }
-
 
 TEST(Locker, UnlockByAnotherThreadIsIgnored)
 {
@@ -152,13 +145,12 @@ TEST(Locker, UnlockByAnotherThreadIsIgnored)
 	locker.Unlock();
 }
 
-
 TEST(Locker, ContendedLockExcludesEveryOtherThread)
 {
 	Counter counter;
 	thread_id threads[4];
 	for (thread_id& thread : threads) {
-		thread = spawn_thread(count_up, "counter", B_NORMAL_PRIORITY, &counter);
+		thread = spawn_thread(CountUp, "counter", B_NORMAL_PRIORITY, &counter);
 		resume_thread(thread);
 	}
 	for (thread_id thread : threads) {

@@ -41,7 +41,6 @@ public:
 	Signal handled;
 };
 
-
 struct LockAttempt {
 	LockAttempt(BLooper* target, bigtime_t wait) : looper(target), timeout(wait) {}
 
@@ -53,9 +52,8 @@ struct LockAttempt {
 	std::atomic<thread_id> thread{-1};
 };
 
-
 status_t
-lock_looper(void* data)
+LockLooperInThread(void* data)
 {
 	LockAttempt* attempt = (LockAttempt*)data;
 	attempt->thread = find_thread(NULL);
@@ -67,15 +65,13 @@ lock_looper(void* data)
 	return B_OK;
 }
 
-
 thread_id
-lock_in_thread(LockAttempt* attempt)
+LockInThread(LockAttempt* attempt)
 {
-	thread_id thread = spawn_thread(lock_looper, "locker", B_NORMAL_PRIORITY, attempt);
+	thread_id thread = spawn_thread(LockLooperInThread, "locker", B_NORMAL_PRIORITY, attempt);
 	resume_thread(thread);
 	return thread;
 }
-
 
 BMessage
 Indexed(uint32 what, int32 index)
@@ -86,7 +82,6 @@ Indexed(uint32 what, int32 index)
 }
 
 } // namespace
-
 
 TEST(Looper, LockIsRecursiveAndOwnedAcrossThreads)
 {
@@ -99,14 +94,14 @@ TEST(Looper, LockIsRecursiveAndOwnedAcrossThreads)
 	EXPECT_EQ(looper->CountLocks(), 2);
 
 	LockAttempt heldTwice{looper, 20000};
-	thread_id thread = lock_in_thread(&heldTwice);
+	thread_id thread = LockInThread(&heldTwice);
 	ASSERT_TRUE(heldTwice.done.Wait());
 	EXPECT_EQ(heldTwice.status.load(), B_TIMED_OUT);
 	EXPECT_TRUE(ThreadEnds(thread));
 
 	looper->Unlock();
 	LockAttempt heldOnce{looper, B_INFINITE_TIMEOUT};
-	thread = lock_in_thread(&heldOnce);
+	thread = LockInThread(&heldOnce);
 	ASSERT_TRUE(heldOnce.ready.Wait());
 	EXPECT_TRUE(WaitUntilBlocked(thread, [&] { return heldOnce.status.load() != B_ERROR; }))
 		<< "took a lock that was still held";
@@ -119,7 +114,6 @@ TEST(Looper, LockIsRecursiveAndOwnedAcrossThreads)
 
 	QuitLooper(looper);
 }
-
 
 TEST(Looper, ItsThreadHoldsTheLockWhileItHandlesAMessage)
 {
@@ -139,7 +133,6 @@ TEST(Looper, ItsThreadHoldsTheLockWhileItHandlesAMessage)
 
 	QuitLooper(looper);
 }
-
 
 TEST(Looper, MessagesArriveInTheOrderTheyWerePosted)
 {
@@ -166,7 +159,6 @@ TEST(Looper, MessagesArriveInTheOrderTheyWerePosted)
 	QuitLooper(looper);
 }
 
-
 TEST(Looper, LockOnALooperThatQuitReturnsFalse)
 {
 	BLooper* looper = new BLooper("quitting");
@@ -181,7 +173,6 @@ TEST(Looper, LockOnALooperThatQuitReturnsFalse)
 	EXPECT_EQ(BLooper::LooperForThread(thread), nullptr);
 }
 
-
 TEST(Looper, LockOnALooperThatQuitByItselfReturnsFalse)
 {
 	BLooper* looper = new BLooper("asked to quit");
@@ -191,7 +182,6 @@ TEST(Looper, LockOnALooperThatQuitByItselfReturnsFalse)
 	EXPECT_EQ(LockGoneLooper(looper), B_BAD_VALUE);
 }
 
-
 TEST(Looper, LockOnADeletedLooperReturnsFalse)
 {
 	BLooper* looper = new BLooper("never run");
@@ -199,7 +189,6 @@ TEST(Looper, LockOnADeletedLooperReturnsFalse)
 	EXPECT_EQ(LockGoneLooper(looper), B_BAD_VALUE);
 	EXPECT_FALSE(IsGoneLooperLocked(looper));
 }
-
 
 namespace {
 
@@ -219,7 +208,6 @@ private:
 
 } // namespace
 
-
 TEST(Looper, QuitFromAThreadHoldingTheLockHandlesWhatWasQueuedFirst)
 {
 	std::vector<int32> log;
@@ -236,7 +224,6 @@ TEST(Looper, QuitFromAThreadHoldingTheLockHandlesWhatWasQueuedFirst)
 	EXPECT_EQ(log, (std::vector<int32>{0, 1, 2}));
 	EXPECT_EQ(LockGoneLooper(looper), B_BAD_VALUE);
 }
-
 
 namespace {
 
@@ -262,7 +249,6 @@ public:
 
 } // namespace
 
-
 TEST(Looper, ThreadWaitingForTheLockLearnsThatTheLooperQuit)
 {
 	QuitWhileWaitedForLooper* looper = new QuitWhileWaitedForLooper;
@@ -272,13 +258,12 @@ TEST(Looper, ThreadWaitingForTheLockLearnsThatTheLooperQuit)
 	looper->PostMessage(kTest);
 	ASSERT_TRUE(looper->handling.Wait());
 
-	thread_id thread = lock_in_thread(&attempt);
+	thread_id thread = LockInThread(&attempt);
 	ASSERT_TRUE(attempt.done.Wait());
 	EXPECT_EQ(attempt.status.load(), B_BAD_VALUE);
 	EXPECT_TRUE(ThreadEnds(thread));
 	EXPECT_TRUE(ThreadEnds(looperThread));
 }
-
 
 namespace {
 
@@ -295,7 +280,6 @@ public:
 };
 
 } // namespace
-
 
 TEST(Looper, QuitRequestedDecidesAndTheAnswerReachesAWaitingSender)
 {
@@ -316,7 +300,6 @@ TEST(Looper, QuitRequestedDecidesAndTheAnswerReachesAWaitingSender)
 	EXPECT_TRUE(ThreadEnds(thread));
 	EXPECT_FALSE(messenger.IsValid());
 }
-
 
 namespace {
 
@@ -351,7 +334,6 @@ private:
 
 } // namespace
 
-
 TEST(Looper, DetachedMessageOutlivesItsTurnAndCanStillBeAnswered)
 {
 	DetachingLooper* looper = new DetachingLooper;
@@ -362,7 +344,6 @@ TEST(Looper, DetachedMessageOutlivesItsTurnAndCanStillBeAnswered)
 	EXPECT_TRUE(looper->detachedIsGone.load());
 	QuitLooper(looper);
 }
-
 
 namespace {
 
@@ -398,7 +379,6 @@ private:
 };
 
 } // namespace
-
 
 TEST(Looper, MessagesReachTheHandlerTheyAreFor)
 {
@@ -444,7 +424,6 @@ TEST(Looper, MessagesReachTheHandlerTheyAreFor)
 	QuitLooper(looper);
 }
 
-
 TEST(Looper, PostingToAHandlerOfAnotherLooperIsRefused)
 {
 	BLooper* looper = new BLooper("one");
@@ -459,7 +438,6 @@ TEST(Looper, PostingToAHandlerOfAnotherLooperIsRefused)
 	delete looper;
 	delete other;
 }
-
 
 TEST(Looper, MessageForAHandlerThatLeftIsDropped)
 {
@@ -479,7 +457,6 @@ TEST(Looper, MessageForAHandlerThatLeftIsDropped)
 	EXPECT_EQ(looper->Whats(), std::vector<uint32>{'LAST'});
 	QuitLooper(looper);
 }
-
 
 TEST(Looper, UnhandledMessageEndsInBHandlerAndAWaitingSenderHearsSo)
 {
@@ -502,7 +479,6 @@ TEST(Looper, UnhandledMessageEndsInBHandlerAndAWaitingSenderHearsSo)
 	looper->RemoveHandler(&plain);
 	looper->Quit();
 }
-
 
 namespace {
 
@@ -536,7 +512,6 @@ public:
 
 } // namespace
 
-
 TEST(Looper, IdleHookRunsOnceTheQueueHasRunEmpty)
 {
 	IdleLooper* looper = new IdleLooper;
@@ -556,7 +531,6 @@ TEST(Looper, IdleHookRunsOnceTheQueueHasRunEmpty)
 	QuitLooper(looper);
 }
 
-
 TEST(Looper, QueueKeepsWhatWasPostedUntilTheLoopRuns)
 {
 	BLooper* looper = new BLooper("queued");
@@ -573,7 +547,6 @@ TEST(Looper, QueueKeepsWhatWasPostedUntilTheLoopRuns)
 	looper->Quit(); // never ran: deleted at once, with what it had queued
 	EXPECT_EQ(LockGoneLooper(looper), B_BAD_VALUE);
 }
-
 
 TEST(Looper, HandlerLocksTheLooperItIsIn)
 {

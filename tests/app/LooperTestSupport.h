@@ -34,14 +34,12 @@ private:
 	sem_id fSemaphore;
 };
 
-
 inline bool
 ThreadEnds(thread_id thread, bigtime_t timeout = kTestTimeout)
 {
 	status_t status = wait_for_thread_etc(thread, B_RELATIVE_TIMEOUT, timeout, NULL);
 	return status == B_OK || status == B_BAD_THREAD_ID;
 }
-
 
 // Records the `what` and the "index" field of every message that reaches it, and raises
 // `handled` for each one.
@@ -79,7 +77,6 @@ private:
 	std::vector<int32> fIndices;
 };
 
-
 // Locks and quits a running looper from the test's thread; Quit returns once the
 // looper's thread has ended.
 inline void
@@ -96,7 +93,6 @@ LockGoneLooper(BLooper* looper, bigtime_t timeout = B_INFINITE_TIMEOUT)
 {
 	return looper->LockWithTimeout(timeout);
 }
-
 
 __attribute__((no_sanitize("vptr"))) inline bool
 IsGoneLooperLocked(BLooper* looper)

@@ -49,8 +49,8 @@ TEST(MessageAccessTest, GivesTheFieldsInCreationOrderWithTheItemsFindSees)
 		const void* found;
 		ssize_t foundSize;
 		ASSERT_EQ(message.FindData(name, B_ANY_TYPE, &found, &foundSize), B_OK) << name;
-		EXPECT_EQ(static_cast<const void*>(item), found) << name;
-		EXPECT_EQ(ssize_t(size), foundSize) << name;
+		EXPECT_EQ((const void*)item, found) << name;
+		EXPECT_EQ((ssize_t)size, foundSize) << name;
 	}
 
 	message.MakeEmpty();

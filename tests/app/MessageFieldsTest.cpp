@@ -46,7 +46,7 @@ TEST(MessageFieldsTest, NewMessageIsEmpty)
 	const char* string;
 	EXPECT_EQ(message.FindString("x", &string), B_NAME_NOT_FOUND);
 	EXPECT_EQ(message.RemoveName("x"), B_NAME_NOT_FOUND);
-	EXPECT_EQ(BMessage('abcd').what, uint32('abcd'));
+	EXPECT_EQ(BMessage('abcd').what, (uint32)'abcd');
 }
 
 TEST(MessageFieldsTest, FieldsKeepTheOrderOfCreation)
@@ -119,7 +119,7 @@ TEST(MessageFieldsTest, MakeEmptyDropsTheFieldsAndKeepsWhat)
 	message.AddString("a", "b");
 	ASSERT_EQ(message.MakeEmpty(), B_OK);
 	EXPECT_TRUE(message.IsEmpty());
-	EXPECT_EQ(message.what, uint32('keep'));
+	EXPECT_EQ(message.what, (uint32)'keep');
 	EXPECT_FALSE(message.HasString("a"));
 	ASSERT_EQ(message.AddString("a", "c"), B_OK);
 	EXPECT_STREQ(message.GetString("a"), "c");
@@ -196,7 +196,7 @@ TEST(MessageFieldsTest, TypedFindsWantItemsOfTheirSize)
 	const void* data;
 	ssize_t size;
 	ASSERT_EQ(message.FindData("transformation", B_DOUBLE_TYPE, &data, &size), B_OK);
-	ASSERT_EQ(size, ssize_t(sizeof(matrix)));
+	ASSERT_EQ(size, (ssize_t)sizeof(matrix));
 	EXPECT_EQ(memcmp(data, matrix, size), 0);
 	entry_ref ref;
 	EXPECT_EQ(message.FindRef("ref", &ref), B_BAD_DATA);
@@ -251,7 +251,7 @@ TEST(MessageFieldsTest, FieldsGrowingInTurnKeepTheirItems)
 		type_code type;
 		int32 count;
 		ASSERT_EQ(message.GetInfo(Name(field).c_str(), &type, &count), B_OK);
-		ASSERT_EQ(size_t(count), model[field].size());
+		ASSERT_EQ((size_t)count, model[field].size());
 		for (int32 item = 0; item < count; item++)
 			ASSERT_EQ(message.GetString(Name(field).c_str(), item, ""), model[field][item]);
 	}
@@ -322,12 +322,12 @@ TEST(MessageFieldsTest, IndexFollowsEveryChange)
 			}
 			break;
 		}
-		ASSERT_EQ(size_t(message.CountNames(B_INT32_TYPE)), model.size());
+		ASSERT_EQ((size_t)message.CountNames(B_INT32_TYPE), model.size());
 		for (size_t i = 0; i < model.size(); i++) {
 			ASSERT_EQ(message.GetInt32(model[i].first.c_str(), -1), model[i].second) << step;
 			const char* fieldName;
 			type_code type;
-			ASSERT_EQ(message.GetInfo(B_INT32_TYPE, int32(i), &fieldName, &type), B_OK);
+			ASSERT_EQ(message.GetInfo(B_INT32_TYPE, (int32)i, &fieldName, &type), B_OK);
 			ASSERT_EQ(model[i].first, fieldName);
 		}
 	}

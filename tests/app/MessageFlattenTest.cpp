@@ -23,15 +23,15 @@ Flat(const BMessage& message)
 	if (size <= 0)
 		return Bytes();
 	Bytes bytes(size);
-	EXPECT_EQ(message.Flatten(reinterpret_cast<char*>(bytes.data()), size), B_OK);
+	EXPECT_EQ(message.Flatten((char*)bytes.data(), size), B_OK);
 	return bytes;
 }
 
 uint32
 Little32(const Bytes& bytes, size_t offset)
 {
-	return uint32(bytes[offset]) | uint32(bytes[offset + 1]) << 8 |
-		   uint32(bytes[offset + 2]) << 16 | uint32(bytes[offset + 3]) << 24;
+	return (uint32)bytes[offset] | (uint32)bytes[offset + 1] << 8 |
+		   (uint32)bytes[offset + 2] << 16 | (uint32)bytes[offset + 3] << 24;
 }
 
 // Zeroes the padding of every variable-size item of a little-endian message, nested
@@ -87,7 +87,7 @@ TEST(MessageFlattenTest, EmptyMessageIsTheHeaderAndTheEndByte)
 	message.what = 'abcd';
 	Bytes bytes = Flat(message);
 	ASSERT_EQ(bytes.size(), 18u);
-	EXPECT_EQ(Little32(bytes, 12), uint32('abcd'));
+	EXPECT_EQ(Little32(bytes, 12), (uint32)'abcd');
 	// Checksum: the covered bytes 12 00 00 00 | 64 63 62 61 | 01 as big-endian groups.
 	EXPECT_EQ(Little32(bytes, 4), 0x12000000u + 0x64636261u + 0x01u);
 }
@@ -101,8 +101,7 @@ TEST_P(MessageRewriteTest, ReproducesGenuineFileApartFromPadding)
 	Bytes original = test::ReadFile(std::string(CORVAX_REAL_FIXTURES "/messages/") + GetParam());
 	ASSERT_FALSE(original.empty());
 	BMessage message;
-	ASSERT_EQ(message.Unflatten(reinterpret_cast<const char*>(original.data()), original.size()),
-			  B_OK);
+	ASSERT_EQ(message.Unflatten((const char*)original.data(), original.size()), B_OK);
 	Bytes written = Flat(message);
 	ZeroPadding(original, 0, original.size());
 	EXPECT_EQ(written, original);
@@ -131,7 +130,7 @@ TEST_P(MessageMiniDataTest, ShortEntriesWhereTheLengthFits)
 	const MiniCase& c = GetParam();
 	BMessage message;
 	for (int32 i = 0; i < c.count; i++) {
-		std::string item(c.itemSize, char('a' + i));
+		std::string item(c.itemSize, (char)('a' + i));
 		if (!c.fixedSize)
 			item.back() = '\0';
 		ASSERT_EQ(message.AddData("f", c.fixedSize ? B_RAW_TYPE : B_STRING_TYPE, item.data(),
@@ -143,7 +142,7 @@ TEST_P(MessageMiniDataTest, ShortEntriesWhereTheLengthFits)
 	EXPECT_EQ(bytes[17], c.flags);
 
 	BMessage copy;
-	ASSERT_EQ(copy.Unflatten(reinterpret_cast<const char*>(bytes.data()), bytes.size()), B_OK);
+	ASSERT_EQ(copy.Unflatten((const char*)bytes.data(), bytes.size()), B_OK);
 	EXPECT_TRUE(copy.HasSameData(message, false));
 }
 
@@ -171,7 +170,7 @@ TEST(MessageFlattenTest, NestedMessagesAreWrittenInTheWritersFormat)
 
 	Bytes flat = Flat(message);
 	BMessage copy;
-	ASSERT_EQ(copy.Unflatten(reinterpret_cast<const char*>(flat.data()), flat.size()), B_OK);
+	ASSERT_EQ(copy.Unflatten((const char*)flat.data(), flat.size()), B_OK);
 	for (int32 i = 0; i < 2; i++) {
 		const void* data;
 		ssize_t size;
@@ -192,11 +191,11 @@ TEST(MessageFlattenTest, NestedDataThatDoesNotReadIsCopiedAsItIs)
 	ASSERT_EQ(message.AddData("m", B_MESSAGE_TYPE, garbage, sizeof(garbage), false), B_OK);
 	Bytes flat = Flat(message);
 	BMessage copy;
-	ASSERT_EQ(copy.Unflatten(reinterpret_cast<const char*>(flat.data()), flat.size()), B_OK);
+	ASSERT_EQ(copy.Unflatten((const char*)flat.data(), flat.size()), B_OK);
 	const void* data;
 	ssize_t size;
 	ASSERT_EQ(copy.FindData("m", B_MESSAGE_TYPE, &data, &size), B_OK);
-	ASSERT_EQ(size, ssize_t(sizeof(garbage)));
+	ASSERT_EQ(size, (ssize_t)sizeof(garbage));
 	EXPECT_EQ(memcmp(data, garbage, size), 0);
 	BMessage nested;
 	EXPECT_EQ(copy.FindMessage("m", &nested), B_NOT_A_MESSAGE);
@@ -226,8 +225,7 @@ TEST(MessageFlattenTest, RefusesWhatWouldReadBackDifferently)
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.what);
 		BMessage message;
-		ASSERT_EQ(message.Unflatten(reinterpret_cast<const char*>(c.bytes.data()), c.bytes.size()),
-				  B_OK);
+		ASSERT_EQ(message.Unflatten((const char*)c.bytes.data(), c.bytes.size()), B_OK);
 		EXPECT_EQ(message.FlattenedSize(), c.expected);
 		char buffer[4096];
 		EXPECT_EQ(message.Flatten(buffer, sizeof(buffer)), c.expected);
@@ -238,10 +236,9 @@ TEST(MessageFlattenTest, RefusesWhatWouldReadBackDifferently)
 
 	// What was read stays usable.
 	BMessage message;
-	ASSERT_EQ(message.Unflatten(reinterpret_cast<const char*>(longNamed.data()), longNamed.size()),
-			  B_OK);
+	ASSERT_EQ(message.Unflatten((const char*)longNamed.data(), longNamed.size()), B_OK);
 	EXPECT_STREQ(message.GetString(longName.c_str()), "v");
-	ASSERT_EQ(message.Unflatten(reinterpret_cast<const char*>(twice.data()), twice.size()), B_OK);
+	ASSERT_EQ(message.Unflatten((const char*)twice.data(), twice.size()), B_OK);
 	EXPECT_EQ(message.CountNames(B_ANY_TYPE), 2);
 	EXPECT_EQ(message.GetInt32("A", 0), 1);
 	ASSERT_EQ(message.RemoveName("A"), B_OK);
@@ -273,7 +270,7 @@ public:
 			return B_IO_ERROR;
 		size_t taken = size < fRoom ? size : fRoom;
 		fRoom -= taken;
-		return ssize_t(taken);
+		return (ssize_t)taken;
 	}
 
 private:

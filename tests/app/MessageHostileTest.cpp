@@ -54,7 +54,7 @@ R5(std::initializer_list<Bytes> entries, uint8 flags = 0x01)
 	body.push_back(0);
 	Bytes message = test::FromHex("31424f46 00000000 00000000 00000000");
 	message.push_back(flags);
-	test::Set32(message, 8, uint32(message.size() + body.size()));
+	test::Set32(message, 8, (uint32)(message.size() + body.size()));
 	message.insert(message.end(), body.begin(), body.end());
 	return message;
 }
@@ -69,15 +69,15 @@ Entry(uint8 flags, type_code type, int64 count, uint32 length, const std::string
 	bool mini = flags & 0x02;
 	if (count >= 0) {
 		if (mini)
-			entry.push_back(uint8(count));
+			entry.push_back((uint8)count);
 		else
-			test::Put32(entry, uint32(count));
+			test::Put32(entry, (uint32)count);
 	}
 	if (mini)
-		entry.push_back(uint8(length));
+		entry.push_back((uint8)length);
 	else
 		test::Put32(entry, length);
-	entry.push_back(uint8(name.size()));
+	entry.push_back((uint8)name.size());
 	test::Append(entry, name);
 	entry.insert(entry.end(), data.begin(), data.end());
 	return entry;
@@ -92,7 +92,7 @@ Dano(std::initializer_list<Bytes> sections)
 		message.insert(message.end(), section.begin(), section.end());
 	Bytes end = test::FromHex("6e454444 08000000");
 	message.insert(message.end(), end.begin(), end.end());
-	test::Set32(message, 4, uint32(message.size()));
+	test::Set32(message, 4, (uint32)message.size());
 	return message;
 }
 
@@ -130,8 +130,7 @@ TEST_P(MessageHostileTest, GivesItsStatusAndAnEmptyMessage)
 	const HostileCase& c = GetParam();
 	BMessage message('full');
 	message.AddString("before", "something");
-	EXPECT_EQ(message.Unflatten(reinterpret_cast<const char*>(c.bytes.data()), c.bytes.size()),
-			  c.expected);
+	EXPECT_EQ(message.Unflatten((const char*)c.bytes.data(), c.bytes.size()), c.expected);
 	EXPECT_TRUE(message.IsEmpty());
 	EXPECT_EQ(message.what, 0u);
 
@@ -270,20 +269,17 @@ TEST(MessageHostileFixturesTest, TheTablesStartFromSoundMessages)
 	for (const Bytes& bytes : {kR5, kHaiku, Dano({kSingle}), Dano({kVariable}), Dano({kFixed}),
 							   R5({Entry(0x0F, B_RAW_TYPE, -1, 4, "n", kLong)})}) {
 		BMessage message;
-		EXPECT_EQ(message.Unflatten(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-				  B_OK);
+		EXPECT_EQ(message.Unflatten((const char*)bytes.data(), bytes.size()), B_OK);
 		EXPECT_FALSE(message.IsEmpty());
 	}
 	// Regions may lie in any order as long as they do not overlap.
 	BMessage message;
 	Bytes reversed = Patched32(Patched32(kHaiku, 0x54, 8), 0x6C, 0);
-	ASSERT_EQ(message.Unflatten(reinterpret_cast<const char*>(reversed.data()), reversed.size()),
-			  B_OK);
+	ASSERT_EQ(message.Unflatten((const char*)reversed.data(), reversed.size()), B_OK);
 	EXPECT_STREQ(message.GetString("A"), "1");
 	EXPECT_STREQ(message.GetString("B"), "2");
 	Bytes variable = Dano({kVariable});
-	ASSERT_EQ(message.Unflatten(reinterpret_cast<const char*>(variable.data()), variable.size()),
-			  B_OK);
+	ASSERT_EQ(message.Unflatten((const char*)variable.data(), variable.size()), B_OK);
 	EXPECT_STREQ(message.GetString("l", 1, NULL), "b");
 }
 
@@ -304,7 +300,7 @@ public:
 		size_t taken = std::min(size, left);
 		memcpy(buffer, fBytes.data() + fPosition, taken);
 		fPosition += taken;
-		return ssize_t(taken);
+		return (ssize_t)taken;
 	}
 
 	size_t LargestRead() const { return fLargestRead; }
@@ -327,7 +323,7 @@ TEST(MessageHostileStreamTest, ClaimedSizesDoNotBecomeAllocations)
 		RecordingStream stream(bytes);
 		BMessage message;
 		EXPECT_EQ(message.Unflatten(&stream), B_BAD_VALUE);
-		EXPECT_LE(stream.LargestRead(), size_t(65536));
+		EXPECT_LE(stream.LargestRead(), (size_t)65536);
 	}
 }
 
@@ -349,19 +345,19 @@ TEST(MessageHostileStreamTest, DeepNestingIsBounded)
 	Bytes chain = R5({});
 	for (int32 level = 0; level < 3000; level++) {
 		Bytes item;
-		test::Put32(item, uint32(chain.size()));
+		test::Put32(item, (uint32)chain.size());
 		item.insert(item.end(), chain.begin(), chain.end());
 		item.resize((item.size() + 7) / 8 * 8, 0);
-		chain = R5({Entry(0x09, B_MESSAGE_TYPE, -1, uint32(item.size()), "m", item)});
+		chain = R5({Entry(0x09, B_MESSAGE_TYPE, -1, (uint32)item.size(), "m", item)});
 	}
 	BMessage message;
-	ASSERT_EQ(message.Unflatten(reinterpret_cast<const char*>(chain.data()), chain.size()), B_OK);
+	ASSERT_EQ(message.Unflatten((const char*)chain.data(), chain.size()), B_OK);
 	ssize_t size = message.FlattenedSize();
 	ASSERT_GT(size, 0);
 	Bytes flat(size);
-	ASSERT_EQ(message.Flatten(reinterpret_cast<char*>(flat.data()), size), B_OK);
+	ASSERT_EQ(message.Flatten((char*)flat.data(), size), B_OK);
 	BMessage copy;
-	ASSERT_EQ(copy.Unflatten(reinterpret_cast<const char*>(flat.data()), size), B_OK);
+	ASSERT_EQ(copy.Unflatten((const char*)flat.data(), size), B_OK);
 	EXPECT_TRUE(copy.HasSameData(message, false, true));
 	testing::internal::CaptureStdout();
 	message.PrintToStream();

@@ -44,8 +44,8 @@ FIXED_KIND(Int16Kind, int16, B_INT16_TYPE, Int16, -300, 0x1234)
 FIXED_KIND(UInt16Kind, uint16, B_UINT16_TYPE, UInt16, 65000, 2)
 FIXED_KIND(Int32Kind, int32, B_INT32_TYPE, Int32, -70000, 0x12345678)
 FIXED_KIND(UInt32Kind, uint32, B_UINT32_TYPE, UInt32, 0xDEADBEEF, 3)
-FIXED_KIND(Int64Kind, int64, B_INT64_TYPE, Int64, -(int64(1) << 40), 0x0102030405060708LL)
-FIXED_KIND(UInt64Kind, uint64, B_UINT64_TYPE, UInt64, ~uint64(0), 4)
+FIXED_KIND(Int64Kind, int64, B_INT64_TYPE, Int64, -((int64)1 << 40), 0x0102030405060708LL)
+FIXED_KIND(UInt64Kind, uint64, B_UINT64_TYPE, UInt64, ~(uint64)0, 4)
 FIXED_KIND(BoolKind, bool, B_BOOL_TYPE, Bool, true, false)
 FIXED_KIND(FloatKind, float, B_FLOAT_TYPE, Float, 1.5f, -0.25f)
 FIXED_KIND(DoubleKind, double, B_DOUBLE_TYPE, Double, 3.141592653589793, -1e300)
@@ -171,7 +171,7 @@ struct RawKind {
 		ssize_t size;
 		status_t status = m.FindData(n, kType, i, &data, &size);
 		if (status == B_OK) {
-			const uint8* bytes = static_cast<const uint8*>(data);
+			const uint8* bytes = (const uint8*)data;
 			v->assign(bytes, bytes + size);
 		}
 		return status;
@@ -275,7 +275,7 @@ TYPED_TEST(MessageItemsTest, FlattenAndUnflattenKeepEveryItem)
 
 	BMessage copy;
 	ASSERT_EQ(copy.Unflatten(flat.data(), size), B_OK);
-	EXPECT_EQ(copy.what, uint32('test'));
+	EXPECT_EQ(copy.what, (uint32)'test');
 	this->ExpectFilled(copy);
 	type_code type;
 	bool fixedSize;
@@ -292,7 +292,7 @@ TYPED_TEST(MessageItemsTest, StreamFormsMatchTheBufferForms)
 	EXPECT_EQ(written, message.FlattenedSize());
 	std::vector<char> flat(written);
 	ASSERT_EQ(message.Flatten(flat.data(), written), B_OK);
-	ASSERT_EQ(stream.BufferLength(), size_t(written));
+	ASSERT_EQ(stream.BufferLength(), (size_t)written);
 	EXPECT_EQ(memcmp(stream.Buffer(), flat.data(), written), 0);
 
 	// Something after the message stays in the stream for the next reader.
@@ -315,7 +315,7 @@ TYPED_TEST(MessageItemsTest, CopiesAreIndependent)
 	message.RemoveName("before");
 	this->ExpectFilled(copy);
 	this->ExpectFilled(assigned);
-	EXPECT_EQ(assigned.what, uint32('test'));
+	EXPECT_EQ(assigned.what, (uint32)'test');
 	EXPECT_FALSE(assigned.HasData("gone", B_ANY_TYPE));
 }
 

@@ -38,7 +38,7 @@ FromHex(const char* hex)
 		if (high < 0)
 			high = digit;
 		else {
-			bytes.push_back(uint8(high << 4 | digit));
+			bytes.push_back((uint8)(high << 4 | digit));
 			high = -1;
 		}
 	}
@@ -49,14 +49,14 @@ inline void
 Put32(Bytes& bytes, uint32 value, bool big = false)
 {
 	for (int i = 0; i < 4; i++)
-		bytes.push_back(uint8(value >> (big ? 24 - 8 * i : 8 * i)));
+		bytes.push_back((uint8)(value >> (big ? 24 - 8 * i : 8 * i)));
 }
 
 inline void
 Set32(Bytes& bytes, size_t offset, uint32 value)
 {
 	for (int i = 0; i < 4; i++)
-		bytes[offset + i] = uint8(value >> (8 * i));
+		bytes[offset + i] = (uint8)(value >> (8 * i));
 }
 
 inline void
@@ -78,7 +78,7 @@ HaikuNameHash(const std::string& name)
 {
 	uint32 hash = 0;
 	for (char c : name)
-		hash = ((hash << 7) ^ (hash >> 24)) ^ uint32(int32(static_cast<signed char>(c)));
+		hash = ((hash << 7) ^ (hash >> 24)) ^ (uint32)((int32)((signed char)c));
 	return hash ^ (hash << 12);
 }
 
@@ -94,34 +94,34 @@ HaikuMessage(uint32 what, const std::vector<HaikuField>& fields)
 	for (size_t i = 0; i < fields.size(); i++) {
 		uint32 bucket = HaikuNameHash(fields[i].name) % kBuckets;
 		if (last[bucket] < 0)
-			first[bucket] = int32(i);
+			first[bucket] = (int32)i;
 		else
-			next[last[bucket]] = int32(i);
-		last[bucket] = int32(i);
+			next[last[bucket]] = (int32)i;
+		last[bucket] = (int32)i;
 	}
 	for (size_t i = 0; i < fields.size(); i++) {
 		const HaikuField& field = fields[i];
-		uint32 offset = uint32(area.size());
+		uint32 offset = (uint32)area.size();
 		Append(area, field.name);
 		area.push_back(0);
 		uint32 dataSize = 0;
 		for (const std::string& item : field.items) {
 			if (!field.fixedSize) {
-				Put32(area, uint32(item.size()));
+				Put32(area, (uint32)item.size());
 				dataSize += 4;
 			}
 			Append(area, item);
-			dataSize += uint32(item.size());
+			dataSize += (uint32)item.size();
 		}
 		headers.push_back(field.fixedSize ? 3 : 1);
 		headers.push_back(0);
-		headers.push_back(uint8(field.name.size() + 1));
-		headers.push_back(uint8((field.name.size() + 1) >> 8));
+		headers.push_back((uint8)(field.name.size() + 1));
+		headers.push_back((uint8)((field.name.size() + 1) >> 8));
 		Put32(headers, field.type);
-		Put32(headers, uint32(field.items.size()));
+		Put32(headers, (uint32)field.items.size());
 		Put32(headers, dataSize);
 		Put32(headers, offset);
-		Put32(headers, uint32(next[i]));
+		Put32(headers, (uint32)next[i]);
 	}
 	Bytes message;
 	Append(message, "HMF1");
@@ -129,11 +129,11 @@ HaikuMessage(uint32 what, const std::vector<HaikuField>& fields)
 	Put32(message, 1);
 	for (int i = 0; i < 6; i++)
 		Put32(message, 0xFFFFFFFF);
-	Put32(message, uint32(area.size()));
-	Put32(message, uint32(fields.size()));
+	Put32(message, (uint32)area.size());
+	Put32(message, (uint32)fields.size());
 	Put32(message, kBuckets);
 	for (uint32 bucket = 0; bucket < kBuckets; bucket++)
-		Put32(message, uint32(first[bucket]));
+		Put32(message, (uint32)first[bucket]);
 	message.insert(message.end(), headers.begin(), headers.end());
 	message.insert(message.end(), area.begin(), area.end());
 	return message;
@@ -144,7 +144,7 @@ Le32(uint32 value)
 {
 	std::string bytes(4, '\0');
 	for (int i = 0; i < 4; i++)
-		bytes[i] = char(value >> (8 * i));
+		bytes[i] = (char)(value >> (8 * i));
 	return bytes;
 }
 

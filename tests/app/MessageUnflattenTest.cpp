@@ -22,8 +22,7 @@ namespace {
 status_t
 Load(BMessage& message, const Bytes& bytes, size_t skip = 0)
 {
-	return message.Unflatten(reinterpret_cast<const char*>(bytes.data()) + skip,
-							 ssize_t(bytes.size() - skip));
+	return message.Unflatten((const char*)bytes.data() + skip, (ssize_t)(bytes.size() - skip));
 }
 
 using FieldInfo = std::tuple<std::string, type_code, int32>;
@@ -95,7 +94,7 @@ TEST(MessageUnflattenTest, ReadsTheTwoFieldExampleInBothFormats)
 void
 ExpectMixed(const BMessage& message)
 {
-	EXPECT_EQ(message.what, uint32('mixd'));
+	EXPECT_EQ(message.what, (uint32)'mixd');
 	EXPECT_EQ(Fields(message), (std::vector<FieldInfo>{{"int16", B_INT16_TYPE, 1},
 													   {"int32", B_INT32_TYPE, 3},
 													   {"int64", B_INT64_TYPE, 1},
@@ -136,7 +135,7 @@ ExpectMixed(const BMessage& message)
 	ASSERT_EQ(message.FindRef("ref", &ref), B_OK);
 	EXPECT_EQ(ref, entry_ref(7, 0x1122334455LL, "file.txt"));
 	BMessage nested = Nested(message, "nested");
-	EXPECT_EQ(nested.what, uint32('nest'));
+	EXPECT_EQ(nested.what, (uint32)'nest');
 	EXPECT_STREQ(nested.GetString("inner"), "x");
 	EXPECT_EQ(nested.GetInt32("n", 0), 5);
 	const void* raw;
@@ -168,7 +167,7 @@ TEST(MessageUnflattenTest, ReadsTheInterimFormatInBothByteOrders)
 		SCOPED_TRACE(file);
 		BMessage message;
 		ASSERT_EQ(Load(message, test::ReadFile(file)), B_OK);
-		EXPECT_EQ(message.what, uint32('dano'));
+		EXPECT_EQ(message.what, (uint32)'dano');
 		EXPECT_EQ(Fields(message), (std::vector<FieldInfo>{{"name", B_STRING_TYPE, 1},
 														   {"point", B_POINT_TYPE, 2},
 														   {"connected", B_BOOL_TYPE, 1},
@@ -185,7 +184,7 @@ TEST(MessageUnflattenTest, ReadsTheInterimFormatInBothByteOrders)
 		ASSERT_EQ(message.FindInt64("big", &big), B_OK);
 		EXPECT_EQ(big, -3);
 		BMessage child = Nested(message, "child");
-		EXPECT_EQ(child.what, uint32('chld'));
+		EXPECT_EQ(child.what, (uint32)'chld');
 		EXPECT_EQ(child.GetInt32("v", 0), 9);
 		// Single items of numeric types are fixed-size, strings and messages are not.
 		EXPECT_TRUE(IsFixed(message, "connected"));
@@ -204,10 +203,10 @@ TEST(MessageUnflattenTest, BoundedFormReadsTheMessageAndIgnoresWhatFollows)
 	EXPECT_STREQ(message.GetString("B"), "2");
 	// The unbounded form takes the size from the header.
 	BMessage unbounded;
-	ASSERT_EQ(unbounded.Unflatten(reinterpret_cast<const char*>(bytes.data())), B_OK);
+	ASSERT_EQ(unbounded.Unflatten((const char*)bytes.data()), B_OK);
 	EXPECT_TRUE(unbounded.HasSameData(message, false));
 	Bytes haiku = test::TwoFieldsHaiku();
-	ASSERT_EQ(unbounded.Unflatten(reinterpret_cast<const char*>(haiku.data())), B_OK);
+	ASSERT_EQ(unbounded.Unflatten((const char*)haiku.data()), B_OK);
 	EXPECT_TRUE(unbounded.HasSameData(message, false));
 }
 
@@ -271,8 +270,8 @@ TEST(MessageUnflattenTest, ReadingAgainReplacesEverythingEvenFromItsOwnBytes)
 	const void* data;
 	ssize_t size;
 	ASSERT_EQ(outer.FindData("inner", B_MESSAGE_TYPE, &data, &size), B_OK);
-	ASSERT_EQ(outer.Unflatten(static_cast<const char*>(data), size), B_OK);
-	EXPECT_EQ(outer.what, uint32('INNR'));
+	ASSERT_EQ(outer.Unflatten((const char*)data, size), B_OK);
+	EXPECT_EQ(outer.what, (uint32)'INNR');
 	EXPECT_EQ(outer.CountNames(B_ANY_TYPE), 1);
 	EXPECT_STREQ(outer.GetString("label"), "Fichier");
 }
@@ -292,7 +291,7 @@ TEST(MessageUnflattenTest, ReadingAgainIntoASmallerMessageHoldsWhatANewOneWould)
 			break;
 		case 1:
 			for (int32 item = 0; item < 3; item++)
-				big.AddString(name.c_str(), std::string(size_t(item + 1), 'x').c_str());
+				big.AddString(name.c_str(), std::string((size_t)(item + 1), 'x').c_str());
 			break;
 		case 2:
 			big.AddInt32(name.c_str(), i);
@@ -304,7 +303,7 @@ TEST(MessageUnflattenTest, ReadingAgainIntoASmallerMessageHoldsWhatANewOneWould)
 		}
 	}
 	Bytes bytes(big.FlattenedSize());
-	ASSERT_EQ(big.Flatten(reinterpret_cast<char*>(bytes.data()), bytes.size()), B_OK);
+	ASSERT_EQ(big.Flatten((char*)bytes.data(), bytes.size()), B_OK);
 
 	BMessage fresh;
 	ASSERT_EQ(Load(fresh, bytes), B_OK);
@@ -312,7 +311,7 @@ TEST(MessageUnflattenTest, ReadingAgainIntoASmallerMessageHoldsWhatANewOneWould)
 	ASSERT_EQ(Load(reused, test::TwoFieldsR5()), B_OK);
 	ASSERT_EQ(Load(reused, bytes), B_OK);
 	for (const BMessage* message : {&fresh, &reused}) {
-		EXPECT_EQ(message->what, uint32('BIG_'));
+		EXPECT_EQ(message->what, (uint32)'BIG_');
 		EXPECT_TRUE(message->HasSameData(big, false, true));
 		EXPECT_EQ(message->CountNames(B_INT32_TYPE), 750);
 		const char* name;
@@ -500,11 +499,11 @@ INSTANTIATE_TEST_SUITE_P(
 					 EXPECT_STREQ(message.GetString("types", 1, NULL), "audio");
 					 EXPECT_STREQ(message.GetString("types", 2, NULL), "video/quicktime");
 				 }},
-		RealFile{"besample-CDButton-FILE_TYPES-empty.fob1-le", 0, {}, 1, {}, nullptr}),
+		RealFile{"besample-CDButton-FILE_TYPES-empty.fob1-le", 0, {}, 1, {}, NULL}),
 	[](const testing::TestParamInfo<RealFile>& caseInfo) {
 		std::string name;
 		for (const char* c = caseInfo.param.file; *c != '\0' && *c != '.'; c++)
-			name += isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+			name += isalnum((unsigned char)(*c)) ? *c : '_';
 		return name;
 	});
 

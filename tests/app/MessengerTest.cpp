@@ -47,7 +47,6 @@ public:
 	Signal answered;
 };
 
-
 // On 'GO__' asks the answering looper and waits for the answer on its own thread.
 class AskingLooper : public BLooper {
 public:
@@ -81,7 +80,6 @@ private:
 	BMessenger fTarget;
 };
 
-
 // Holds every message it gets until released, and answers only when told to.
 class SlowLooper : public BLooper {
 public:
@@ -107,7 +105,6 @@ public:
 	Signal finished;
 };
 
-
 // A handler in a looper that records the replies it receives.
 class ReplyCatcher : public BHandler {
 public:
@@ -128,7 +125,6 @@ public:
 };
 
 } // namespace
-
 
 TEST(Messenger, BlockingSendBetweenTwoLoopersGetsTheAnswer)
 {
@@ -155,7 +151,6 @@ TEST(Messenger, BlockingSendBetweenTwoLoopersGetsTheAnswer)
 	QuitLooper(answering);
 }
 
-
 TEST(Messenger, MessageDeletedWithoutAnswerComesBackAsNoReply)
 {
 	RecordingLooper* looper = new RecordingLooper;
@@ -165,7 +160,6 @@ TEST(Messenger, MessageDeletedWithoutAnswerComesBackAsNoReply)
 	EXPECT_EQ(reply.what, (uint32)B_NO_REPLY);
 	QuitLooper(looper);
 }
-
 
 TEST(Messenger, SenderWaitingWhenTheLooperQuitsHearsNoReply)
 {
@@ -195,7 +189,6 @@ TEST(Messenger, SenderWaitingWhenTheLooperQuitsHearsNoReply)
 	EXPECT_EQ(sender.reply.what, (uint32)B_NO_REPLY);
 }
 
-
 TEST(Messenger, BoundedWaitForAReplyGivesUp)
 {
 	SlowLooper* looper = new SlowLooper;
@@ -211,7 +204,6 @@ TEST(Messenger, BoundedWaitForAReplyGivesUp)
 	EXPECT_EQ(looper->lateReplyStatus.load(), B_BAD_PORT_ID) << "nobody waits any more";
 	QuitLooper(looper);
 }
-
 
 TEST(Messenger, ReplyGoesToTheReplyHandler)
 {
@@ -244,7 +236,6 @@ TEST(Messenger, ReplyGoesToTheReplyHandler)
 	QuitLooper(answering);
 }
 
-
 TEST(Messenger, ReplyWithoutReplyTargetGoesToTheApplication)
 {
 	BApplication application("application/x-vnd.corvax-messenger-test");
@@ -259,7 +250,6 @@ TEST(Messenger, ReplyWithoutReplyTargetGoesToTheApplication)
 	EXPECT_TRUE(answer->IsReply());
 	QuitLooper(answering);
 }
-
 
 TEST(Messenger, ReturnAddressOfAWaitingSenderTakesTheAnswer)
 {
@@ -287,7 +277,6 @@ TEST(Messenger, ReturnAddressOfAWaitingSenderTakesTheAnswer)
 	QuitLooper(looper);
 }
 
-
 TEST(Messenger, BlockingSendToItsOwnLooperIsRefused)
 {
 	class SelfAsking : public BLooper {
@@ -312,7 +301,6 @@ TEST(Messenger, BlockingSendToItsOwnLooperIsRefused)
 	EXPECT_EQ(looper->status.load(), B_MESSAGE_TO_SELF);
 	QuitLooper(looper);
 }
-
 
 TEST(Messenger, MessengerToAGoneLooperFindsNothing)
 {
@@ -341,7 +329,6 @@ TEST(Messenger, MessengerToAGoneLooperFindsNothing)
 	EXPECT_FALSE(handler.LockLooper());
 }
 
-
 TEST(Messenger, MessengerToADeletedLooperThatNeverRanFindsNothing)
 {
 	BLooper* looper = new BLooper("deleted");
@@ -352,7 +339,6 @@ TEST(Messenger, MessengerToADeletedLooperThatNeverRanFindsNothing)
 	EXPECT_EQ(messenger.SendMessage(kAsk), B_BAD_PORT_ID);
 	EXPECT_FALSE(messenger.LockTarget());
 }
-
 
 TEST(Messenger, TargetNamesTheHandlerAndItsLooper)
 {
@@ -386,7 +372,6 @@ TEST(Messenger, TargetNamesTheHandlerAndItsLooper)
 	delete other;
 }
 
-
 TEST(Messenger, LockTargetLocksTheLooper)
 {
 	BLooper* looper = new BLooper("lockable");
@@ -412,7 +397,6 @@ TEST(Messenger, LockTargetLocksTheLooper)
 	looper->Unlock();
 	QuitLooper(looper);
 }
-
 
 TEST(Messenger, ComparisonFollowsTheTarget)
 {
@@ -443,7 +427,6 @@ TEST(Messenger, ComparisonFollowsTheTarget)
 	delete looper;
 }
 
-
 TEST(Messenger, CopiesOfTheApplicationMessengerReachTheApplication)
 {
 	BApplication application("application/x-vnd.corvax-messenger-test");
@@ -464,7 +447,6 @@ TEST(Messenger, CopiesOfTheApplicationMessengerReachTheApplication)
 	EXPECT_EQ(copy.SendMessage('PING'), B_OK);
 	EXPECT_EQ(application.CountMessages(), 1);
 }
-
 
 TEST(Messenger, MessengerStoredInAMessageComesBackWhole)
 {
@@ -499,7 +481,6 @@ TEST(Messenger, MessengerStoredInAMessageComesBackWhole)
 	EXPECT_EQ(message.FindMessenger("short", &found), B_BAD_DATA);
 	delete looper;
 }
-
 
 TEST(Messenger, MessageThatWasNotSentCannotBeAnswered)
 {

@@ -18,7 +18,7 @@ public:
 
 	void DrawField(BField* field, BRect rect, BView* parent) override
 	{
-		drawn.insert(static_cast<BStringField*>(field)->String());
+		drawn.insert(((BStringField*)field)->String());
 		BStringColumn::DrawField(field, rect, parent);
 	}
 

@@ -350,7 +350,7 @@ public:
 	{
 		int32 field = column->LogicalFieldNum();
 		commits.push_back(std::to_string(IndexOf(row)) + "/" + std::to_string(field) + "=" +
-						  static_cast<TextRow*>(row)->Text(field));
+						  ((TextRow*)row)->Text(field));
 	}
 
 	std::vector<std::string> commits;

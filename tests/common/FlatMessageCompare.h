@@ -35,8 +35,8 @@ WalkFlatMessage(const uint8* data, size_t size, std::vector<flat_field>* fields,
 	status_t repeated = B_OK;
 	const uint8* end = data + size;
 	auto inside = [&](const void* start, size_t length) {
-		const uint8* bytes = static_cast<const uint8*>(start);
-		return bytes >= data && bytes <= end && length <= size_t(end - bytes);
+		const uint8* bytes = (const uint8*)start;
+		return bytes >= data && bytes <= end && length <= (size_t)(end - bytes);
 	};
 	flat_field field;
 	while ((status = reader.GetNextField(&field)) == B_OK) {
@@ -73,7 +73,7 @@ inline std::string
 ReaderDiffersFromUnflatten(const uint8* data, size_t size, int depth = 0)
 {
 	BMessage message;
-	status_t expected = message.Unflatten(reinterpret_cast<const char*>(data), ssize_t(size));
+	status_t expected = message.Unflatten((const char*)data, (ssize_t)size);
 	std::vector<flat_field> fields;
 	std::string problem;
 	status_t status = WalkFlatMessage(data, size, &fields, &problem);
@@ -105,7 +105,7 @@ ReaderDiffersFromUnflatten(const uint8* data, size_t size, int depth = 0)
 		else
 			expectedFields.push_back(Expected{&field, field.count});
 	}
-	if (message.CountNames(B_ANY_TYPE) != int32(expectedFields.size()))
+	if (message.CountNames(B_ANY_TYPE) != (int32)expectedFields.size())
 		return "Unflatten holds " + std::to_string(message.CountNames(B_ANY_TYPE)) +
 			   " fields, the reader " + std::to_string(expectedFields.size());
 
@@ -115,7 +115,7 @@ ReaderDiffersFromUnflatten(const uint8* data, size_t size, int depth = 0)
 		const char* foundName;
 		type_code type;
 		int32 count;
-		if (message.GetInfo(B_ANY_TYPE, int32(i), &foundName, &type, &count) != B_OK ||
+		if (message.GetInfo(B_ANY_TYPE, (int32)i, &foundName, &type, &count) != B_OK ||
 			name != foundName || type != field.type || count != expectedFields[i].count) {
 			return "field " + std::to_string(i) + " (" + name + ") differs";
 		}
@@ -131,7 +131,7 @@ ReaderDiffersFromUnflatten(const uint8* data, size_t size, int depth = 0)
 		ssize_t itemSize;
 		if (field.type == B_STRING_TYPE &&
 			(message.FindData(name.c_str(), B_STRING_TYPE, 0, &item, &itemSize) != B_OK ||
-			 size_t(itemSize) != field.stringLength + 1 ||
+			 (size_t)itemSize != field.stringLength + 1 ||
 			 memcmp(item, field.string, itemSize) != 0)) {
 			return "the first string of " + name + " differs";
 		}
@@ -141,8 +141,8 @@ ReaderDiffersFromUnflatten(const uint8* data, size_t size, int depth = 0)
 					B_OK) {
 					return "nested message " + name + " cannot be found";
 				}
-				std::string nested = ReaderDiffersFromUnflatten(static_cast<const uint8*>(item),
-																size_t(itemSize), depth + 1);
+				std::string nested =
+					ReaderDiffersFromUnflatten((const uint8*)item, (size_t)itemSize, depth + 1);
 				if (!nested.empty())
 					return "in " + name + ": " + nested;
 			}

@@ -31,7 +31,6 @@ NowMilliseconds()
 	return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
 }
 
-
 // The value of an environment variable of this process, as "NAME=value", if it is set.
 inline void
 PassOn(std::vector<std::string>* environment, const char* name)
@@ -40,7 +39,6 @@ PassOn(std::vector<std::string>* environment, const char* name)
 	if (value != NULL)
 		environment->push_back(std::string(name) + "=" + value);
 }
-
 
 // The full path of a program found in PATH, or "".
 inline std::string
@@ -60,7 +58,6 @@ FindProgram(const char* name)
 	}
 	return "";
 }
-
 
 class Process {
 public:
@@ -84,11 +81,11 @@ public:
 		posix_spawn_file_actions_adddup2(&actions, err[1], 2);
 		std::vector<char*> argv;
 		for (const std::string& argument : arguments)
-			argv.push_back(const_cast<char*>(argument.c_str()));
+			argv.push_back((char*)argument.c_str());
 		argv.push_back(NULL);
 		std::vector<char*> envp;
 		for (const std::string& variable : environment)
-			envp.push_back(const_cast<char*>(variable.c_str()));
+			envp.push_back((char*)variable.c_str());
 		envp.push_back(NULL);
 		int result = posix_spawnp(&fPid, argv[0], &actions, NULL, argv.data(), envp.data());
 		posix_spawn_file_actions_destroy(&actions);
@@ -221,7 +218,6 @@ private:
 	std::string fStdout;
 	std::string fStderr;
 };
-
 
 // Runs a program to its end, at most `timeoutMilliseconds`; true when it exited with 0.
 inline bool

@@ -21,7 +21,7 @@ public:
 		std::string pattern = (std::filesystem::temp_directory_path() / "corvax-XXXXXX").string();
 		std::vector<char> buffer(pattern.begin(), pattern.end());
 		buffer.push_back('\0');
-		if (mkdtemp(buffer.data()) != nullptr)
+		if (mkdtemp(buffer.data()) != NULL)
 			fPath = buffer.data();
 	}
 	~TemporaryFolder()

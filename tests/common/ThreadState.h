@@ -46,7 +46,7 @@ IsBlocked(thread_id thread)
 // Waits, with a bound, until the thread is blocked; false when it did not get there, or
 // when `over` says the thread got past the point where it should have blocked.
 inline bool
-WaitUntilBlocked(thread_id thread, const std::function<bool()>& over = nullptr,
+WaitUntilBlocked(thread_id thread, const std::function<bool()>& over = NULL,
 				 bigtime_t timeout = 10000000)
 {
 	bigtime_t deadline = system_time() + timeout;

@@ -20,7 +20,7 @@
 class Watchdog {
 public:
 	Watchdog(const std::string& what, std::chrono::milliseconds timeout,
-			 std::function<void()> rescue = nullptr)
+			 std::function<void()> rescue = NULL)
 		: fThread([this, what, timeout, rescue] { _Watch(what, timeout, rescue); })
 	{
 	}

@@ -22,7 +22,6 @@ Frame(QRgb colour)
 	return frame;
 }
 
-
 TEST(FrameSlot, NewFramesReplaceTheOneNotYetTaken)
 {
 	FrameSlot slot;
@@ -42,7 +41,6 @@ TEST(FrameSlot, NewFramesReplaceTheOneNotYetTaken)
 	EXPECT_FALSE(slot.Take(&taken, &dirty)) << "a frame is taken once";
 }
 
-
 TEST(FrameSlot, AFrameAfterATakeAsksForANewNotification)
 {
 	FrameSlot slot;
@@ -56,7 +54,6 @@ TEST(FrameSlot, AFrameAfterATakeAsksForANewNotification)
 	EXPECT_EQ(dirty, BRect(1, 1, 2, 2)) << "what was blitted before is not repeated";
 	EXPECT_EQ(slot.Latest().pixel(0, 0), qRgb(2, 0, 0)) << "the latest frame stays for saving";
 }
-
 
 TEST(FrameSlot, AFastWindowNeverQueuesFrames)
 {

@@ -132,14 +132,12 @@ INSTANTIATE_TEST_SUITE_P(QtKeys, KeyMapping, testing::ValuesIn(kKeyCases),
 							 return std::string(caseInfo.param.name);
 						 });
 
-
 TEST(KeyMappingRules, ReleaseOfAnAutoRepeatGivesNoMessage)
 {
 	QKeyEvent event(QEvent::KeyRelease, Qt::Key_B, Qt::NoModifier, "b", true);
 	std::unique_ptr<BMessage> message(TranslateKeyEvent(event, 0, 0));
 	EXPECT_EQ(message, nullptr);
 }
-
 
 TEST(KeyMappingRules, ModifiersChangedCarriesTheOldModifiers)
 {
@@ -154,7 +152,6 @@ TEST(KeyMappingRules, ModifiersChangedCarriesTheOldModifiers)
 	EXPECT_EQ(old, kShift);
 }
 
-
 TEST(KeyMappingRules, ComposedTextArrivesAsOneKeyDown)
 {
 	std::unique_ptr<BMessage> message(
@@ -166,7 +163,6 @@ TEST(KeyMappingRules, ComposedTextArrivesAsOneKeyDown)
 	EXPECT_STREQ(bytes, "\xc3\xb1");
 	EXPECT_EQ(TranslateCommittedText(QString(), 0, 0), nullptr);
 }
-
 
 struct MouseCase {
 	const char* name;
@@ -232,7 +228,6 @@ INSTANTIATE_TEST_SUITE_P(QtMouse, MouseMapping, testing::ValuesIn(kMouseCases),
 							 return std::string(caseInfo.param.name);
 						 });
 
-
 TEST(MouseMappingRules, WheelTowardsTheUserScrollsDown)
 {
 	QWheelEvent event(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, -240), Qt::NoButton,
@@ -243,7 +238,6 @@ TEST(MouseMappingRules, WheelTowardsTheUserScrollsDown)
 	EXPECT_EQ(message->FindFloat("be:wheel_delta_y", &deltaY), B_OK);
 	EXPECT_FLOAT_EQ(deltaY, 2.0f);
 }
-
 
 struct ClickStep {
 	int32 button;

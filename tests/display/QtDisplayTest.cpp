@@ -44,13 +44,11 @@ Filled(int width, int height, QRgb colour)
 	return frame;
 }
 
-
 QImage
 Grab(QWindow* window)
 {
 	return window->screen()->grabWindow(window->winId()).toImage();
 }
-
 
 class QtDisplayTest : public testing::Test {
 protected:
@@ -88,7 +86,6 @@ protected:
 	MessageRecorder* fRecorder = NULL;
 };
 
-
 TEST_F(QtDisplayTest, OneQtWindowPerKitWindowWithItsTitleFrameLookAndFeel)
 {
 	DisplayWindowAttributes attributes;
@@ -120,7 +117,6 @@ TEST_F(QtDisplayTest, OneQtWindowPerKitWindowWithItsTitleFrameLookAndFeel)
 	ASSERT_TRUE(ProcessUntil([&] { return fDisplay->WindowFor(1) == NULL; }));
 }
 
-
 TEST_F(QtDisplayTest, PresentedFramesReachTheScreenDirtyPartIncluded)
 {
 	QWindow* window = ShowWindow(1);
@@ -144,7 +140,6 @@ TEST_F(QtDisplayTest, PresentedFramesReachTheScreenDirtyPartIncluded)
 	EXPECT_EQ(shown.pixel(9, 9), qRgb(200, 0, 0));
 }
 
-
 TEST_F(QtDisplayTest, FramesReplaceEachOtherWhileTheMainThreadIsBusy)
 {
 	QWindow* window = ShowWindow(1);
@@ -165,7 +160,6 @@ TEST_F(QtDisplayTest, FramesReplaceEachOtherWhileTheMainThreadIsBusy)
 	EXPECT_EQ(Grab(window).pixel(50, 50), qRgb(100, 0, 100));
 }
 
-
 TEST_F(QtDisplayTest, CloseBoxPostsQuitRequestedAndKeepsTheWindow)
 {
 	QWindow* window = ShowWindow(1);
@@ -176,7 +170,6 @@ TEST_F(QtDisplayTest, CloseBoxPostsQuitRequestedAndKeepsTheWindow)
 	EXPECT_EQ(fDisplay->WindowFor(1), window);
 	EXPECT_TRUE(window->isVisible());
 }
-
 
 // Another client destroyed the window on the screen: the kit window is asked as by its
 // close box, told why; the Qt window stays the kit window's, and showing it again puts a
@@ -208,7 +201,6 @@ TEST_F(QtDisplayTest, WindowDestroyedFromOutsideAsksAsTheCloseBoxAndCanBeShownAn
 	ASSERT_TRUE(fRecorder->WaitFor(B_QUIT_REQUESTED, &request, 1));
 	EXPECT_FALSE(request.GetBool(kWindowGoneField));
 }
-
 
 TEST_F(QtDisplayTest, InputGoesToTheWindowWithThatTokenOnly)
 {
@@ -256,7 +248,6 @@ TEST_F(QtDisplayTest, InputGoesToTheWindowWithThatTokenOnly)
 	EXPECT_EQ(fRecorder->Count('late'), 0);
 }
 
-
 TEST_F(QtDisplayTest, ResizePostsTheNewBoundsAndThePixelRatio)
 {
 	QWindow* window = ShowWindow(1);
@@ -284,7 +275,6 @@ TEST_F(QtDisplayTest, ResizePostsTheNewBoundsAndThePixelRatio)
 	EXPECT_FLOAT_EQ(ratio, (float)window->devicePixelRatio());
 }
 
-
 TEST_F(QtDisplayTest, ActivationIsPosted)
 {
 	ASSERT_NE(ShowWindow(1), nullptr);
@@ -296,7 +286,6 @@ TEST_F(QtDisplayTest, ActivationIsPosted)
 	EXPECT_EQ(activated.FindBool("active", &active), B_OK);
 	EXPECT_TRUE(active);
 }
-
 
 TEST_F(QtDisplayTest, SaveFrameWritesThePixelsOfTheLatestFrame)
 {
@@ -324,7 +313,6 @@ TEST_F(QtDisplayTest, SaveFrameWritesThePixelsOfTheLatestFrame)
 	EXPECT_EQ(fDisplay->SaveFrame(42, path), B_BAD_VALUE);
 }
 
-
 TEST_F(QtDisplayTest, ClipboardWorksFromALooperThread)
 {
 	std::future<BString> answer = std::async(std::launch::async, [&] {
@@ -342,7 +330,6 @@ TEST_F(QtDisplayTest, ClipboardWorksFromALooperThread)
 										"e");
 }
 
-
 TEST_F(QtDisplayTest, ScreenFrameNeedsNoMainThread)
 {
 	QRect geometry = QGuiApplication::primaryScreen()->geometry();
@@ -352,7 +339,6 @@ TEST_F(QtDisplayTest, ScreenFrameNeedsNoMainThread)
 	EXPECT_EQ(frame.get(),
 			  BRect(geometry.left(), geometry.top(), geometry.right(), geometry.bottom()));
 }
-
 
 TEST_F(QtDisplayTest, ABlockingCallFailsWhenTheDisplayCloses)
 {
@@ -379,7 +365,6 @@ TEST_F(QtDisplayTest, ABlockingCallFailsWhenTheDisplayCloses)
 	EXPECT_NE(fDisplay->SetClipboardText("x", 1), B_OK);
 }
 
-
 TEST_F(QtDisplayTest, EventsKeepFlowingWhileTheLoopersStop)
 {
 	ASSERT_NE(ShowWindow(1), nullptr);
@@ -401,7 +386,6 @@ TEST_F(QtDisplayTest, EventsKeepFlowingWhileTheLoopersStop)
 	EXPECT_TRUE(fDisplay->IsClosed());
 	EXPECT_EQ(fDisplay->WindowFor(1), nullptr) << "the Qt windows go after the loopers";
 }
-
 
 TEST_F(QtDisplayTest, EventLoopEndsWhenAskedFromAnyThread)
 {
@@ -431,7 +415,6 @@ TEST_F(QtDisplayTest, EventLoopEndsWhenAskedFromAnyThread)
 	}
 	SUCCEED();
 }
-
 
 TEST(DefaultDisplay, IsAQtDisplayUnlessOneIsInstalledAlready)
 {

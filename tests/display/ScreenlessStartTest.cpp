@@ -19,7 +19,6 @@ LineCount(const std::string& text)
 	return lines;
 }
 
-
 TEST(ScreenlessStart, NoScreenIsOneClearLineAndAFailureStatus)
 {
 	subprocess::Process program;
@@ -32,7 +31,6 @@ TEST(ScreenlessStart, NoScreenIsOneClearLineAndAFailureStatus)
 	EXPECT_NE(program.Stderr().find("DISPLAY"), std::string::npos) << program.Stderr();
 	EXPECT_EQ(program.Stdout().find("shown"), std::string::npos);
 }
-
 
 TEST(ScreenlessStart, AScreenThatCannotBeOpenedIsOneClearLine)
 {

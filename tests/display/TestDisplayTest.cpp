@@ -42,7 +42,6 @@ protected:
 	BMessenger fWindow;
 };
 
-
 TEST_F(TestDisplayTest, WaitsForAWindowShownLaterByAnotherThread)
 {
 	std::thread shower([&] {
@@ -55,7 +54,6 @@ TEST_F(TestDisplayTest, WaitsForAWindowShownLaterByAnotherThread)
 	shower.join();
 }
 
-
 TEST_F(TestDisplayTest, WaitingForAWindowThatNeverComesEnds)
 {
 	fDisplay.CreateWindow(3, fWindow, Attributes("Editor")); // made, never shown
@@ -63,7 +61,6 @@ TEST_F(TestDisplayTest, WaitingForAWindowThatNeverComesEnds)
 	EXPECT_EQ(fDisplay.WaitForWindow("Editor", 50000), -1);
 	EXPECT_GE(system_time() - start, 50000);
 }
-
 
 TEST_F(TestDisplayTest, RecordsEveryShowWithItsTitle)
 {
@@ -85,7 +82,6 @@ TEST_F(TestDisplayTest, RecordsEveryShowWithItsTitle)
 	TestDisplay::WindowInfo info;
 	EXPECT_FALSE(fDisplay.GetWindow(2, &info));
 }
-
 
 TEST_F(TestDisplayTest, KeepsTheLastFrameAndSavesIt)
 {
@@ -114,7 +110,6 @@ TEST_F(TestDisplayTest, KeepsTheLastFrameAndSavesIt)
 	EXPECT_NE(fDisplay.SaveFrame(99, path), B_OK);
 }
 
-
 TEST_F(TestDisplayTest, HasAFixedScreenAndAClipboardInMemory)
 {
 	EXPECT_EQ(fDisplay.ScreenFrame(), BRect(0, 0, 1023, 767));
@@ -123,7 +118,6 @@ TEST_F(TestDisplayTest, HasAFixedScreenAndAClipboardInMemory)
 	EXPECT_EQ(fDisplay.GetClipboardText(&text), B_OK);
 	EXPECT_STREQ(text.String(), "F\xc3\xbcr alle");
 }
-
 
 TEST_F(TestDisplayTest, ClickPostsDownAndUpWhereAsked)
 {
@@ -152,7 +146,6 @@ TEST_F(TestDisplayTest, ClickPostsDownAndUpWhereAsked)
 	EXPECT_EQ(buttons, 0);
 	EXPECT_EQ(fDisplay.Click(99, BPoint(0, 0)), B_NAME_NOT_FOUND);
 }
-
 
 TEST_F(TestDisplayTest, TypedTextArrivesOneCharacterAtATime)
 {
@@ -187,7 +180,6 @@ TEST_F(TestDisplayTest, TypedTextArrivesOneCharacterAtATime)
 	EXPECT_EQ(fRecorder->Count(B_KEY_UP), 5);
 }
 
-
 TEST_F(TestDisplayTest, CloseBoxOnlyAsksTheWindow)
 {
 	fDisplay.CreateWindow(5, fWindow, Attributes("Close"));
@@ -198,7 +190,6 @@ TEST_F(TestDisplayTest, CloseBoxOnlyAsksTheWindow)
 	ASSERT_TRUE(fDisplay.GetWindow(5, &info));
 	EXPECT_TRUE(info.shown);
 }
-
 
 TEST_F(TestDisplayTest, ActivatingAWindowDeactivatesTheOtherOne)
 {

@@ -23,14 +23,12 @@ const int kButtonY = 145;
 const int kPanelX = 105;
 const int kPanelY = 105;
 
-
 QRgb
 Colour(color_which which)
 {
 	rgb_color colour = ui_color(which);
 	return qRgb(colour.red, colour.green, colour.blue);
 }
-
 
 class XvfbClick : public testing::Test {
 protected:
@@ -64,7 +62,6 @@ protected:
 	std::vector<std::string> fEnvironment;
 };
 
-
 TEST_F(XvfbClick, AClickOnTheButtonReachesTheProgram)
 {
 	const QRgb kButtonColour = Colour(B_CONTROL_BACKGROUND_COLOR);
@@ -91,6 +88,5 @@ TEST_F(XvfbClick, AClickOnTheButtonReachesTheProgram)
 	EXPECT_TRUE(fProgram.Exited());
 	EXPECT_EQ(fProgram.ExitStatus(), 0) << fProgram.Stderr();
 }
-
 
 } // namespace

@@ -188,7 +188,7 @@ TEST_F(AppAboutFlood, ManyRequestsKeepAFewBoxesAndRaiseTheNewest)
 		ASSERT_EQ(Post(B_ABOUT_REQUESTED), B_OK);
 	ASSERT_TRUE(SyncApp());
 	std::vector<int32> boxes = AboutBoxes();
-	ASSERT_EQ(boxes.size(), size_t(AboutWindow::kMostOpen));
+	ASSERT_EQ(boxes.size(), (size_t)AboutWindow::kMostOpen);
 	EXPECT_EQ(AboutWindow::CountOpen(), AboutWindow::kMostOpen);
 	// A box runs its own thread and one that wakes its caret.
 	EXPECT_LE(CountThreads(), threads + 2 * AboutWindow::kMostOpen);

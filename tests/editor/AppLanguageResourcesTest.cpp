@@ -105,7 +105,7 @@ TEST_F(AppLanguageResourcesTest, SavedLanguageLoadsBack)
 		EXPECT_STREQ(name, "French");
 		const void* data = resources.LoadResource(LANGUAGE_RESOURCE_TYPE, kBase + 3, &size);
 		BMessage message;
-		ASSERT_EQ(message.Unflatten(static_cast<const char*>(data), (ssize_t)size), B_OK);
+		ASSERT_EQ(message.Unflatten((const char*)data, (ssize_t)size), B_OK);
 		EXPECT_EQ(message.what, 0u);
 		EXPECT_EQ(message.CountNames(B_ANY_TYPE), 2);
 		const char* label = NULL;
@@ -370,11 +370,10 @@ TEST_F(AppLanguageResourcesTest, SavingIntoAProgramKeepsItRunnable)
 		size_t size = 0;
 		const void* data = resources.LoadResource('MIMS', 1, &size);
 		ASSERT_NE(data, nullptr);
-		EXPECT_EQ(std::string(static_cast<const char*>(data), size),
-				  std::string(signature, sizeof(signature)));
+		EXPECT_EQ(std::string((const char*)data, size), std::string(signature, sizeof(signature)));
 		data = resources.LoadResource(LANGUAGE_RESOURCE_TYPE, kBase + 5, &size);
 		ASSERT_NE(data, nullptr);
-		EXPECT_EQ(std::string(static_cast<const char*>(data), size),
+		EXPECT_EQ(std::string((const char*)data, size),
 				  LanguageData({{"OPEN", "Ouvrir le fichier"}}));
 	}
 

@@ -60,7 +60,7 @@ ResourceData(const std::string& path, int32 slot, std::string* name = NULL)
 		resources.GetResourceInfo(LANGUAGE_RESOURCE_TYPE, kBase + slot, &found, NULL);
 		*name = found != NULL ? found : "";
 	}
-	return std::string(static_cast<const char*>(data), size);
+	return std::string((const char*)data, size);
 }
 
 Entries
@@ -243,7 +243,7 @@ TEST_F(AppLanguagesTest, ChooserListsTheLanguagesAndIsDrivenByKeysAndMouse)
 	for (int32 i = 0; i < list->CountRows(); i++) {
 		std::vector<std::string> row;
 		for (int32 field = 0; field < 4; field++)
-			row.push_back(static_cast<BStringField*>(list->RowAt(i)->GetField(field))->String());
+			row.push_back(((BStringField*)list->RowAt(i)->GetField(field))->String());
 		rows.push_back(row);
 	}
 	BRect rect;

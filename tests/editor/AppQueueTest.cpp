@@ -138,7 +138,7 @@ TEST_P(AppQueueSave, SaveWhileFilteredWritesEveryEntry)
 		const void* data = resources.LoadResource(LANGUAGE_RESOURCE_TYPE, LANGUAGE_ID_BASE, &size);
 		ASSERT_NE(data, nullptr);
 		BMessage message;
-		ASSERT_EQ(message.Unflatten(static_cast<const char*>(data), (ssize_t)size), B_OK);
+		ASSERT_EQ(message.Unflatten((const char*)data, (ssize_t)size), B_OK);
 		char* name;
 		type_code type;
 		for (int32 i = 0; message.GetInfo(B_STRING_TYPE, i, &name, &type) == B_OK; i++) {

@@ -67,7 +67,7 @@ LanguageIn(const std::string& path, int32 slot)
 	BResources resources(path.c_str());
 	size_t size = 0;
 	const void* data = resources.LoadResource(LANGUAGE_RESOURCE_TYPE, kBase + slot, &size);
-	return data != NULL ? std::string(static_cast<const char*>(data), size) : "<none>";
+	return data != NULL ? std::string((const char*)data, size) : "<none>";
 }
 
 class AppSafeWriteTest : public AppTest {

@@ -65,8 +65,7 @@ protected:
 	// Makes the application, posts `early` to it (as files passed at launch are posted
 	// before the loop runs), runs it on a thread that first calls `onLoopThread`, and waits
 	// until the editor window is shown.
-	void Start(const std::vector<BMessage>& early = {},
-			   std::function<void()> onLoopThread = nullptr)
+	void Start(const std::vector<BMessage>& early = {}, std::function<void()> onLoopThread = NULL)
 	{
 		fApp = new app();
 		for (const BMessage& message : early) {

@@ -159,7 +159,7 @@ TEST_F(EditorRowListTest, RowTakenOutIsFreedByItsTakerOnceTheWindowIsGone)
 	OpenEditor({{"FIRST", "1"}, {"TAKEN", "out"}, {"LAST", "3"}});
 	CorvaxEditorRow* taken = NULL;
 	WithLock(fEditor, [&] {
-		taken = static_cast<CorvaxEditorRow*>(fList->RowAt(1, NULL));
+		taken = (CorvaxEditorRow*)fList->RowAt(1, NULL);
 		fList->RemoveRow(taken);
 		EXPECT_EQ(fEditor->CountItems(), 2);
 	});

@@ -72,7 +72,7 @@ TEST_F(EntryListTest, CopiesOutliveTheEntries)
 	char* again = fEditor->GetItemAt(0);
 	EXPECT_NE(again, item) << "each call makes a copy of its own";
 	free(again);
-	static_cast<CorvaxEditorRow*>(fList->RowAt(0))->SetLabel("Sichern");
+	((CorvaxEditorRow*)fList->RowAt(0))->SetLabel("Sichern");
 	fEditor->SetLanguageName("German");
 	fEditor->RemoveFromList(0);
 	EXPECT_STREQ(item, "SAVE");
@@ -169,8 +169,8 @@ TEST(CorvaxEditorRowTest, HoldsItemAndLabelInTwoEditableStringFields)
 		ASSERT_NE(field, nullptr) << i;
 		EXPECT_TRUE(field->IsEditable()) << i;
 	}
-	EXPECT_STREQ(static_cast<BStringField*>(row.GetField(0))->String(), "ITEM");
-	EXPECT_STREQ(static_cast<BStringField*>(row.GetField(1))->String(), "Label text");
+	EXPECT_STREQ(((BStringField*)row.GetField(0))->String(), "ITEM");
+	EXPECT_STREQ(((BStringField*)row.GetField(1))->String(), "Label text");
 
 	row.SetItem("OTHER");
 	row.SetLabel("");

@@ -79,13 +79,13 @@ public:
 
 	const char* Text(BRow* row, int32 field) override
 	{
-		CorvaxEditorRow* entry = static_cast<CorvaxEditorRow*>(row);
+		CorvaxEditorRow* entry = (CorvaxEditorRow*)row;
 		return field == 0 ? entry->GetItem() : entry->GetLabel();
 	}
 
 	void SetText(BRow* row, int32 field, const char* text) override
 	{
-		CorvaxEditorRow* entry = static_cast<CorvaxEditorRow*>(row);
+		CorvaxEditorRow* entry = (CorvaxEditorRow*)row;
 		if (field == 0)
 			entry->SetItem(text);
 		else
@@ -104,7 +104,7 @@ public:
 
 	size_t RowCost(const BRow* row) override
 	{
-		const CorvaxEditorRow* entry = static_cast<const CorvaxEditorRow*>(row);
+		const CorvaxEditorRow* entry = (const CorvaxEditorRow*)row;
 		return sizeof(CorvaxEditorRow) + strlen(entry->GetItem()) + strlen(entry->GetLabel()) + 2;
 	}
 

@@ -158,7 +158,7 @@ ReadLanguage(const std::string& path, std::string* name)
 	const char* shownName = NULL;
 	if (data != NULL &&
 		resources.GetResourceInfo(LANGUAGE_RESOURCE_TYPE, LANGUAGE_ID_BASE + 2, &shownName, NULL) &&
-		message.Unflatten(static_cast<const char*>(data), (ssize_t)size) == B_OK)
+		message.Unflatten((const char*)data, (ssize_t)size) == B_OK)
 		*name = shownName;
 	return message;
 }

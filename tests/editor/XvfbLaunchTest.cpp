@@ -106,7 +106,6 @@ protected:
 	std::string fProgramPath;
 };
 
-
 TEST_F(XvfbLaunch, SecondLaunchOpensItsFileInTheFirstAndASentSaveReplyWritesIt)
 {
 	std::vector<BRect> cells = LabelCells().Run();

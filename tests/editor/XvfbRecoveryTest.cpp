@@ -211,7 +211,7 @@ TEST_F(XvfbRecovery, KilledEditorsTableIsOfferedAndRestored)
 		size_t size = 0;
 		const void* data = resources.LoadResource(LANGUAGE_RESOURCE_TYPE, LANGUAGE_ID_BASE, &size);
 		if (data != NULL)
-			saved.Unflatten(static_cast<const char*>(data), (ssize_t)size);
+			saved.Unflatten((const char*)data, (ssize_t)size);
 	} while (saved.FindString("IDENTIFIER", &label) != B_OK &&
 			 subprocess::NowMilliseconds() < deadline);
 	ASSERT_EQ(saved.FindString("IDENTIFIER", 0, &label), B_OK) << fProgram.Stderr();

@@ -105,7 +105,6 @@ protected:
 	bool fPointerOnEditor = false;
 };
 
-
 TEST_F(XvfbWindowGone, AboutBoxDestroyedByAnotherClientLeavesTheEditorUsable)
 {
 	ASSERT_TRUE(fProgram.Start({CORVAX_EDITOR_PROGRAM}, fEnvironment));
@@ -138,7 +137,6 @@ TEST_F(XvfbWindowGone, AboutBoxDestroyedByAnotherClientLeavesTheEditorUsable)
 	EXPECT_TRUE(fProgram.Exited());
 	EXPECT_EQ(fProgram.ExitStatus(), 0) << fProgram.Stderr();
 }
-
 
 TEST_F(XvfbWindowGone, FileDialogDestroyedByAnotherClientShowsAgainAtTheNextCommand)
 {

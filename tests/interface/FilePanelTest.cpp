@@ -27,7 +27,6 @@ namespace {
 
 const bigtime_t kTimeout = 5000000;
 
-
 std::string
 PathOf(const entry_ref& ref)
 {

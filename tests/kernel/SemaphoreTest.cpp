@@ -21,26 +21,24 @@ struct AcquireRequest {
 
 // A thread that blocks in acquire_sem_etc and ends with its result.
 status_t
-acquire_in_thread(void* data)
+AcquireInThread(void* data)
 {
 	AcquireRequest* request = (AcquireRequest*)data;
 	return acquire_sem_etc(request->semaphore, request->count, request->flags, request->timeout);
 }
 
-
 thread_id
-start_acquiring(AcquireRequest* request)
+StartAcquiring(AcquireRequest* request)
 {
-	thread_id thread = spawn_thread(acquire_in_thread, "acquirer", B_NORMAL_PRIORITY, request);
+	thread_id thread = spawn_thread(AcquireInThread, "acquirer", B_NORMAL_PRIORITY, request);
 	EXPECT_GE(thread, 0);
 	resume_thread(thread);
 	return thread;
 }
 
-
 // The count reaches `expected` once the waiters have queued up.
 bool
-count_becomes(sem_id semaphore, int32 expected)
+CountBecomes(sem_id semaphore, int32 expected)
 {
 	bigtime_t end = system_time() + kTimeout;
 	int32 count;
@@ -52,16 +50,14 @@ count_becomes(sem_id semaphore, int32 expected)
 	return false;
 }
 
-
 status_t
-result_of(thread_id thread)
+ResultOf(thread_id thread)
 {
 	status_t result = B_ERROR;
 	status_t status = wait_for_thread_etc(thread, B_RELATIVE_TIMEOUT, kTimeout, &result);
 	EXPECT_EQ(status, B_OK) << "the thread did not end in time";
 	return result;
 }
-
 
 class SemaphoreTest : public testing::Test {
 protected:
@@ -80,7 +76,6 @@ protected:
 
 } // namespace
 
-
 TEST_F(SemaphoreTest, AcquireTakesWhatReleaseGave)
 {
 	ASSERT_GT(semaphore, 0);
@@ -91,7 +86,6 @@ TEST_F(SemaphoreTest, AcquireTakesWhatReleaseGave)
 	EXPECT_EQ(acquire_sem(semaphore), B_OK);
 	EXPECT_EQ(Count(), 0);
 }
-
 
 TEST_F(SemaphoreTest, BoundedAcquireGivesUpAndTakesNothing)
 {
@@ -105,90 +99,83 @@ TEST_F(SemaphoreTest, BoundedAcquireGivesUpAndTakesNothing)
 	EXPECT_EQ(acquire_sem_etc(semaphore, 1, B_RELATIVE_TIMEOUT, 0), B_OK);
 }
 
-
 TEST_F(SemaphoreTest, DeleteWakesEveryWaiterWithBadSemId)
 {
 	const int kWaiters = 4;
 	AcquireRequest request = {semaphore, 1, 0, 0};
 	std::vector<thread_id> threads;
 	for (int i = 0; i < kWaiters; i++)
-		threads.push_back(start_acquiring(&request));
-	ASSERT_TRUE(count_becomes(semaphore, -kWaiters));
+		threads.push_back(StartAcquiring(&request));
+	ASSERT_TRUE(CountBecomes(semaphore, -kWaiters));
 
 	EXPECT_EQ(delete_sem(semaphore), B_OK);
 	for (thread_id thread : threads)
-		EXPECT_EQ(result_of(thread), B_BAD_SEM_ID);
+		EXPECT_EQ(ResultOf(thread), B_BAD_SEM_ID);
 }
-
 
 TEST_F(SemaphoreTest, DeleteWakesABoundedWaiterToo)
 {
 	AcquireRequest request = {semaphore, 1, B_RELATIVE_TIMEOUT, kTimeout};
-	thread_id thread = start_acquiring(&request);
-	ASSERT_TRUE(count_becomes(semaphore, -1));
+	thread_id thread = StartAcquiring(&request);
+	ASSERT_TRUE(CountBecomes(semaphore, -1));
 	bigtime_t start = system_time();
 	delete_sem(semaphore);
-	EXPECT_EQ(result_of(thread), B_BAD_SEM_ID);
+	EXPECT_EQ(ResultOf(thread), B_BAD_SEM_ID);
 	EXPECT_LT(system_time() - start, kTimeout / 2);
 }
-
 
 // A large request at the front is not overtaken by a small one behind it.
 TEST_F(SemaphoreTest, WaitersAreServedInArrivalOrder)
 {
 	AcquireRequest large = {semaphore, 2, 0, 0};
 	AcquireRequest small = {semaphore, 1, 0, 0};
-	thread_id first = start_acquiring(&large);
-	ASSERT_TRUE(count_becomes(semaphore, -2));
-	thread_id second = start_acquiring(&small);
-	ASSERT_TRUE(count_becomes(semaphore, -3));
+	thread_id first = StartAcquiring(&large);
+	ASSERT_TRUE(CountBecomes(semaphore, -2));
+	thread_id second = StartAcquiring(&small);
+	ASSERT_TRUE(CountBecomes(semaphore, -3));
 
 	release_sem(semaphore);
 	EXPECT_EQ(Count(), -2); // one released, three still asked for
 	release_sem(semaphore);
-	EXPECT_EQ(result_of(first), B_OK);
+	EXPECT_EQ(ResultOf(first), B_OK);
 	EXPECT_EQ(Count(), -1);
 	release_sem(semaphore);
-	EXPECT_EQ(result_of(second), B_OK);
+	EXPECT_EQ(ResultOf(second), B_OK);
 	EXPECT_EQ(Count(), 0);
 }
-
 
 TEST_F(SemaphoreTest, WaiterThatGivesUpLetsTheOnesBehindThrough)
 {
 	AcquireRequest large = {semaphore, 2, B_RELATIVE_TIMEOUT, 100000};
 	AcquireRequest small = {semaphore, 1, 0, 0};
-	thread_id first = start_acquiring(&large);
-	ASSERT_TRUE(count_becomes(semaphore, -2));
-	thread_id second = start_acquiring(&small);
-	ASSERT_TRUE(count_becomes(semaphore, -3));
+	thread_id first = StartAcquiring(&large);
+	ASSERT_TRUE(CountBecomes(semaphore, -2));
+	thread_id second = StartAcquiring(&small);
+	ASSERT_TRUE(CountBecomes(semaphore, -3));
 	release_sem(semaphore);
 
-	EXPECT_EQ(result_of(first), B_TIMED_OUT);
-	EXPECT_EQ(result_of(second), B_OK);
+	EXPECT_EQ(ResultOf(first), B_TIMED_OUT);
+	EXPECT_EQ(ResultOf(second), B_OK);
 	EXPECT_EQ(Count(), 0);
 }
-
 
 TEST_F(SemaphoreTest, ReleaseAllWakesEveryWaiter)
 {
 	AcquireRequest request = {semaphore, 3, 0, 0};
-	thread_id first = start_acquiring(&request);
-	thread_id second = start_acquiring(&request);
-	ASSERT_TRUE(count_becomes(semaphore, -6));
+	thread_id first = StartAcquiring(&request);
+	thread_id second = StartAcquiring(&request);
+	ASSERT_TRUE(CountBecomes(semaphore, -6));
 	EXPECT_EQ(release_sem_etc(semaphore, 0, B_RELEASE_ALL), B_OK);
-	EXPECT_EQ(result_of(first), B_OK);
-	EXPECT_EQ(result_of(second), B_OK);
+	EXPECT_EQ(ResultOf(first), B_OK);
+	EXPECT_EQ(ResultOf(second), B_OK);
 	EXPECT_EQ(Count(), 0);
 }
-
 
 TEST_F(SemaphoreTest, ReleaseIfWaitingOnlyKeepsNothingForLater)
 {
 	EXPECT_EQ(release_sem_etc(semaphore, 1, B_RELEASE_IF_WAITING_ONLY), B_OK);
 	EXPECT_EQ(Count(), 0);
 }
-
 
 TEST_F(SemaphoreTest, BadArgumentsAreRefused)
 {
@@ -200,7 +187,6 @@ TEST_F(SemaphoreTest, BadArgumentsAreRefused)
 	release_sem_etc(semaphore, INT32_MAX, 0);
 	EXPECT_EQ(release_sem(semaphore), B_BAD_VALUE) << "the count would overflow";
 }
-
 
 TEST_F(SemaphoreTest, InfoNamesTheSemaphoreAndItsLastHolder)
 {
@@ -216,7 +202,6 @@ TEST_F(SemaphoreTest, InfoNamesTheSemaphoreAndItsLastHolder)
 	delete_sem(named);
 }
 
-
 TEST(SemaphoreIds, DeletedIdIsNotHandedOutAgain)
 {
 	sem_id first = create_sem(0, "first");
@@ -225,7 +210,6 @@ TEST(SemaphoreIds, DeletedIdIsNotHandedOutAgain)
 	EXPECT_NE(first, second);
 	delete_sem(second);
 }
-
 
 // Every call on an id that was deleted or never existed reports B_BAD_SEM_ID.
 struct CallOnId {

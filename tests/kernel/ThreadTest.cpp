@@ -24,9 +24,8 @@ struct Probe {
 	}
 };
 
-
 status_t
-report_and_return(void* data)
+ReportAndReturn(void* data)
 {
 	Probe* probe = (Probe*)data;
 	probe->self = find_thread(NULL);
@@ -35,15 +34,13 @@ report_and_return(void* data)
 	return 42;
 }
 
-
 struct SetOnUnwind {
 	std::atomic<bool>& flag;
 	~SetOnUnwind() { flag = true; }
 };
 
-
 status_t
-exit_early(void* data)
+ExitEarly(void* data)
 {
 	Probe* probe = (Probe*)data;
 	SetOnUnwind guard{probe->unwound};
@@ -51,7 +48,6 @@ exit_early(void* data)
 	probe->afterExit = true;
 	return 0;
 }
-
 
 bool
 started(Probe& probe, bigtime_t timeout = kTimeout)
@@ -61,11 +57,10 @@ started(Probe& probe, bigtime_t timeout = kTimeout)
 
 } // namespace
 
-
 TEST(Thread, SpawnedThreadWaitsUntilResumed)
 {
 	Probe probe;
-	thread_id thread = spawn_thread(report_and_return, "suspended", B_NORMAL_PRIORITY, &probe);
+	thread_id thread = spawn_thread(ReportAndReturn, "suspended", B_NORMAL_PRIORITY, &probe);
 	ASSERT_GT(thread, 0);
 	EXPECT_FALSE(started(probe, 50000));
 	EXPECT_EQ(resume_thread(thread), B_OK);
@@ -79,22 +74,20 @@ TEST(Thread, SpawnedThreadWaitsUntilResumed)
 	EXPECT_EQ(result, 42);
 }
 
-
 TEST(Thread, WaitingForASuspendedThreadStartsIt)
 {
 	Probe probe;
 	release_sem(probe.proceed);
-	thread_id thread = spawn_thread(report_and_return, "never resumed", B_NORMAL_PRIORITY, &probe);
+	thread_id thread = spawn_thread(ReportAndReturn, "never resumed", B_NORMAL_PRIORITY, &probe);
 	status_t result = 0;
 	EXPECT_EQ(wait_for_thread_etc(thread, B_RELATIVE_TIMEOUT, kTimeout, &result), B_OK);
 	EXPECT_EQ(result, 42);
 }
 
-
 TEST(Thread, BoundedWaitForARunningThreadTimesOut)
 {
 	Probe probe;
-	thread_id thread = spawn_thread(report_and_return, "busy", B_NORMAL_PRIORITY, &probe);
+	thread_id thread = spawn_thread(ReportAndReturn, "busy", B_NORMAL_PRIORITY, &probe);
 	resume_thread(thread);
 	ASSERT_TRUE(started(probe));
 	EXPECT_EQ(wait_for_thread_etc(thread, B_RELATIVE_TIMEOUT, 20000, NULL), B_TIMED_OUT);
@@ -103,11 +96,10 @@ TEST(Thread, BoundedWaitForARunningThreadTimesOut)
 	EXPECT_EQ(wait_for_thread_etc(thread, B_RELATIVE_TIMEOUT, kTimeout, NULL), B_OK);
 }
 
-
 TEST(Thread, ExitThreadEndsTheThreadWithItsStatus)
 {
 	Probe probe;
-	thread_id thread = spawn_thread(exit_early, "exiting", B_NORMAL_PRIORITY, &probe);
+	thread_id thread = spawn_thread(ExitEarly, "exiting", B_NORMAL_PRIORITY, &probe);
 	resume_thread(thread);
 	status_t result = 0;
 	EXPECT_EQ(wait_for_thread_etc(thread, B_RELATIVE_TIMEOUT, kTimeout, &result), B_OK);
@@ -116,17 +108,15 @@ TEST(Thread, ExitThreadEndsTheThreadWithItsStatus)
 	EXPECT_TRUE(probe.unwound.load()) << "the thread's frames were not unwound";
 }
 
-
 TEST(Thread, AThreadOnceWaitedForIsGone)
 {
 	Probe probe;
 	release_sem(probe.proceed);
-	thread_id thread = spawn_thread(report_and_return, "reaped", B_NORMAL_PRIORITY, &probe);
+	thread_id thread = spawn_thread(ReportAndReturn, "reaped", B_NORMAL_PRIORITY, &probe);
 	ASSERT_EQ(wait_for_thread_etc(thread, B_RELATIVE_TIMEOUT, kTimeout, NULL), B_OK);
 	EXPECT_EQ(wait_for_thread(thread, NULL), B_BAD_THREAD_ID);
 	EXPECT_EQ(resume_thread(thread), B_BAD_THREAD_ID);
 }
-
 
 // Libraries tear down what they keep per thread after the thread's function has returned;
 // once the wait is over, none of that may still be running.
@@ -143,7 +133,7 @@ struct SlowTeardown {
 thread_local SlowTeardown tThreadState;
 
 status_t
-use_thread_state(void*)
+UseThreadState(void*)
 {
 	(void)&tThreadState;
 	return B_OK;
@@ -152,12 +142,11 @@ use_thread_state(void*)
 TEST(Thread, WaitingEndsOnlyOnceTheThreadsOwnStorageIsTornDown)
 {
 	sTornDown = false;
-	thread_id thread = spawn_thread(use_thread_state, "teardown", B_NORMAL_PRIORITY, NULL);
+	thread_id thread = spawn_thread(UseThreadState, "teardown", B_NORMAL_PRIORITY, NULL);
 	resume_thread(thread);
 	ASSERT_EQ(wait_for_thread_etc(thread, B_RELATIVE_TIMEOUT, kTimeout, NULL), B_OK);
 	EXPECT_TRUE(sTornDown.load());
 }
-
 
 TEST(Thread, FindThreadNamesTheCaller)
 {
@@ -165,7 +154,7 @@ TEST(Thread, FindThreadNamesTheCaller)
 	EXPECT_EQ(find_thread(NULL), current_team()) << "the main thread's id is the team's";
 
 	Probe probe;
-	thread_id thread = spawn_thread(report_and_return, "findable", B_NORMAL_PRIORITY, &probe);
+	thread_id thread = spawn_thread(ReportAndReturn, "findable", B_NORMAL_PRIORITY, &probe);
 	resume_thread(thread);
 	ASSERT_TRUE(started(probe));
 	EXPECT_NE(probe.self.load(), find_thread(NULL));
@@ -177,7 +166,6 @@ TEST(Thread, FindThreadNamesTheCaller)
 	EXPECT_EQ(wait_for_thread_etc(thread, B_RELATIVE_TIMEOUT, kTimeout, NULL), B_OK);
 }
 
-
 TEST(Thread, UnknownIdsAreReportedNotFollowed)
 {
 	for (thread_id id : {(thread_id)-1, (thread_id)0, (thread_id)INT32_MAX}) {
@@ -188,7 +176,6 @@ TEST(Thread, UnknownIdsAreReportedNotFollowed)
 	EXPECT_EQ(spawn_thread(NULL, "no function", B_NORMAL_PRIORITY, NULL), B_BAD_VALUE);
 	EXPECT_EQ(wait_for_thread(find_thread(NULL), NULL), B_WOULD_BLOCK);
 }
-
 
 TEST(Clock, SystemTimeAdvancesWithSnooze)
 {

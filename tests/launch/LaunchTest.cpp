@@ -32,14 +32,12 @@ namespace {
 const long kTimeout = 20000;
 const uint32 kNoFlagsResource = 0xffffffff;
 
-
 std::string
 RealPath(const std::string& path)
 {
 	char real[PATH_MAX];
 	return realpath(path.c_str(), real) != NULL ? real : path;
 }
-
 
 class LaunchTest : public testing::Test {
 protected:
@@ -96,7 +94,6 @@ protected:
 	std::vector<std::string> fFiles;
 };
 
-
 struct FlagsCase {
 	const char* name;
 	uint32 flags;
@@ -141,7 +138,6 @@ INSTANTIATE_TEST_SUITE_P(Flags, SingleLaunch,
 							 return std::string(caseInfo.param.name);
 						 });
 
-
 class MultipleLaunch : public LaunchTest, public testing::WithParamInterface<FlagsCase> {};
 
 TEST_P(MultipleLaunch, SecondLaunchRunsOnItsOwn)
@@ -165,7 +161,6 @@ INSTANTIATE_TEST_SUITE_P(Flags, MultipleLaunch,
 						 [](const testing::TestParamInfo<FlagsCase>& caseInfo) {
 							 return std::string(caseInfo.param.name);
 						 });
-
 
 TEST_F(LaunchTest, SendDeliversWhatAMenuOrAPanelWould)
 {
@@ -193,7 +188,6 @@ TEST_F(LaunchTest, SendDeliversWhatAMenuOrAPanelWould)
 	EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
 }
 
-
 // A connection to the running program's link that sends what the test gives it, if
 // anything, and then waits.
 class IdlePeer {
@@ -218,7 +212,7 @@ public:
 		long deadline = subprocess::NowMilliseconds() + milliseconds;
 		for (long left = milliseconds; left > 0; left = deadline - subprocess::NowMilliseconds()) {
 			pollfd polled = {fFd, POLLIN, 0};
-			if (poll(&polled, 1, int(left)) <= 0)
+			if (poll(&polled, 1, (int)left) <= 0)
 				continue;
 			char byte;
 			if (recv(fFd, &byte, 1, 0) <= 0)
@@ -231,7 +225,6 @@ private:
 	int fFd;
 	bool fConnected;
 };
-
 
 // Many more connections than the link serves at once, some silent and some stuck within a
 // frame, all made just before: the command still arrives, and a silent connection is let
@@ -263,7 +256,6 @@ TEST_F(LaunchTest, IdleAndSlowConnectionsDoNotKeepSendOut)
 	EXPECT_EQ(running.Stdout().find("message: EW06 fields=0\nmessage"), std::string::npos)
 		<< "nothing else arrived: " << running.Stdout();
 }
-
 
 struct SendFailure {
 	const char* name;
@@ -299,7 +291,6 @@ INSTANTIATE_TEST_SUITE_P(
 	[](const testing::TestParamInfo<SendFailure>& caseInfo) {
 		return std::string(caseInfo.param.name);
 	});
-
 
 TEST_F(LaunchTest, KilledProgramLeavesNothingInTheWayOfTheNext)
 {

@@ -42,7 +42,6 @@ protected:
 	std::string fRoot;
 };
 
-
 TEST_F(EntryTest, RefNamesDirectoryInodeAndLeaf)
 {
 	MakeFile("file");
@@ -56,7 +55,6 @@ TEST_F(EntryTest, RefNamesDirectoryInodeAndLeaf)
 	EXPECT_STREQ(ref.name, "file");
 }
 
-
 TEST_F(EntryTest, RefOfMissingLeafInExistingDirectory)
 {
 	entry_ref ref;
@@ -65,7 +63,6 @@ TEST_F(EntryTest, RefOfMissingLeafInExistingDirectory)
 	ASSERT_EQ(path.InitCheck(), B_OK);
 	EXPECT_EQ(std::string(path.Path()), At("not-yet"));
 }
-
 
 TEST_F(EntryTest, RefNeedsItsDirectory)
 {
@@ -77,7 +74,6 @@ TEST_F(EntryTest, RefNeedsItsDirectory)
 	EXPECT_EQ(get_ref_for_path(At("plain/leaf").c_str(), &ref), B_NOT_A_DIRECTORY);
 }
 
-
 // Relative paths, "." and "..", doubled and trailing slashes all name the same entry.
 TEST_F(EntryTest, SpellingsOfOnePathGiveOneRef)
 {
@@ -86,7 +82,7 @@ TEST_F(EntryTest, SpellingsOfOnePathGiveOneRef)
 	entry_ref expected;
 	ASSERT_EQ(get_ref_for_path(At("dir/file").c_str(), &expected), B_OK);
 
-	char* previous = getcwd(nullptr, 0);
+	char* previous = getcwd(NULL, 0);
 	ASSERT_EQ(chdir(At("dir").c_str()), 0);
 	std::vector<std::string> spellings = {"file",          "./file",         "../dir/file",
 										  At("dir//file"), At("dir/./file"), At("dir/file/")};
@@ -103,7 +99,6 @@ TEST_F(EntryTest, SpellingsOfOnePathGiveOneRef)
 	free(previous);
 }
 
-
 TEST_F(EntryTest, RootHasARef)
 {
 	entry_ref ref;
@@ -112,7 +107,6 @@ TEST_F(EntryTest, RootHasARef)
 	ASSERT_EQ(path.InitCheck(), B_OK);
 	EXPECT_STREQ(path.Path(), "/");
 }
-
 
 // A remembered directory that has moved is not believed: its inode is checked.
 TEST_F(EntryTest, MovedDirectoryIsNotFound)
@@ -133,7 +127,6 @@ TEST_F(EntryTest, MovedDirectoryIsNotFound)
 	ASSERT_EQ(BPrivate::path_for_ref(ref, path, sizeof(path)), B_OK);
 	EXPECT_EQ(std::string(path), At("after/leaf"));
 }
-
 
 TEST_F(EntryTest, PathForRefReportsBadInput)
 {
@@ -158,7 +151,6 @@ TEST_F(EntryTest, PathForRefReportsBadInput)
 	EXPECT_EQ(BPrivate::path_for_ref(unknown, path, sizeof(path)), B_ENTRY_NOT_FOUND);
 }
 
-
 TEST_F(EntryTest, RefCopiesCompareAndOrder)
 {
 	entry_ref a(1, 2, "alpha");
@@ -178,7 +170,6 @@ TEST_F(EntryTest, RefCopiesCompareAndOrder)
 	EXPECT_EQ(assigned.name, nullptr);
 	EXPECT_EQ(assigned, unset);
 }
-
 
 // Many threads make and resolve references at once; each gets its own answers.
 TEST_F(EntryTest, RegistryServesThreadsAtOnce)
@@ -208,7 +199,6 @@ TEST_F(EntryTest, RegistryServesThreadsAtOnce)
 	}
 }
 
-
 TEST_F(EntryTest, EntryOfFileAndOfMissingLeaf)
 {
 	MakeFile("file");
@@ -228,7 +218,6 @@ TEST_F(EntryTest, EntryOfFileAndOfMissingLeaf)
 	EXPECT_EQ(unset.InitCheck(), B_NO_INIT);
 	EXPECT_FALSE(unset.Exists());
 }
-
 
 struct LinkCase {
 	const char* name;
@@ -279,7 +268,6 @@ INSTANTIATE_TEST_SUITE_P(
 					  LinkCase{"BrokenLinkItself", true, false, B_OK, "link", true}),
 	[](const ::testing::TestParamInfo<LinkCase>& caseInfo) { return caseInfo.param.name; });
 
-
 TEST_F(EntryTest, LinkLoopIsReported)
 {
 	fs::create_symlink(At("b"), At("a"));
@@ -287,7 +275,6 @@ TEST_F(EntryTest, LinkLoopIsReported)
 	BEntry entry(At("a").c_str(), true);
 	EXPECT_EQ(entry.InitCheck(), B_LINK_LIMIT);
 }
-
 
 TEST_F(EntryTest, EntryRefAndPathRoundTrip)
 {
@@ -309,7 +296,6 @@ TEST_F(EntryTest, EntryRefAndPathRoundTrip)
 	EXPECT_STREQ(name, "file");
 }
 
-
 TEST_F(EntryTest, ParentsUpToTheRoot)
 {
 	fs::create_directory(At("dir"));
@@ -329,7 +315,6 @@ TEST_F(EntryTest, ParentsUpToTheRoot)
 	ASSERT_EQ(parent.GetPath(&path), B_OK);
 	EXPECT_STREQ(path.Path(), "/");
 }
-
 
 TEST_F(EntryTest, RemoveDeletesFileLinkAndEmptyDirectory)
 {
@@ -354,7 +339,6 @@ TEST_F(EntryTest, RemoveDeletesFileLinkAndEmptyDirectory)
 	BEntry gone(At("gone").c_str());
 	EXPECT_EQ(gone.Remove(), B_ENTRY_NOT_FOUND);
 }
-
 
 TEST_F(EntryTest, PathJoinsLeafAndNormalizes)
 {
@@ -385,7 +369,6 @@ TEST_F(EntryTest, PathJoinsLeafAndNormalizes)
 	BPath absoluteLeaf(fRoot.c_str(), "/abs");
 	EXPECT_EQ(absoluteLeaf.InitCheck(), B_BAD_VALUE);
 }
-
 
 TEST_F(EntryTest, PathAppendLeafAndParent)
 {
@@ -419,7 +402,6 @@ TEST_F(EntryTest, PathAppendLeafAndParent)
 	EXPECT_NE(copy, path);
 	EXPECT_TRUE(copy == "/elsewhere");
 }
-
 
 TEST_F(EntryTest, PathFromRefAndEntry)
 {

@@ -292,7 +292,6 @@ INSTANTIATE_TEST_SUITE_P(
 					{}}),
 	[](const ::testing::TestParamInfo<ReplaceCase>& caseInfo) { return caseInfo.param.name; });
 
-
 class FileReplacementTest : public ::testing::Test {
 protected:
 	void SetUp() override
@@ -410,7 +409,6 @@ TEST_F(FileReplacementTest, CheckTellsWhatWouldBeRefused)
 	EXPECT_EQ(readOnly, B_PERMISSION_DENIED);
 	EXPECT_EQ(Content(fFile), kOld);
 }
-
 
 struct FullDiskCase {
 	const char* name;

@@ -45,7 +45,6 @@ protected:
 	std::string fRoot;
 };
 
-
 struct ModeCase {
 	const char* name;
 	uint32 mode;
@@ -73,7 +72,7 @@ TEST_P(FileModeTest, OpensAsTheModeSays)
 	EXPECT_EQ(file.InitCheck(), c.status);
 	EXPECT_EQ(file.IsReadable(), c.readable);
 	EXPECT_EQ(file.IsWritable(), c.writable);
-	if (c.contentAfterOpen == nullptr) {
+	if (c.contentAfterOpen == NULL) {
 		EXPECT_FALSE(fs::exists(At("file")));
 	} else {
 		EXPECT_EQ(Content("file"), c.contentAfterOpen);
@@ -93,7 +92,7 @@ TEST_P(FileModeTest, OpensAsTheModeSays)
 INSTANTIATE_TEST_SUITE_P(
 	Modes, FileModeTest,
 	::testing::Values(
-		ModeCase{"ReadOnlyMissing", B_READ_ONLY, false, B_ENTRY_NOT_FOUND, false, false, nullptr},
+		ModeCase{"ReadOnlyMissing", B_READ_ONLY, false, B_ENTRY_NOT_FOUND, false, false, NULL},
 		ModeCase{"ReadOnlyExisting", B_READ_ONLY, true, B_OK, true, false, "old"},
 		ModeCase{"ReadWriteKeepsContent", B_READ_WRITE, true, B_OK, true, true, "old"},
 		ModeCase{"WriteOnly", B_WRITE_ONLY, true, B_OK, false, true, "old"},
@@ -108,13 +107,11 @@ INSTANTIATE_TEST_SUITE_P(
 		ModeCase{"NoSuchAccessMode", 3, true, B_BAD_VALUE, false, false, "old"}),
 	[](const ::testing::TestParamInfo<ModeCase>& caseInfo) { return caseInfo.param.name; });
 
-
 TEST_F(FileTest, DirectoryIsNoFile)
 {
 	BFile file(fRoot.c_str(), B_READ_ONLY);
 	EXPECT_EQ(file.InitCheck(), B_IS_A_DIRECTORY);
 }
-
 
 TEST_F(FileTest, UnsetFileFailsEveryCall)
 {
@@ -129,7 +126,6 @@ TEST_F(FileTest, UnsetFileFailsEveryCall)
 	EXPECT_FALSE(file.IsReadable());
 	EXPECT_FALSE(file.IsWritable());
 }
-
 
 TEST_F(FileTest, ReadsByteByByteUntilTheEnd)
 {
@@ -148,7 +144,6 @@ TEST_F(FileTest, ReadsByteByByteUntilTheEnd)
 	EXPECT_EQ(file.Read(&byte, 1), 1);
 	EXPECT_EQ(byte, 'a');
 }
-
 
 TEST_F(FileTest, SeekPositionAndSizes)
 {
@@ -179,7 +174,6 @@ TEST_F(FileTest, SeekPositionAndSizes)
 	EXPECT_EQ(file.SetSize(-1), B_BAD_VALUE);
 }
 
-
 TEST_F(FileTest, PositionalCallsLeaveThePosition)
 {
 	MakeFile("file", "0123456789");
@@ -196,7 +190,6 @@ TEST_F(FileTest, PositionalCallsLeaveThePosition)
 	EXPECT_EQ(Content("file"), "01234567AB");
 }
 
-
 TEST_F(FileTest, AtEndModeAppendsEveryWrite)
 {
 	MakeFile("file", "start");
@@ -207,7 +200,6 @@ TEST_F(FileTest, AtEndModeAppendsEveryWrite)
 	EXPECT_EQ(Content("file"), "start+1+2");
 	EXPECT_EQ(file.Position(), 7);
 }
-
 
 TEST_F(FileTest, WritesThroughTheStreamInterface)
 {
@@ -221,7 +213,6 @@ TEST_F(FileTest, WritesThroughTheStreamInterface)
 	EXPECT_EQ(stream->ReadExactly(buffer, 6), B_OK);
 	EXPECT_EQ(std::string(buffer, 6), "abcdef");
 }
-
 
 TEST_F(FileTest, CopyIsAnIndependentHandle)
 {
@@ -255,7 +246,6 @@ TEST_F(FileTest, CopyIsAnIndependentHandle)
 	EXPECT_TRUE(assigned == copy);
 }
 
-
 TEST_F(FileTest, CopyOfUnsetFileIsUnset)
 {
 	BFile unset;
@@ -270,7 +260,6 @@ TEST_F(FileTest, CopyOfUnsetFileIsUnset)
 	char byte;
 	EXPECT_LT(assigned.Read(&byte, 1), 0);
 }
-
 
 TEST_F(FileTest, OpensByRefAndByEntry)
 {
@@ -288,7 +277,7 @@ TEST_F(FileTest, OpensByRefAndByEntry)
 	ASSERT_EQ(byEntry.InitCheck(), B_OK);
 	EXPECT_TRUE(entry.Exists());
 
-	BFile none((const entry_ref*)nullptr, B_READ_ONLY);
+	BFile none((const entry_ref*)NULL, B_READ_ONLY);
 	EXPECT_EQ(none.InitCheck(), B_BAD_VALUE);
 }
 

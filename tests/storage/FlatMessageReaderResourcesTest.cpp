@@ -43,7 +43,7 @@ MessageResources()
 		for (const std::string& path : paths) {
 			std::string stem;
 			for (char c : std::filesystem::path(path).stem().string())
-				stem += isalnum(static_cast<unsigned char>(c)) ? c : '_';
+				stem += isalnum((unsigned char)c) ? c : '_';
 			BFile file(path.c_str(), B_READ_ONLY);
 			BResources resources(&file, false);
 			type_code type;
@@ -69,7 +69,7 @@ TEST_P(FlatMessageReaderResourcesTest, ReadsTheMessageAsUnflattenDoes)
 	size_t size;
 	const void* data = resources.LoadResource(B_MESSAGE_TYPE, GetParam().id, &size);
 	ASSERT_NE(data, nullptr);
-	EXPECT_EQ(test::ReaderDiffersFromUnflatten(static_cast<const uint8*>(data), size), "");
+	EXPECT_EQ(test::ReaderDiffersFromUnflatten((const uint8*)data, size), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Resources, FlatMessageReaderResourcesTest,

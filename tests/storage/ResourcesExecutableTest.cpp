@@ -60,9 +60,9 @@ RunProgram(const std::string& path)
 	posix_spawn_file_actions_t actions;
 	posix_spawn_file_actions_init(&actions);
 	posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-	char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+	char* argv[] = {(char*)path.c_str(), NULL};
 	pid_t pid;
-	int error = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ);
+	int error = posix_spawn(&pid, path.c_str(), &actions, NULL, argv, environ);
 	posix_spawn_file_actions_destroy(&actions);
 	close(pipeFds[1]);
 	if (error != 0) {
@@ -135,7 +135,6 @@ protected:
 	std::string fOriginal;
 };
 
-
 TEST_F(ResourcesExecutableTest, ProgramRunsAfterResourcesAreAdded)
 {
 	ExpectRuns();
@@ -170,14 +169,13 @@ TEST_F(ResourcesExecutableTest, ProgramRunsAfterResourcesAreAdded)
 	const char* data = (const char*)resources.LoadResource(Code("MSGG"), kLanguageIdBase, &size);
 	ASSERT_NE(data, nullptr);
 	EXPECT_EQ(std::string(data, size), "language");
-	const char* name = nullptr;
+	const char* name = NULL;
 	EXPECT_TRUE(resources.GetResourceInfo(Code("MSGG"), kLanguageIdBase, &name, nullptr));
 	EXPECT_STREQ(name, "French");
 	resources.Unset();
 
 	ExpectRuns();
 }
-
 
 TEST_F(ResourcesExecutableTest, RewritingSmallerTruncatesAndStillRuns)
 {
@@ -209,7 +207,6 @@ TEST_F(ResourcesExecutableTest, RewritingSmallerTruncatesAndStillRuns)
 	ExpectRuns();
 }
 
-
 // Clobbering an executable empties its resources and leaves its code.
 TEST_F(ResourcesExecutableTest, ClobberKeepsTheProgram)
 {
@@ -232,7 +229,6 @@ TEST_F(ResourcesExecutableTest, ClobberKeepsTheProgram)
 	resources.Unset();
 	ExpectRuns();
 }
-
 
 // A program that is running while its resources are replaced keeps running, unharmed,
 // and the next start has the new resources: translators save into the program they are
@@ -293,7 +289,6 @@ TEST_F(ResourcesExecutableTest, RunningProgramWithTwoNamesIsBusy)
 	std::sort(names.begin(), names.end());
 	EXPECT_EQ(names, (std::vector<std::string>{"go", "program", "second"}));
 }
-
 
 void
 Put16(std::string& bytes, size_t offset, uint16 value)

@@ -35,13 +35,13 @@ TEST(ResourcesFollowFileTest, ASetSeesWhatAnotherWriterAdded)
 	BFile file(path.c_str(), B_READ_ONLY);
 	BResources reader(&file, false);
 	size_t size;
-	const char* one = static_cast<const char*>(reader.LoadResource('CSTR', 1, &size));
+	const char* one = (const char*)reader.LoadResource('CSTR', 1, &size);
 	ASSERT_NE(one, nullptr);
 	EXPECT_FALSE(reader.HasResource('CSTR', 2));
 
 	Add(path, 2, "two");
 	EXPECT_TRUE(reader.HasResource('CSTR', 2));
-	const char* two = static_cast<const char*>(reader.LoadResource('CSTR', 2, &size));
+	const char* two = (const char*)reader.LoadResource('CSTR', 2, &size);
 	ASSERT_NE(two, nullptr);
 	EXPECT_STREQ(two, "two");
 	// What the set handed out before stays valid.
@@ -111,7 +111,7 @@ TEST(ResourcesFollowFileTest, ASetFollowsAFilePutUnderItsName)
 	ASSERT_EQ(rename(other.c_str(), path.c_str()), 0);
 	EXPECT_FALSE(reader.HasResource('CSTR', 1));
 	size_t size = 0;
-	const char* two = static_cast<const char*>(reader.LoadResource('CSTR', 2, &size));
+	const char* two = (const char*)reader.LoadResource('CSTR', 2, &size);
 	ASSERT_NE(two, nullptr);
 	EXPECT_EQ(std::string(two, size), "two");
 }
@@ -131,13 +131,13 @@ TEST(ResourcesFollowFileTest, HandedOutDataStaysForAsLongAsTheHeaderSays)
 	BResources reader(&file, false);
 	size_t size;
 	const void* kept = reader.LoadResource('CSTR', 1, &size);
-	const char* first = static_cast<const char*>(reader.LoadResource('CSTR', 2, &size));
+	const char* first = (const char*)reader.LoadResource('CSTR', 2, &size);
 	const char* name = NULL;
 	ASSERT_TRUE(reader.GetResourceInfo('CSTR', 1, &name, &size));
 	ASSERT_NE(first, nullptr);
 
 	Add(path, 2, "second");
-	const char* second = static_cast<const char*>(reader.LoadResource('CSTR', 2, &size));
+	const char* second = (const char*)reader.LoadResource('CSTR', 2, &size);
 	ASSERT_NE(second, nullptr);
 	EXPECT_STREQ(second, "second");
 	EXPECT_STREQ(first, "first") << "valid until the next reading";
@@ -167,7 +167,7 @@ TEST(ResourcesFollowFileTest, EarlierReadingsDoNotPileUp)
 		big[0] = (char)('a' + i % 26);
 		big[1] = (char)('a' + i / 26);
 		Add(path, 1, big.c_str());
-		const char* data = static_cast<const char*>(reader.LoadResource('CSTR', 1, &size));
+		const char* data = (const char*)reader.LoadResource('CSTR', 1, &size);
 		ASSERT_NE(data, nullptr);
 		ASSERT_EQ(data[0], big[0]);
 	}

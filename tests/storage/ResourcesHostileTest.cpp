@@ -440,7 +440,7 @@ TEST_P(ResourcesHostileTest, OpensWithTheExpectedStatus)
 		type_code type;
 		int32 id;
 		size_t size;
-		for (; resources.GetResourceInfo(count, &type, &id, nullptr, &size); count++) {
+		for (; resources.GetResourceInfo(count, &type, &id, NULL, &size); count++) {
 			size_t loaded = 0;
 			EXPECT_NE(resources.LoadResource(type, id, &loaded), nullptr);
 			EXPECT_EQ(loaded, size);
@@ -461,7 +461,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, ResourcesHostileTest, ::testing::ValuesIn(kCases
 							 return caseInfo.param.name;
 						 });
 
-
 TEST(ResourcesHostileNameTest, NameWithoutNulEndsAtTheTable)
 {
 	std::string bytes = GoldenWith([](std::string& b) { b[kFirstName + 17] = '!'; });
@@ -471,7 +470,7 @@ TEST(ResourcesHostileNameTest, NameWithoutNulEndsAtTheTable)
 	ASSERT_EQ(write(fd, bytes.data(), bytes.size()), (ssize_t)bytes.size());
 	close(fd);
 	BResources resources(path.c_str());
-	const char* name = nullptr;
+	const char* name = NULL;
 	EXPECT_TRUE(resources.GetResourceInfo(Code("CSTR"), 74, &name, nullptr));
 	EXPECT_STREQ(name, "a string resource!");
 	unlink(path.c_str());

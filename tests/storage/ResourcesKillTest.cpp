@@ -128,7 +128,7 @@ protected:
 			const void* data = resources.LoadResource(kLanguageType, kLanguageIdBase + slot, &size);
 			if (data == NULL)
 				return {};
-			languages.push_back(std::string(static_cast<const char*>(data), size));
+			languages.push_back(std::string((const char*)data, size));
 		}
 		type_code type;
 		int32 id;

@@ -185,7 +185,6 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ResourcesRealFileTest, ::testing::ValuesIn(kR
 							 return name;
 						 });
 
-
 std::string
 HostInt32s(std::initializer_list<uint32> values)
 {
@@ -273,13 +272,12 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ResourcesDataTest, ::testing::ValuesIn(kDataC
 							 return name;
 						 });
 
-
 TEST(ResourcesLookupTest, FindsByEveryKey)
 {
 	BResources resources(RealFixture("besample-MediaPlayer.rsrc").c_str());
 	ASSERT_EQ(resources.InitCheck(), B_OK);
 
-	const char* name = nullptr;
+	const char* name = NULL;
 	size_t size = 0;
 	ASSERT_TRUE(resources.GetResourceInfo(Code("ICON"), 1, &name, &size));
 	EXPECT_STREQ(name, "BEOS:L:video/quicktime");
@@ -311,7 +309,6 @@ TEST(ResourcesLookupTest, FindsByEveryKey)
 	EXPECT_STREQ(name, "BEOS:APP_VERSION");
 	EXPECT_EQ(resources.LoadResource(Code("APPV"), 2, &size), nullptr);
 }
-
 
 // The set reads through a descriptor of its own: the caller's file may go at once.
 TEST(ResourcesLookupTest, SetOutlivesTheCallersFile)

@@ -79,8 +79,8 @@ Snapshots(BResources& resources)
 	size_t size;
 	for (int32 i = 0; resources.GetResourceInfo(i, &type, &id, &name, &size); i++) {
 		const void* data = resources.LoadResource(type, id, &size);
-		result.push_back({type, id, name,
-						  data != nullptr ? std::string((const char*)data, size) : "<unreadable>"});
+		result.push_back(
+			{type, id, name, data != NULL ? std::string((const char*)data, size) : "<unreadable>"});
 	}
 	return result;
 }
@@ -113,7 +113,6 @@ protected:
 	std::string fRoot;
 };
 
-
 // The three resources of the platform's own test file, added in order to a clobbered
 // empty file, give that file byte for byte.
 TEST_F(ResourcesWriteTest, ReproducesTheGoldenFile)
@@ -133,7 +132,6 @@ TEST_F(ResourcesWriteTest, ReproducesTheGoldenFile)
 	EXPECT_EQ(ReadAll(At("file")), ReadAll(RealFixture("haiku-test-x86.rsrc")));
 }
 
-
 // One language resource holding an empty message: the hand-built 2023-byte example.
 TEST_F(ResourcesWriteTest, ReproducesTheLanguageExample)
 {
@@ -151,7 +149,6 @@ TEST_F(ResourcesWriteTest, ReproducesTheLanguageExample)
 	EXPECT_EQ(written, ReadAll(Fixture("french-empty-message.rsrc")));
 }
 
-
 TEST_F(ResourcesWriteTest, ClobberedEmptyFileIsTheEmptyResourceFile)
 {
 	BFile file(At("file").c_str(), B_READ_WRITE | B_CREATE_FILE);
@@ -162,7 +159,6 @@ TEST_F(ResourcesWriteTest, ClobberedEmptyFileIsTheEmptyResourceFile)
 	EXPECT_EQ(written.size(), 1984u);
 	EXPECT_EQ(written, ReadAll(Fixture("empty.rsrc")));
 }
-
 
 // The platform rewrote this big-endian file by reading it in index order and setting
 // the flags anew; doing the same gives its file, prefix included.
@@ -179,7 +175,6 @@ TEST_F(ResourcesWriteTest, ReproducesThePlatformsRewriteOfABigEndianFile)
 	}
 	EXPECT_EQ(ReadAll(path), ReadAll(RealFixture("besample-BeBounce-haiku-rewritten.rsrc")));
 }
-
 
 // Blocks follow runs of one type in list order; types are not sorted.
 TEST_F(ResourcesWriteTest, TypeRunsGiveOneBlockEach)
@@ -222,11 +217,10 @@ TEST_F(ResourcesWriteTest, TypeRunsGiveOneBlockEach)
 
 	// Unnamed resources read back with the empty name.
 	BResources again(At("file").c_str());
-	const char* name = nullptr;
+	const char* name = NULL;
 	ASSERT_TRUE(again.GetResourceInfo(Code("AAAA"), 3, &name, nullptr));
 	EXPECT_STREQ(name, "");
 }
-
 
 struct IndexBoundary {
 	int32 count;
@@ -280,7 +274,6 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, ResourcesIndexBoundaryTest,
 							 return std::to_string(caseInfo.param.count) + "Resources";
 						 });
 
-
 // A file may name one type and ID twice: lookups find the first, and a replacement
 // takes the place of both.
 TEST_F(ResourcesWriteTest, ReplacingRemovesEveryResourceOfThatTypeAndID)
@@ -308,7 +301,6 @@ TEST_F(ResourcesWriteTest, ReplacingRemovesEveryResourceOfThatTypeAndID)
 	EXPECT_EQ(now[1], (Snapshot{Code("CSTR"), 74, "only", std::string("new", 4)}));
 }
 
-
 // A replaced resource goes to the end; the others keep their bytes.
 TEST_F(ResourcesWriteTest, ReplacingMovesToTheEndAndKeepsTheRest)
 {
@@ -335,7 +327,6 @@ TEST_F(ResourcesWriteTest, ReplacingMovesToTheEndAndKeepsTheRest)
 	EXPECT_EQ(after.substr(4 + 0x7AC, 35),
 			  before.substr(4 + 0x7AC + 35, 35)); // LONG then MIMS, as they stood after CSTR
 }
-
 
 // Whatever a write does not touch keeps its bytes, in every real file (the big-endian
 // ones are converted: their numbers read the same before and after).
@@ -385,7 +376,6 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ResourcesKeepTest,
 							 return name;
 						 });
 
-
 TEST_F(ResourcesWriteTest, BigEndianFileKeepsItsPrefix)
 {
 	std::string path = Copy(RealFixture("haiku-test-ppc.rsrc"));
@@ -404,7 +394,6 @@ TEST_F(ResourcesWriteTest, BigEndianFileKeepsItsPrefix)
 	EXPECT_EQ(*value, 42);
 	EXPECT_FALSE(resources.HasResource(Code("CSTR"), 74));
 }
-
 
 TEST_F(ResourcesWriteTest, ClobberDecidesWhetherResourcesStay)
 {
@@ -425,7 +414,6 @@ TEST_F(ResourcesWriteTest, ClobberDecidesWhetherResourcesStay)
 	}
 	EXPECT_EQ(ReadAll(path), ReadAll(Fixture("empty.rsrc")));
 }
-
 
 // An empty file stays empty until a Sync with something to write.
 TEST_F(ResourcesWriteTest, EmptyFileBecomesAResourceFileOnSync)
@@ -449,7 +437,6 @@ TEST_F(ResourcesWriteTest, EmptyFileBecomesAResourceFileOnSync)
 	ASSERT_EQ(resources.Sync(), B_OK);
 	EXPECT_EQ(ReadAll(path), ReadAll(RealFixture("haiku-test-x86.rsrc")));
 }
-
 
 struct UnusableCase {
 	const char* name;
@@ -493,7 +480,6 @@ INSTANTIATE_TEST_SUITE_P(
 					  UnusableCase{"MagicOnly", std::string("RS\0\0", 4), B_IO_ERROR}),
 	[](const ::testing::TestParamInfo<UnusableCase>& caseInfo) { return caseInfo.param.name; });
 
-
 TEST_F(ResourcesWriteTest, ClobberMakesATextFileAResourceFile)
 {
 	std::string path = Make("A text file, not resources.\n");
@@ -502,7 +488,6 @@ TEST_F(ResourcesWriteTest, ClobberMakesATextFileAResourceFile)
 	EXPECT_EQ(resources.InitCheck(), B_OK);
 	EXPECT_EQ(ReadAll(path), ReadAll(Fixture("empty.rsrc")));
 }
-
 
 TEST_F(ResourcesWriteTest, UnsetFileGivesAnUnusableSet)
 {
@@ -517,7 +502,6 @@ TEST_F(ResourcesWriteTest, UnsetFileGivesAnUnusableSet)
 	EXPECT_EQ(none.Sync(), B_NO_INIT);
 	EXPECT_FALSE(none.HasResource(Code("LONG"), 1));
 }
-
 
 // A read-only file reads, refuses every change and is left as it was, with clobber too.
 TEST_F(ResourcesWriteTest, ReadOnlyFileRefusesChanges)
@@ -549,7 +533,6 @@ TEST_F(ResourcesWriteTest, ReadOnlyFileRefusesChanges)
 	EXPECT_EQ(ReadAll(text), "text\n");
 }
 
-
 // A file opened to append cannot be rewritten in place; the set treats it as read-only.
 TEST_F(ResourcesWriteTest, AtEndFileIsNotWritten)
 {
@@ -560,7 +543,6 @@ TEST_F(ResourcesWriteTest, AtEndFileIsNotWritten)
 	EXPECT_EQ(resources.AddResource(Code("LONG"), 18, "1234", 4), B_NOT_ALLOWED);
 	EXPECT_EQ(ReadAll(path), ReadAll(RealFixture("haiku-test-x86.rsrc")));
 }
-
 
 // A file whose magic starts like the platform's but is not: read, with a warning, and
 // never written.
@@ -577,7 +559,6 @@ TEST_F(ResourcesWriteTest, OddMagicFileIsReadButNotWritten)
 	}
 	EXPECT_EQ(ReadAll(path), ReadAll(RealFixture("besample-Indexer.rsrc")));
 }
-
 
 // Sync puts a new file in place of the old one, with the old one's mode; whoever holds
 // the old file open still reads it whole.
@@ -608,7 +589,6 @@ TEST_F(ResourcesWriteTest, SyncReplacesTheFileAndKeepsItsMode)
 	EXPECT_EQ(heldSize, (off_t)old.size());
 }
 
-
 // A file with a second name is written in place, so that both names keep one file.
 TEST_F(ResourcesWriteTest, SyncOfAFileWithTwoNamesKeepsThemOneFile)
 {
@@ -637,7 +617,6 @@ TEST_F(ResourcesWriteTest, SyncOfAFileWithTwoNamesKeepsThemOneFile)
 	}());
 }
 
-
 // A set whose file has gone from its name does not make a new file there: the user's file
 // is wherever it was moved, untouched.
 TEST_F(ResourcesWriteTest, SyncAfterTheFileWasMovedAwayMakesNoNewFile)
@@ -650,7 +629,6 @@ TEST_F(ResourcesWriteTest, SyncAfterTheFileWasMovedAwayMakesNoNewFile)
 	EXPECT_FALSE(fs::exists(path));
 	EXPECT_EQ(ReadAll(At("moved")), ReadAll(RealFixture("haiku-test-x86.rsrc")));
 }
-
 
 // Removing what was added shrinks the file back.
 TEST_F(ResourcesWriteTest, RewritingSmallerTruncates)
@@ -667,7 +645,6 @@ TEST_F(ResourcesWriteTest, RewritingSmallerTruncates)
 	EXPECT_EQ(ReadAll(path), ReadAll(Fixture("empty.rsrc")));
 }
 
-
 // The set keeps its own descriptor; what it writes after the caller's file is gone
 // reaches the file.
 TEST_F(ResourcesWriteTest, SetWritesAfterTheCallersFileIsGone)
@@ -682,7 +659,6 @@ TEST_F(ResourcesWriteTest, SetWritesAfterTheCallersFileIsGone)
 	EXPECT_TRUE(again.HasResource(Code("MSGG"), kLanguageIdBase));
 }
 
-
 TEST_F(ResourcesWriteTest, DeletingASetWithChangesSyncsIt)
 {
 	std::string path = Copy(Fixture("empty.rsrc"));
@@ -693,7 +669,6 @@ TEST_F(ResourcesWriteTest, DeletingASetWithChangesSyncsIt)
 	BResources again(path.c_str());
 	EXPECT_TRUE(again.HasResource(Code("MSGG"), kLanguageIdBase));
 }
-
 
 // Data handed out stays where it is across Sync, and a replaced resource's data may be
 // passed back in.
@@ -711,7 +686,7 @@ TEST_F(ResourcesWriteTest, LoadedDataStaysValid)
 			  std::string("application/bread-roll-counter", 31));
 
 	ASSERT_EQ(resources.AddResource(Code("MIMS"), 29, mime, size, "renamed"), B_OK);
-	const char* name = nullptr;
+	const char* name = NULL;
 	ASSERT_TRUE(resources.GetResourceInfo(Code("MIMS"), 29, &name, &size));
 	EXPECT_STREQ(name, "renamed");
 	const void* copy = resources.LoadResource(Code("MIMS"), 29, &size);
@@ -722,7 +697,6 @@ TEST_F(ResourcesWriteTest, LoadedDataStaysValid)
 	EXPECT_FALSE(resources.HasResource(Code("MIMS"), 29));
 	EXPECT_EQ(resources.RemoveResource(copy), B_BAD_VALUE);
 }
-
 
 TEST_F(ResourcesWriteTest, AddResourceChecksItsArguments)
 {

@@ -36,7 +36,7 @@ public:
 std::vector<char>
 Contents(const BMallocIO& io)
 {
-	const char* data = static_cast<const char*>(io.Buffer());
+	const char* data = (const char*)io.Buffer();
 	return std::vector<char>(data, data + io.BufferLength());
 }
 
@@ -57,7 +57,7 @@ TEST(DataIOTest, MemoryIOStaysInsideItsBuffer)
 	EXPECT_EQ(io.SetSize(5), B_BAD_VALUE);
 
 	const char constant[] = "const";
-	BMemoryIO readOnly(static_cast<const void*>(constant), 5);
+	BMemoryIO readOnly((const void*)constant, 5);
 	EXPECT_EQ(readOnly.WriteAt(0, "x", 1), B_NOT_ALLOWED);
 	EXPECT_EQ(readOnly.ReadAt(3, out, 8), 2);
 }
@@ -95,7 +95,7 @@ TEST(DataIOTest, BufferIOReadsByteByByteWithFewCallsBelow)
 	CountingIO* stream = new CountingIO;
 	std::vector<char> data(100000);
 	for (size_t i = 0; i < data.size(); i++)
-		data[i] = char(i * 7);
+		data[i] = (char)(i * 7);
 	stream->fData.WriteAt(0, data.data(), data.size());
 
 	BBufferIO buffered(stream, 4096, true);
@@ -104,7 +104,7 @@ TEST(DataIOTest, BufferIOReadsByteByByteWithFewCallsBelow)
 	while (buffered.Read(&c, 1) == 1)
 		out.push_back(c);
 	EXPECT_EQ(out, data);
-	EXPECT_LE(stream->reads, int(data.size() / 4096 + 2));
+	EXPECT_LE(stream->reads, (int)(data.size() / 4096 + 2));
 }
 
 // Random reads, writes, seeks and resizes through a small buffer must read and leave the
@@ -121,7 +121,7 @@ TEST(DataIOTest, BufferIOMatchesTheUnbufferedStream)
 			size_t size = 1 + random() % 900;
 			std::vector<char> bytes(size);
 			for (char& b : bytes)
-				b = char(random());
+				b = (char)random();
 			switch (random() % 5) {
 			case 0:
 			case 1:
@@ -151,7 +151,7 @@ TEST(DataIOTest, BufferIOMatchesTheUnbufferedStream)
 				// A seek, then reads from the position in small and large steps.
 				ASSERT_EQ(buffered.Seek(position, SEEK_SET), position);
 				reference.Seek(position, SEEK_SET);
-				for (size_t chunk : {size_t(1), size_t(3), size}) {
+				for (size_t chunk : {(size_t)1, (size_t)3, size}) {
 					std::vector<char> got(chunk), want(chunk);
 					ssize_t gotSize = buffered.Read(got.data(), chunk);
 					ASSERT_EQ(gotSize, reference.Read(want.data(), chunk));

@@ -24,7 +24,7 @@ TEST(StringTest, EmptyStringsAreNeverNull)
 {
 	BString empty;
 	EXPECT_STREQ(empty.String(), "");
-	BString fromNull(nullptr);
+	BString fromNull(NULL);
 	EXPECT_EQ(fromNull.Length(), 0);
 	EXPECT_TRUE(empty == fromNull);
 	BString moved(std::move(empty));

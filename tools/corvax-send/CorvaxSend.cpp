@@ -21,7 +21,6 @@ namespace {
 const char* kProgram = "corvax-send";
 const char* kDefaultSignature = "application/CorvaxLanguageManager";
 
-
 void
 PrintUsage(FILE* stream)
 {
@@ -32,7 +31,6 @@ PrintUsage(FILE* stream)
 			kProgram, kProgram, kProgram);
 }
 
-
 int
 Usage()
 {
@@ -40,7 +38,6 @@ Usage()
 	fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);
 	return 2;
 }
-
 
 int
 Help()
@@ -61,7 +58,6 @@ Help()
 	return 0;
 }
 
-
 bool
 ParseCode(const char* text, uint32* code)
 {
@@ -81,14 +77,12 @@ ParseCode(const char* text, uint32* code)
 	return true;
 }
 
-
 int
 Fail(const char* what, const char* detail)
 {
 	fprintf(stderr, "%s: %s: %s\n", kProgram, what, detail);
 	return 1;
 }
-
 
 // A reference for a file or folder that exists.
 bool
@@ -99,7 +93,6 @@ RefFor(const char* path, entry_ref* ref)
 }
 
 } // namespace
-
 
 int
 main(int argc, char** argv)

@@ -87,7 +87,8 @@ public:
 	void Write8(uint8 value) { Write(&value, 1); }
 	void WriteLittle32(uint32 value)
 	{
-		uint8 bytes[4] = {uint8(value), uint8(value >> 8), uint8(value >> 16), uint8(value >> 24)};
+		uint8 bytes[4] = {(uint8)value, (uint8)(value >> 8), (uint8)(value >> 16),
+						  (uint8)(value >> 24)};
 		Write(bytes, 4);
 	}
 

@@ -63,17 +63,17 @@ public:
 private:
 	WindowPrivate* fWindow;
 	QPainter fPainter;
-	BView* fView = nullptr;
+	BView* fView = NULL;
 	QPointF fOrigin;
 	QRect fClip;
-	const FontEngine* fFont = nullptr;
+	const FontEngine* fFont = NULL;
 };
 
 struct Shortcut {
 	uint32 key = 0;
 	uint32 modifiers = 0;
-	BMessage* message = nullptr;
-	BHandler* target = nullptr;
+	BMessage* message = NULL;
+	BHandler* target = NULL;
 	bool toFocus = false; // sent to whatever view has the focus at the time
 };
 
@@ -112,10 +112,10 @@ public:
 	int32 updatesDisabled = 0;
 
 	// Input.
-	BView* mouseView = nullptr; // has the mouse while a button is down
-	BView* maskView = nullptr;  // SetMouseEventMask, until the buttons are released
+	BView* mouseView = NULL; // has the mouse while a button is down
+	BView* maskView = NULL;  // SetMouseEventMask, until the buttons are released
 	uint32 maskOptions = 0;
-	BView* lastMouseView = nullptr;   // under the mouse at the last move
+	BView* lastMouseView = NULL;      // under the mouse at the last move
 	std::vector<BView*> pointerViews; // SetEventMask(B_POINTER_EVENTS)
 	BPoint mouseWhere;
 	uint32 mouseButtons = 0;

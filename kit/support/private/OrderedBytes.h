@@ -46,17 +46,17 @@ ReadFlat64(const uint8* p, FlatOrder order)
 inline void
 WriteLittle16(uint8* p, uint16 value)
 {
-	p[0] = uint8(value);
-	p[1] = uint8(value >> 8);
+	p[0] = (uint8)value;
+	p[1] = (uint8)(value >> 8);
 }
 
 inline void
 WriteLittle32(uint8* p, uint32 value)
 {
-	p[0] = uint8(value);
-	p[1] = uint8(value >> 8);
-	p[2] = uint8(value >> 16);
-	p[3] = uint8(value >> 24);
+	p[0] = (uint8)value;
+	p[1] = (uint8)(value >> 8);
+	p[2] = (uint8)(value >> 16);
+	p[3] = (uint8)(value >> 24);
 }
 
 // The sum of the 'FOB1' message header and of a resource file's info table: the bytes

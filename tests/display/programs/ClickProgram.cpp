@@ -24,7 +24,6 @@ const uint32 kPressed = 'prss';
 
 int sExitStatus = 2;
 
-
 class ClickWindow : public BWindow {
 public:
 	ClickWindow() : BWindow(kFrame, "Click test", B_TITLED_WINDOW, B_NOT_RESIZABLE)
@@ -54,7 +53,6 @@ public:
 	}
 };
 
-
 class ClickApplication : public BApplication {
 public:
 	ClickApplication() : BApplication("application/x-vnd.corvax-click-test") {}
@@ -68,7 +66,6 @@ public:
 };
 
 } // namespace
-
 
 int
 main()

@@ -73,7 +73,7 @@ TestName(const std::string& text)
 {
 	std::string name;
 	for (char c : text)
-		name += isalnum(static_cast<unsigned char>(c)) ? c : '_';
+		name += isalnum((unsigned char)c) ? c : '_';
 	return name;
 }
 

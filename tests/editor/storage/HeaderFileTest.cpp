@@ -83,7 +83,7 @@ TEST(WholeHeader, LinesReadWholeWhateverEachReadGives)
 	std::string longLabel(40000, 'x');
 	std::string text = "#define A \"a\"\n#define LONG \"" + longLabel + "\"\n#define B \"b\"";
 	LanguageEntryList expected = {{"A", "a"}, {"LONG", longLabel}, {"B", "b"}};
-	for (size_t piece : {size_t(1), size_t(3), size_t(16384), size_t(100000)}) {
+	for (size_t piece : {(size_t)1, (size_t)3, (size_t)16384, (size_t)100000}) {
 		SCOPED_TRACE(piece);
 		TrickleIO input(text, piece);
 		LanguageEntryList entries;

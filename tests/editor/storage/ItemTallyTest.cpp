@@ -19,7 +19,7 @@ struct Entry {
 std::string_view
 ItemOf(const void* entry)
 {
-	return static_cast<const Entry*>(entry)->item;
+	return ((const Entry*)entry)->item;
 }
 
 TEST(ItemTallyTest, TheSecondEntryWithAnItemNamesTheFirst)
@@ -115,7 +115,7 @@ TEST(ItemTallyTest, EntriesAtOddAddressesCountTheSame)
 	ItemTally tally(ItemOf);
 	void* other;
 	void* remaining;
-	void* odd = reinterpret_cast<void*>(uintptr_t(0x1001));
+	void* odd = (void*)((uintptr_t)0x1001);
 	EXPECT_EQ(tally.Add("ODD", odd, &other), 1);
 	EXPECT_EQ(tally.Count("ODD"), 1);
 	Entry even{"ODD"};

@@ -48,8 +48,8 @@ public:
 			return;
 		}
 		uint32 what = message->what;
-		Say("message: %c%c%c%c fields=%d", char(what >> 24), char(what >> 16), char(what >> 8),
-			char(what), (int)message->CountNames(B_ANY_TYPE));
+		Say("message: %c%c%c%c fields=%d", (char)(what >> 24), (char)(what >> 16),
+			(char)(what >> 8), (char)what, (int)message->CountNames(B_ANY_TYPE));
 	}
 
 	void AboutRequested() override { Say("about"); }
@@ -71,7 +71,6 @@ private:
 };
 
 } // namespace
-
 
 int
 main()
