@@ -155,7 +155,10 @@ LabelTable::_Add(const flat_field& field, bool merges)
 	record.nameLength = uint16(field.nameLength);
 	record.labelGap = kNoLabel;
 	record.check = check;
+	record.labelSize = 0;
 	if (field.string != NULL) {
+		// Items are smaller than the message, whose size fits the offsets.
+		record.labelSize = uint32(field.stringLength + 1);
 		const char* nameEnd = field.name + field.nameLength;
 		if (field.string >= nameEnd && field.string - nameEnd < kFarLabel) {
 			record.labelGap = uint8(field.string - nameEnd);

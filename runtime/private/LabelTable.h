@@ -7,10 +7,10 @@
 // Unflatten refuses give its status and leave no table. Private to the language manager.
 //
 // Nothing is copied: a record says where the item's name lies in the message's bytes and
-// how far after it the label starts; the bytes must stay while the table answers from
-// them (the language manager's resource set owns them), or the table is told to Keep a
-// copy of them. The eight-byte records are placed
-// by hash in a BHashIndex, whose short fingerprints stay in the cache when the records and
+// how far after it the label starts and how long its item is; the bytes must stay while
+// the table answers from them (the language manager's resource set owns them), or the
+// table is told to Keep a copy of them. The twelve-byte records are placed by hash in a
+// BHashIndex, whose short fingerprints stay in the cache when the records and
 // the bytes no longer do: a missing item costs no record, a found one a record and the
 // line of bytes that holds its name and label. Names are hashed by the flattened-message
 // reader while it checks them.
@@ -41,6 +41,10 @@ public:
 	// The label of a NUL-terminated item, as a string of length bytes, or NULL when the
 	// language has no string for it.
 	const char* Find(const char* item, size_t* length) const;
+	// The same label with the size of the item that holds it: length bytes up to and
+	// including the item's last NUL, which the label's own end may come before. The
+	// language manager copies that much, with no scan for the end.
+	const char* FindItem(const char* item, size_t* size) const;
 
 	// The bytes the labels are read from: the caller's, until Keep copies them.
 	const void* Data() const { return fData; }
@@ -59,6 +63,8 @@ private:
 		// Eight more bits of the hash than the index's fingerprint holds: a name that only
 		// shares the fingerprint is told apart without reading the bytes.
 		uint8 check;
+		// The label's item, its last NUL included.
+		uint32 labelSize;
 	};
 
 	static uint8 _Check(uint32 hash) { return uint8(hash >> 17); }
@@ -93,7 +99,7 @@ private:
 
 // Inline: the language manager asks on every label.
 inline __attribute__((always_inline)) const char*
-LabelTable::Find(const char* item, size_t* length) const
+LabelTable::FindItem(const char* item, size_t* size) const
 {
 	size_t itemLength = strlen(item);
 	uint32 hash = BFlatMessageReader::HashName(item, itemLength);
@@ -110,7 +116,17 @@ LabelTable::Find(const char* item, size_t* length) const
 	const char* label = record.labelGap != kFarLabel
 							? fData + record.nameOffset + record.nameLength + record.labelGap
 							: fData + fFarLabels.find(record.nameOffset)->second;
-	*length = strlen(label);
+	*size = record.labelSize;
+	return label;
+}
+
+inline const char*
+LabelTable::Find(const char* item, size_t* length) const
+{
+	size_t size;
+	const char* label = FindItem(item, &size);
+	if (label != NULL)
+		*length = strlen(label);
 	return label;
 }
 
