@@ -150,23 +150,23 @@ LabelTable::_Add(const flat_field& field, bool merges)
 	if (field.nameLength > UINT16_MAX)
 		return B_NO_MEMORY;
 
-	Record record;
-	record.nameOffset = uint32(field.name - fData);
-	record.nameLength = uint16(field.nameLength);
-	record.labelGap = kNoLabel;
-	record.check = check;
-	record.labelSize = 0;
+	uint32 nameOffset = uint32(field.name - fData);
+	uint8 labelGap = kNoLabel;
+	// Items are smaller than the message, whose size fits the offsets.
+	uint32 labelSize = 0;
 	if (field.string != NULL) {
-		// Items are smaller than the message, whose size fits the offsets.
-		record.labelSize = uint32(field.stringLength + 1);
+		labelSize = uint32(field.stringLength + 1);
 		const char* nameEnd = field.name + field.nameLength;
 		if (field.string >= nameEnd && field.string - nameEnd < kFarLabel) {
-			record.labelGap = uint8(field.string - nameEnd);
+			labelGap = uint8(field.string - nameEnd);
 		} else {
-			record.labelGap = kFarLabel;
-			fFarLabels[record.nameOffset] = uint32(field.string - fData);
+			labelGap = kFarLabel;
+			fFarLabels[nameOffset] = uint32(field.string - fData);
 		}
 	}
+	// Made whole, not member by member in a copy on the stack: the copy into the slot
+	// would read those narrow stores back as one and wait for each of them, every entry.
+	Record record = {nameOffset, uint16(field.nameLength), labelGap, check, labelSize};
 	fRecords.PutValue(freeSlot, hash, record);
 	return B_OK;
 }
