@@ -168,7 +168,8 @@ app::_RestoreWindowSettings()
 	WindowSettings settings;
 	if (ReadWindowSettings(WindowSettingsPath().String(), &settings) != B_OK)
 		return;
-	if (!editorWindow->Lock())
+	BAutolock lock(editorWindow);
+	if (!lock.IsLocked())
 		return;
 	BRect screen = BScreen(editorWindow).Frame();
 	BRect corner(settings.frame.left, settings.frame.top, settings.frame.left + 49,
@@ -184,7 +185,6 @@ app::_RestoreWindowSettings()
 		item->SetWidth(settings.itemWidth);
 	if (label != NULL)
 		label->SetWidth(settings.labelWidth);
-	editorWindow->Unlock();
 }
 
 // Remembers the window for the next start. The file is the program's own: a failure is
@@ -217,10 +217,16 @@ app::_SaveWindowSettings()
 }
 
 // A new box each time; it is modal to the application and destroys itself when its close
-// box ends it, so no pointer to it is kept.
+// box ends it, so no pointer to it is kept. A person has one box at a time; a program that
+// keeps asking gets the newest box raised once a few are open, rather than ever more
+// windows and threads.
 void
 app::AboutRequested()
 {
+	if (AboutWindow::CountOpen() >= AboutWindow::kMostOpen) {
+		AboutWindow::ActivateNewest();
+		return;
+	}
 	AboutWindow* about = new AboutWindow("About");
 	about->SetApplicationName(PROGRAM_NAME);
 	about->SetVersionNumber(PROGRAM_VERSION_TEXT);
@@ -634,15 +640,18 @@ app::_Restore(const RecoveryCopy& copy)
 		currentFile.Unset();
 	if (copy.kind >= 0)
 		currentKind = copy.kind;
-	if (!editorWindow->Lock())
+	BAutolock lock(editorWindow);
+	if (!lock.IsLocked())
 		return;
 	editorWindow->BeginChange();
 	editorWindow->SetCurrentFile(copy.file.c_str(), copy.kind);
 	editorWindow->MakeEmpty();
-	for (int32 i = 0; i < copy.CountEntries(); i++)
-		editorWindow->AddToList(copy.ItemAt(i), copy.LabelAt(i));
+	{
+		AddingEntries adding(editorWindow, (size_t)copy.CountEntries());
+		for (int32 i = 0; i < copy.CountEntries(); i++)
+			editorWindow->AddToList(copy.ItemAt(i), copy.LabelAt(i));
+	}
 	editorWindow->SetLanguageName(copy.name.c_str());
 	editorWindow->SetLanguageSlotText(copy.slot.c_str());
 	editorWindow->EndChange();
-	editorWindow->Unlock();
 }

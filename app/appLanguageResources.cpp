@@ -151,17 +151,20 @@ app::LoadFromResource(BResources* resources)
 		editorWindow->Unlock();
 	}
 
-	BMessage message;
-	if (message.Unflatten(static_cast<const char*>(data), (ssize_t)size) != B_OK) {
+	FlatLanguageMessage message;
+	if (message.SetTo(data, size) != B_OK) {
 		ShowError(kMessageErrorTitle, kMessageErrorText);
 		return;
 	}
-	// The rows are made straight from the message's texts, in one hold of the lock: the
-	// message is read already, and copying every text out first would cost more.
+	// The rows are made straight from the resource's bytes, which the resources keep, in
+	// one hold of the lock: the message is checked already, and copying every text out
+	// first would cost more.
 	if (editorWindow->Lock()) {
 		EditorWindow* window = editorWindow;
-		VisitStringFields(message, [window](const char* item, const char* label) {
-			window->AddToList(item, label);
+		AddingEntries adding(window, message.CountEntries(B_STRING_TYPE));
+		message.Visit(B_STRING_TYPE, [window](const char* item, size_t itemLength,
+											  const char* label, size_t labelLength) {
+			window->AddToList(item, itemLength, label, labelLength);
 		});
 		editorWindow->Unlock();
 	}
@@ -192,13 +195,22 @@ void
 app::SynchronizeFrom(BResources* resources)
 {
 	int32 slot = LowestLanguageSlot(resources);
-	BMessage message;
-	if (slot < 0 || ReadLanguageResource(resources, slot, &message) != B_OK) {
+	size_t size = 0;
+	const void* data =
+		slot >= 0 ? resources->LoadResource(LANGUAGE_RESOURCE_TYPE, LanguageResourceID(slot), &size)
+				  : NULL;
+	FlatLanguageMessage message;
+	if (data == NULL || message.SetTo(data, size) != B_OK) {
 		ShowError(kMessageErrorTitle, kMessageErrorText);
 		return;
 	}
 	LanguageEntryList source;
-	ListStringFields(message, &source);
+	source.reserve(message.CountEntries(B_STRING_TYPE));
+	message.Visit(B_STRING_TYPE, [&source](const char* item, size_t itemLength, const char* label,
+										   size_t labelLength) {
+		source.push_back(
+			LanguageEntry{std::string(item, itemLength), std::string(label, labelLength)});
+	});
 
 	if (!editorWindow->Lock())
 		return;
@@ -215,8 +227,11 @@ app::SynchronizeFrom(BResources* resources)
 	LanguageEntryList added = MissingEntries(table, source, &missing);
 	fputs(missing.c_str(), stdout);
 	fflush(stdout);
-	for (const LanguageEntry& entry : added)
-		editorWindow->AddToList(entry.item.c_str(), entry.label.c_str());
+	{
+		AddingEntries adding(editorWindow, added.size());
+		for (const LanguageEntry& entry : added)
+			editorWindow->AddToList(entry.item.c_str(), entry.label.c_str());
+	}
 	editorWindow->EndChange();
 	editorWindow->Unlock();
 }
@@ -244,8 +259,11 @@ public:
 	void Flush()
 	{
 		if (!fPending.empty() && fWindow->Lock()) {
-			for (const LanguageEntry& entry : fPending)
-				fWindow->AddToList(entry.item.c_str(), entry.label.c_str());
+			{
+				AddingEntries adding(fWindow, fPending.size());
+				for (const LanguageEntry& entry : fPending)
+					fWindow->AddToList(entry.item.c_str(), entry.label.c_str());
+			}
 			fWindow->Unlock();
 		}
 		fPending.clear();
@@ -263,8 +281,8 @@ private:
 
 } // namespace
 
-// Reads the header one byte per call through a buffer, so that each byte costs no
-// system call; the window is locked only to empty the table and to add entries. The whole
+// Reads the header in blocks through a buffer, so that a line costs no system call; the
+// window is locked only to empty the table and to add entries. The whole
 // import is one step of the window's history.
 void
 app::ImportHeaderFile(BFile* file)

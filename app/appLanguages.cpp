@@ -85,6 +85,7 @@ app::LoadLanguage(BResources* resources, int32 slot)
 	}
 	if (editorWindow->Lock()) {
 		EditorWindow* window = editorWindow;
+		AddingEntries adding(window, (size_t)message.CountNames(B_STRING_TYPE));
 		VisitStringFields(message, [window](const char* item, const char* label) {
 			window->AddToList(item, label);
 		});

@@ -11,9 +11,13 @@
 #include <WriteError.h>
 
 #include <File.h>
+#include <FlatMessageReader.h>
 #include <Message.h>
 
+#include <climits>
 #include <cstdlib>
+#include <memory>
+#include <new>
 
 // Copies the entries out under the window's lock, then writes them without it, as the
 // whole new contents of the file (the storage kit's safe-write path). A file that cannot
@@ -48,10 +52,46 @@ app::SaveTo(const char* path)
 	}
 }
 
-// Empties the list, reads the file without the lock, then fills the list in one hold of
-// it, each row made straight from the message's texts. A file that holds no message
-// leaves the list empty; the language's name and slot stay as they are. All of it is one
-// step of the window's history.
+namespace {
+
+// The bytes from the file's position to its end, once the first of them show a flattened
+// message: a file of another kind is not read further. The bytes are as many as the file
+// really holds.
+bool
+ReadMessageBytes(BFile* file, std::unique_ptr<char[]>* bytes, size_t* size)
+{
+	if (file == NULL || file->InitCheck() != B_OK)
+		return false;
+	off_t position = file->Position();
+	off_t end = 0;
+	if (position < 0 || file->GetSize(&end) != B_OK || end - position < 4 ||
+		uint64(end - position) > uint64(SSIZE_MAX))
+		return false;
+	size_t rest = size_t(end - position);
+	bytes->reset(new (std::nothrow) char[rest]);
+	if (*bytes == NULL)
+		return false;
+	char* data = bytes->get();
+	if (file->Read(data, 4) != 4 || BFlatMessageReader(data, 4).InitCheck() == B_NOT_A_MESSAGE)
+		return false;
+	size_t have = 4;
+	while (have < rest) {
+		ssize_t read = file->Read(data + have, rest - have);
+		if (read <= 0)
+			break;
+		have += size_t(read);
+	}
+	*size = have;
+	return true;
+}
+
+} // namespace
+
+// Empties the list, reads and checks the file without the lock, then fills the list in
+// one hold of it, each row made straight from the message's bytes: no message is made of
+// them, and no field is looked up by its name. A file that holds no message leaves the
+// list empty; the language's name and slot stay as they are. All of it is one step of the
+// window's history.
 void
 app::LoadFrom(BFile* file)
 {
@@ -61,14 +101,19 @@ app::LoadFrom(BFile* file)
 		editorWindow->Unlock();
 	}
 
-	// A file of another kind simply reads as no entries: the message stays empty.
-	BMessage message;
-	message.Unflatten(file);
+	// A file of another kind simply reads as no entries.
+	std::unique_ptr<char[]> bytes;
+	size_t size = 0;
+	FlatLanguageMessage message;
+	if (ReadMessageBytes(file, &bytes, &size))
+		message.SetTo(bytes.get(), size);
 
 	if (editorWindow->Lock()) {
 		EditorWindow* window = editorWindow;
-		VisitMessageFields(message, [window](const char* item, const char* label) {
-			window->AddToList(item, label);
+		AddingEntries adding(window, message.CountEntries(B_ANY_TYPE));
+		message.Visit(B_ANY_TYPE, [window](const char* item, size_t itemLength, const char* label,
+										   size_t labelLength) {
+			window->AddToList(item, itemLength, label, labelLength);
 		});
 		editorWindow->Unlock();
 	}

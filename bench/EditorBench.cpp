@@ -24,6 +24,8 @@
 
 #include <QGuiApplication>
 
+#include "BenchEditor.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -36,18 +38,6 @@
 #include <unistd.h>
 
 namespace {
-
-double
-ResidentMegabytes()
-{
-	long pages = 0, resident = 0;
-	if (FILE* statm = fopen("/proc/self/statm", "r")) {
-		if (fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-			resident = 0;
-		fclose(statm);
-	}
-	return resident * (double)sysconf(_SC_PAGESIZE) / (1024.0 * 1024.0);
-}
 
 struct Editor {
 	BPrivate::TestDisplay display;
@@ -62,8 +52,7 @@ struct Editor {
 		application = new app();
 		application->editorWindow->Show();
 
-		char pattern[] = "/tmp/corvax-bench-XXXXXX";
-		folder = mkdtemp(pattern);
+		folder = BenchFolder();
 		// The empty editor is one that has shown a few rows once, so that its frame and
 		// the fonts' caches are made before the figures start.
 		Load(Table(100));
@@ -183,12 +172,14 @@ struct Editor {
 	}
 };
 
+
 Editor*
 TheEditor()
 {
 	static Editor* editor = new Editor();
 	return editor;
 }
+
 
 void
 EntryCounts(benchmark::internal::Benchmark* benchmark)

@@ -24,6 +24,8 @@
 
 #include <QGuiApplication>
 
+#include "BenchEditor.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -36,18 +38,6 @@ namespace {
 
 const int kEntries = 100000;
 
-double
-ResidentMegabytes()
-{
-	long pages = 0, resident = 0;
-	if (FILE* statm = fopen("/proc/self/statm", "r")) {
-		if (fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-			resident = 0;
-		fclose(statm);
-	}
-	return resident * (double)sysconf(_SC_PAGESIZE) / (1024.0 * 1024.0);
-}
-
 struct Editor {
 	BPrivate::TestDisplay display;
 	app* application = NULL;
@@ -59,8 +49,7 @@ struct Editor {
 		BPrivate::Display::SetCurrent(&display);
 		application = new app();
 		application->editorWindow->Show();
-		char pattern[] = "/tmp/corvax-bench-XXXXXX";
-		folder = mkdtemp(pattern);
+		folder = BenchFolder();
 		file = folder + "/TwoLanguages.rsrc";
 
 		// Slot 0 the table, slot 1 the reference; the reference's labels run the other way,
@@ -131,12 +120,14 @@ struct Editor {
 	}
 };
 
+
 Editor*
 TheEditor()
 {
 	static Editor* editor = new Editor();
 	return editor;
 }
+
 
 void
 BM_OpenLanguageWithReference(benchmark::State& state)

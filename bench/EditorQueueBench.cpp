@@ -36,6 +36,8 @@
 
 #include <QGuiApplication>
 
+#include "BenchEditor.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -80,8 +82,7 @@ struct Editor {
 		window->Show();
 		token = display.WaitForWindow(EDITOR_WINDOW_TITLE, kTimeout);
 		display.ActivateWindow(token);
-		char pattern[] = "/tmp/corvax-bench-XXXXXX";
-		folder = mkdtemp(pattern);
+		folder = BenchFolder();
 	}
 
 	std::string Write(const std::string& name, const BMessage& message)
@@ -156,12 +157,14 @@ struct Editor {
 	}
 };
 
+
 Editor*
 TheEditor()
 {
 	static Editor* editor = new Editor();
 	return editor;
 }
+
 
 // The table of 100,000 entries, the last one unfinished, with the find field focused
 // and empty.

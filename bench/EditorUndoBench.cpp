@@ -28,6 +28,8 @@
 
 #include <QGuiApplication>
 
+#include "BenchEditor.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -63,8 +65,7 @@ struct Editor {
 
 	Editor()
 	{
-		char pattern[] = "/tmp/corvax-undo-bench-XXXXXX";
-		folder = mkdtemp(pattern);
+		folder = BenchFolder();
 		// The editor's copies go into a state folder of the benchmark's own.
 		setenv("XDG_STATE_HOME", (folder + "/state").c_str(), 1);
 		BPrivate::Display::SetCurrent(&display);
@@ -121,12 +122,14 @@ struct Editor {
 	}
 };
 
+
 Editor*
 TheEditor()
 {
 	static Editor* editor = new Editor();
 	return editor;
 }
+
 
 void
 Sizes(benchmark::internal::Benchmark* benchmark)

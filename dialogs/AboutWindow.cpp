@@ -1,6 +1,7 @@
 #include "AboutWindow.h"
 
 #include <Application.h>
+#include <Autolock.h>
 #include <Bitmap.h>
 #include <Font.h>
 #include <InterfaceDefs.h>
@@ -11,6 +12,10 @@
 #include <StringView.h>
 #include <TextView.h>
 
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
 namespace {
 
 const BRect kWindowFrame(100, 100, 400, 280);
@@ -19,6 +24,17 @@ const float kVersionStart = 65;
 const float kVersionRightMargin = 5;
 const float kLabelHeight = 26;
 const float kSmallFontSize = 10;
+// Bringing a box to the front waits no longer than this for the box's lock; the box
+// never waits for the application, so only a box busy drawing keeps it that long.
+const bigtime_t kActivateTimeout = 1000000;
+
+// The boxes that exist, oldest first. Each is made on one thread and destroyed on its own.
+struct OpenBox {
+	const AboutWindow* box; // only to find it again when it goes
+	BMessenger messenger;
+};
+std::mutex sOpenLock;
+std::vector<OpenBox> sOpen;
 
 const char*
 TextOrEmpty(const char* text)
@@ -76,10 +92,45 @@ AboutWindow::AboutWindow(const char* title)
 	MoveTo(x, y);
 
 	_LoadApplicationIcon();
+
+	std::lock_guard<std::mutex> guard(sOpenLock);
+	sOpen.push_back(OpenBox{this, BMessenger(this)});
 }
 
 AboutWindow::~AboutWindow()
 {
+	std::lock_guard<std::mutex> guard(sOpenLock);
+	sOpen.erase(std::remove_if(sOpen.begin(), sOpen.end(),
+							   [this](const OpenBox& open) { return open.box == this; }),
+				sOpen.end());
+}
+
+int32
+AboutWindow::CountOpen()
+{
+	std::lock_guard<std::mutex> guard(sOpenLock);
+	return (int32)sOpen.size();
+}
+
+bool
+AboutWindow::ActivateNewest()
+{
+	BMessenger newest;
+	{
+		std::lock_guard<std::mutex> guard(sOpenLock);
+		if (sOpen.empty())
+			return false;
+		newest = sOpen.back().messenger;
+	}
+	if (newest.LockTargetWithTimeout(kActivateTimeout) != B_OK)
+		return false;
+	BLooper* looper = NULL;
+	newest.Target(&looper);
+	BWindow* window = dynamic_cast<BWindow*>(looper);
+	if (window != NULL)
+		window->Activate();
+	looper->Unlock();
+	return window != NULL;
 }
 
 // The icon comes from the application file's own resources; an application without one
@@ -123,7 +174,8 @@ AboutWindow::MessageReceived(BMessage* message)
 void
 AboutWindow::SetApplicationName(const char* name)
 {
-	if (!Lock())
+	BAutolock lock(this);
+	if (!lock.IsLocked())
 		return;
 	font_height nameHeight;
 	font_height versionHeight;
@@ -137,41 +189,40 @@ AboutWindow::SetApplicationName(const char* name)
 	// above its bottom edge.
 	fVersionView->MoveTo(left,
 						 fNameView->Frame().top - (nameHeight.descent - versionHeight.descent));
-	Unlock();
 }
 
 void
 AboutWindow::SetVersionNumber(const char* version)
 {
-	if (!Lock())
+	BAutolock lock(this);
+	if (!lock.IsLocked())
 		return;
 	fVersionView->SetText(TextOrEmpty(version));
-	Unlock();
 }
 
 void
 AboutWindow::SetIcon(BBitmap* icon)
 {
-	if (!Lock())
+	BAutolock lock(this);
+	if (!lock.IsLocked())
 		return;
 	fAboutView->SetIcon(icon);
-	Unlock();
 }
 
 void
 AboutWindow::SetCopyrightString(const char* copyright)
 {
-	if (!Lock())
+	BAutolock lock(this);
+	if (!lock.IsLocked())
 		return;
 	fCopyrightView->SetText(TextOrEmpty(copyright));
-	Unlock();
 }
 
 void
 AboutWindow::SetText(const char* text)
 {
-	if (!Lock())
+	BAutolock lock(this);
+	if (!lock.IsLocked())
 		return;
 	fTextView->SetText(TextOrEmpty(text));
-	Unlock();
 }

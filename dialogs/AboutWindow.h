@@ -9,6 +9,10 @@
 //
 // The setters are meant for the time between construction and Show(); they take the
 // window's lock all the same.
+//
+// Every box counts among the open ones from its construction to its destruction, so that
+// whoever makes them can bound how many are open at once: a person has one at a time (the
+// box is modal), while a program asking again and again would otherwise pile them up.
 
 #include <Window.h>
 
@@ -33,6 +37,14 @@ public:
 	void SetIcon(BBitmap* icon);
 	void SetCopyrightString(const char* copyright);
 	void SetText(const char* text);
+
+	// The most boxes the program keeps open at once.
+	static constexpr int32 kMostOpen = 3;
+
+	// How many boxes there are now, and bringing the newest of them to the front; false
+	// when there is none, or it could not be reached in a moment.
+	static int32 CountOpen();
+	static bool ActivateNewest();
 
 private:
 	void _LoadApplicationIcon();

@@ -141,7 +141,7 @@ EditorWindow::EditorWindow()
 	: BWindow(kWindowFrame, EDITOR_WINDOW_TITLE, B_DOCUMENT_WINDOW, B_ASYNCHRONOUS_CONTROLS,
 			  B_CURRENT_WORKSPACE),
 	  fReferenceColumn(NULL), fReference(NULL), fStatusNote(NULL), fHistory(new UndoHistory(this)),
-	  fShownTitle(EDITOR_WINDOW_TITLE), fOutsideChange(false), fTypingInto(NULL)
+	  fShownTitle(EDITOR_WINDOW_TITLE), fOutsideChange(false), fTypingInto(NULL), fAdding(false)
 {
 	fMainView = new BView(Bounds(), "EW_mainV", B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
 	fMainView->SetViewColor(216, 216, 216, 255);
@@ -357,7 +357,54 @@ EditorWindow::EndEditMode()
 void
 EditorWindow::AddToList(const char* item, const char* label)
 {
-	_AddRow(item, label);
+	if (item == NULL)
+		item = "";
+	if (label == NULL)
+		label = "";
+	AddToList(item, strlen(item), label, strlen(label));
+}
+
+void
+EditorWindow::AddToList(const char* item, size_t itemLength, const char* label, size_t labelLength)
+{
+	if (!fAdding) {
+		_AddRow(item, itemLength, label, labelLength);
+		return;
+	}
+	// Room first, so that the row made is never lost to a failing push_back.
+	if (fAdded.size() == fAdded.capacity())
+		fAdded.reserve(fAdded.size() * 2 + 256);
+	CorvaxEditorRow* row = _MakeRow(item, itemLength, label, labelLength);
+	fAdded.push_back(row);
+	fList->AddRow(row, fList->CountRows(NULL), NULL);
+	fFilter->RowAdded(row);
+}
+
+void
+EditorWindow::BeginAdding(size_t expected)
+{
+	if (fAdding)
+		return;
+	_WillChange();
+	fAdding = true;
+	fAdded.clear();
+	fAdded.reserve(expected);
+}
+
+// The rows are in the list already; the queue counts and marks them in one pass, and the
+// history takes them as one change.
+void
+EditorWindow::EndAdding()
+{
+	if (!fAdding)
+		return;
+	fAdding = false;
+	if (!fAdded.empty()) {
+		fStatus->RowsAdded(fAdded.data(), (int32)fAdded.size());
+		fHistory->RowsAdded(fAdded.data(), (int32)fAdded.size());
+	}
+	// A large read's list of rows is not kept for the next one.
+	std::vector<BRow*>().swap(fAdded);
 }
 
 // The edit that taking a row out would commit is committed first, so that the queue
@@ -545,13 +592,20 @@ EditorWindow::SetStatusNote(const char* text)
 // #pragma mark - the translator's queue
 
 CorvaxEditorRow*
-EditorWindow::_AddRow(const char* item, const char* label)
+EditorWindow::_MakeRow(const char* item, size_t itemLength, const char* label, size_t labelLength)
 {
-	_WillChange();
-	CorvaxEditorRow* row = CorvaxEditorRow::Create(item, label);
+	CorvaxEditorRow* row = CorvaxEditorRow::Create(item, itemLength, label, labelLength);
 	// Before the row is in the list, so that showing its reference costs no redraw.
 	if (fReference != NULL)
 		row->SetReference(fReference->LabelFor(row->GetItem()));
+	return row;
+}
+
+CorvaxEditorRow*
+EditorWindow::_AddRow(const char* item, size_t itemLength, const char* label, size_t labelLength)
+{
+	_WillChange();
+	CorvaxEditorRow* row = _MakeRow(item, itemLength, label, labelLength);
 	fList->AddRow(row, fList->CountRows(NULL), NULL);
 	fStatus->RowAdded(row);
 	fFilter->RowAdded(row);
@@ -568,7 +622,8 @@ void
 EditorWindow::_NewEntry()
 {
 	bool inList = _ListHasFocus();
-	CorvaxEditorRow* row = _AddRow(NEW_ENTRY_ITEM, NEW_ENTRY_LABEL);
+	CorvaxEditorRow* row =
+		_AddRow(NEW_ENTRY_ITEM, strlen(NEW_ENTRY_ITEM), NEW_ENTRY_LABEL, strlen(NEW_ENTRY_LABEL));
 	fList->SetRowHidden(row, false);
 	if (inList)
 		fList->StartEditing(row, fItemColumn);

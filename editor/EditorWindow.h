@@ -27,6 +27,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class BMenu;
 class BMenuBar;
@@ -76,6 +77,15 @@ public:
 
 	// Entries, by index in the list's current order (0 to CountItems() - 1).
 	void AddToList(const char* item, const char* label);
+	// The same for texts of the given lengths, which need not be followed by a NUL.
+	void AddToList(const char* item, size_t itemLength, const char* label, size_t labelLength);
+	// Many entries in one hold of the lock, as a reader adds them: between BeginAdding and
+	// EndAdding, AddToList puts each row into the list as it comes, and the queue's counts
+	// and marks and the history take the rows all at once at EndAdding, sized once for
+	// them. Nothing else changes the table in between. `expected` is about how many come
+	// (0 when it is not known). Pairs do not nest; AddingEntries makes one for a scope.
+	void BeginAdding(size_t expected);
+	void EndAdding();
 	void RemoveFromList(long index);
 	long CountItems();
 	// Fresh copies on the heap; the caller frees them.
@@ -156,7 +166,10 @@ private:
 	// A row that comes into the list shows its reference label.
 	void _ShowReference(BRow* row);
 
-	CorvaxEditorRow* _AddRow(const char* item, const char* label);
+	CorvaxEditorRow* _AddRow(const char* item, size_t itemLength, const char* label,
+							 size_t labelLength);
+	CorvaxEditorRow* _MakeRow(const char* item, size_t itemLength, const char* label,
+							  size_t labelLength);
 	void _NewEntry();
 	void _FindEntered();
 	bool _ListHasFocus() const;
@@ -194,6 +207,25 @@ private:
 	bool fOutsideChange; // the step of another thread's changes is open
 	BView* fTypingInto;  // the text view of the field being typed into, or NULL
 	std::function<void()> fChangeListener;
+
+	bool fAdding;              // between BeginAdding and EndAdding
+	std::vector<BRow*> fAdded; // the rows added since BeginAdding
+};
+
+// BeginAdding and EndAdding for the scope of a reader's loop, with the window locked.
+class AddingEntries {
+public:
+	AddingEntries(EditorWindow* window, size_t expected) : fWindow(window)
+	{
+		fWindow->BeginAdding(expected);
+	}
+	~AddingEntries() { fWindow->EndAdding(); }
+
+private:
+	AddingEntries(const AddingEntries&);
+	AddingEntries& operator=(const AddingEntries&);
+
+	EditorWindow* fWindow;
 };
 
 #endif // _EDITOR_WINDOW_H

@@ -19,23 +19,36 @@ KindsOf(const CorvaxEditorRow* row)
 	return reference != NULL ? CheckLabel(row->GetLabel(), reference) : CheckLabel(row->GetLabel());
 }
 
+// The tally keys every row by the item it has.
+std::string_view
+ItemOfRow(const void* entry)
+{
+	return static_cast<const CorvaxEditorRow*>(entry)->GetItem();
+}
+
 } // namespace
 
 QueueStatus::QueueStatus(BColumnListView* list, BHandler* target)
-	: fList(list), fTarget(target), fUnfinished(0), fProblems(0), fPosted(false)
+	: fList(list), fTarget(target), fItems(ItemOfRow), fUnfinished(0), fProblems(0), fPosted(false)
 {
 }
 
 void
 QueueStatus::RowAdded(CorvaxEditorRow* row)
 {
-	if (IsUnfinishedLabel(row->GetLabel()))
-		fUnfinished++;
-	void* other = NULL;
-	int32 count = fItems.Add(row->GetItem(), row, &other);
-	if (count == 2)
-		_UpdateOther(row->GetItem(), other, row);
-	_Update(row, count);
+	_Added(row);
+	_Changed();
+}
+
+void
+QueueStatus::RowsAdded(BRow* const* rows, int32 count)
+{
+	if (count <= 0)
+		return;
+	// Without the room made here the tally grows as it goes, as for single rows.
+	fItems.Reserve((size_t)fItems.CountItems() + (size_t)count);
+	for (int32 i = 0; i < count; i++)
+		_Added(static_cast<CorvaxEditorRow*>(rows[i]));
 	_Changed();
 }
 
@@ -121,6 +134,24 @@ void
 QueueStatus::Acknowledge()
 {
 	fPosted = false;
+}
+
+// A row that comes back (from the history, after the list was emptied) may still carry
+// the mark it had: it is not counted yet, so the mark is judged afresh.
+void
+QueueStatus::_Added(CorvaxEditorRow* row)
+{
+	if (row->IsMarked())
+		row->SetMarked(false);
+	const char* label = row->GetLabel();
+	if (IsUnfinishedLabel(label))
+		fUnfinished++;
+	const char* item = row->GetItem();
+	void* other = NULL;
+	int32 count = fItems.Add(item, row, &other);
+	if (count == 2)
+		_UpdateOther(item, other, row);
+	_Update(row, count);
 }
 
 // Marks the row, or takes its mark away, as its label and its item's count (when not

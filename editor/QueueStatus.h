@@ -21,6 +21,7 @@
 
 class BColumnListView;
 class BHandler;
+class BRow;
 class CorvaxEditorRow;
 
 // Posted to the target when the counts or marks changed.
@@ -32,6 +33,9 @@ public:
 
 	// The row is in the list now.
 	void RowAdded(CorvaxEditorRow* row);
+	// The rows (CorvaxEditorRows) are in the list now, all of them just added: the tally
+	// is sized for them once, and the target told once.
+	void RowsAdded(BRow* const* rows, int32 count);
 	// The row is about to leave the list; no edit is open in it.
 	void RowRemoving(CorvaxEditorRow* row);
 	// The row's item or label changed; the text it had before.
@@ -53,6 +57,7 @@ public:
 	void Acknowledge();
 
 private:
+	void _Added(CorvaxEditorRow* row);
 	void _Update(CorvaxEditorRow* row, int32 itemCount = -1);
 	void _UpdateOther(const char* item, void* known, CorvaxEditorRow* except);
 	CorvaxEditorRow* _FindOther(const char* item, CorvaxEditorRow* except) const;

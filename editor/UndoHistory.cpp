@@ -396,11 +396,7 @@ UndoHistory::Undo()
 	fTyping = -1;
 	Step* step = fSteps[--fPosition];
 	step->Undo(fTable);
-	fMemory -= step->cost;
-	step->cost = step->Measure();
-	fMemory += step->cost;
-	fGeneration++;
-	_Changed();
+	_Applied(step);
 	return true;
 }
 
@@ -412,12 +408,20 @@ UndoHistory::Redo()
 	fTyping = -1;
 	Step* step = fSteps[fPosition++];
 	step->Redo(fTable);
+	_Applied(step);
+	return true;
+}
+
+// A step undone or redone holds other rows and texts than before: its cost is measured
+// again, and the table has moved to another state.
+void
+UndoHistory::_Applied(Step* step)
+{
 	fMemory -= step->cost;
 	step->cost = step->Measure();
 	fMemory += step->cost;
 	fGeneration++;
 	_Changed();
-	return true;
 }
 
 uint64

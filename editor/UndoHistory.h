@@ -143,6 +143,7 @@ private:
 	void _Trim();
 	uint64 _State() const;
 	void _Changed();
+	void _Applied(Step* step);
 
 	UndoTable* fTable;
 	std::vector<Step*> fSteps;

@@ -8,7 +8,8 @@ set -euo pipefail
 
 # The display puts windows on the screen with Qt and names the DejaVu fonts; labels in
 # Chinese, Japanese and Korean and emoji fall back to WenQuanYi Micro Hei and Noto Color
-# Emoji; a later start brings the running editor forward through libxcb. The command
+# Emoji; a later start brings the running editor forward through libxcb, whose events
+# also tell the display of windows that other programs destroy. The command
 # tool's catalog writer breaks lines with libunistring, as gettext's own tools do; the
 # list sorts in the user's collation order and the text views move by grapheme and word
 # with ICU; the build renders the program's icon from its SVG with rsvg-convert.

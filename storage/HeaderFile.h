@@ -12,8 +12,8 @@ class BDataIO;
 
 typedef std::function<void(LanguageEntry&& entry)> HeaderEntrySink;
 
-// Reads from the stream's position one byte per Read call (give it a buffered stream),
-// splitting lines at each line feed, and hands every entry to add. Reading ends at the end
+// Reads from the stream's position in blocks of a few kilobytes, splitting lines at each
+// line feed, and hands every entry to add. Reading ends at the end
 // of the stream, at a read error (both like the end of the last line), or at a line that
 // holds the byte 0xFF, which is not imported, nor anything after it. Returns the number
 // of that line, counted from 1, or 0 when the import went on to the end: whoever imports

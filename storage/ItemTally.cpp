@@ -2,62 +2,119 @@
 
 #include <functional>
 #include <new>
+#include <string>
+
+// An item of more than one entry (or of one the tally does not know, until it is told).
+struct ItemTally::Repeat {
+	uint32 hash;
+	int32 count;
+	void* entry; // one that has the item, or NULL
+	std::string item;
+};
 
 namespace {
 
-uint32
-SlotHash(uint64 hash)
+const uintptr_t kRepeatBit = 1;
+
+bool
+IsRepeat(uintptr_t value)
 {
-	return (uint32)hash;
+	return (value & kRepeatBit) != 0;
+}
+
+// An entry the slot can hold itself.
+bool
+Storable(const void* entry)
+{
+	return entry != NULL && (reinterpret_cast<uintptr_t>(entry) & kRepeatBit) == 0;
 }
 
 } // namespace
 
-ItemTally::ItemTally()
+ItemTally::ItemTally(ItemOf itemOf) : fItemOf(itemOf)
 {
 }
 
-// The standard library's hash of a string mixes every byte into all 64 bits; the index
-// takes its slot from the low 32 bits and its fingerprint from the top of those.
-uint64
+ItemTally::~ItemTally()
+{
+	_FreeRepeats();
+}
+
+// The standard library's hash of a string mixes every byte into all its bits; the index
+// takes its slot from the low bits and its fingerprint from the top of the 32.
+uint32
 ItemTally::_Hash(std::string_view item)
 {
-	return std::hash<std::string_view>()(item);
+	return (uint32)std::hash<std::string_view>()(item);
 }
 
-size_t
-ItemTally::_Find(uint64 hash, size_t* freeSlot) const
+uint32
+ItemTally::_HashOf(uintptr_t value) const
 {
+	if (IsRepeat(value))
+		return reinterpret_cast<const Repeat*>(value & ~kRepeatBit)->hash;
+	return _Hash(fItemOf(reinterpret_cast<const void*>(value)));
+}
+
+bool
+ItemTally::_Is(uintptr_t value, std::string_view item) const
+{
+	if (IsRepeat(value))
+		return reinterpret_cast<const Repeat*>(value & ~kRepeatBit)->item == item;
+	return fItemOf(reinterpret_cast<const void*>(value)) == item;
+}
+
+// The slot of the item; an entry given is also found by itself, as an entry that gave up
+// the item is.
+size_t
+ItemTally::_Find(std::string_view item, uint32 hash, const void* entry, size_t* freeSlot) const
+{
+	uintptr_t self = Storable(entry) ? reinterpret_cast<uintptr_t>(entry) : 0;
 	return fIndex.Find(
-		SlotHash(hash), [hash](const Item& item) { return item.hash == hash; }, freeSlot);
+		hash, [this, item, self](uintptr_t value) { return value == self || _Is(value, item); },
+		freeSlot);
 }
 
 int32
 ItemTally::Add(std::string_view item, void* entry, void** other)
 {
 	*other = NULL;
-	uint64 hash = _Hash(item);
+	uint32 hash = _Hash(item);
 	size_t freeSlot;
-	size_t slot = _Find(hash, &freeSlot);
-	if (slot != BHashIndex<Item>::kNoSlot) {
-		Item& found = fIndex.ValueAt(slot);
-		found.count++;
-		if (found.count == 2)
-			*other = found.entry;
-		if (found.entry == NULL)
-			found.entry = entry;
-		return found.count;
+	size_t slot = _Find(item, hash, NULL, &freeSlot);
+	if (slot != BHashIndex<uintptr_t>::kNoSlot) {
+		uintptr_t& found = fIndex.ValueAt(slot);
+		if (!IsRepeat(found)) {
+			// Out of memory, as a new row would be: the caller sees it as a failing new.
+			Repeat* repeat = new Repeat{hash, 2, reinterpret_cast<void*>(found), std::string(item)};
+			*other = repeat->entry;
+			found = reinterpret_cast<uintptr_t>(repeat) | kRepeatBit;
+			return 2;
+		}
+		Repeat* repeat = reinterpret_cast<Repeat*>(found & ~kRepeatBit);
+		repeat->count++;
+		if (repeat->count == 2)
+			*other = repeat->entry;
+		if (repeat->entry == NULL)
+			repeat->entry = entry;
+		return repeat->count;
 	}
-	Item added{hash, 1, entry};
-	if (fIndex.HasRoomFor(fIndex.CountValues() + 1) && freeSlot != BHashIndex<Item>::kNoSlot) {
-		fIndex.PutValue(freeSlot, SlotHash(hash), added);
+	uintptr_t added = reinterpret_cast<uintptr_t>(entry);
+	if (!Storable(entry))
+		added =
+			reinterpret_cast<uintptr_t>(new Repeat{hash, 1, entry, std::string(item)}) | kRepeatBit;
+	if (!fIndex.HasRoomFor(fIndex.CountValues() + 1) ||
+		freeSlot == BHashIndex<uintptr_t>::kNoSlot) {
+		if (fIndex.Grow(fIndex.CountValues() * 2 + 16,
+						[this](uintptr_t value) { return _HashOf(value); }) != B_OK) {
+			if (IsRepeat(added))
+				delete reinterpret_cast<Repeat*>(added & ~kRepeatBit);
+			throw std::bad_alloc();
+		}
+		fIndex.AddValue(hash, added);
 		return 1;
 	}
-	// Out of memory, as a new row would be: the caller sees it as a failing new.
-	if (fIndex.Grow(fIndex.CountValues() * 2 + 16,
-					[](const Item& value) { return SlotHash(value.hash); }) != B_OK)
-		throw std::bad_alloc();
-	fIndex.AddValue(SlotHash(hash), added);
+	fIndex.PutValue(freeSlot, hash, added);
 	return 1;
 }
 
@@ -65,36 +122,64 @@ int32
 ItemTally::Remove(std::string_view item, void* entry, void** remaining)
 {
 	*remaining = NULL;
-	uint64 hash = _Hash(item);
-	size_t slot = _Find(hash);
-	if (slot == BHashIndex<Item>::kNoSlot)
+	size_t slot = _Find(item, _Hash(item), entry);
+	if (slot == BHashIndex<uintptr_t>::kNoSlot)
 		return 0;
-	Item& found = fIndex.ValueAt(slot);
-	if (found.count <= 1) {
-		fIndex.RemoveAt(slot, [](const Item& value) { return SlotHash(value.hash); });
+	uintptr_t& found = fIndex.ValueAt(slot);
+	Repeat* repeat = IsRepeat(found) ? reinterpret_cast<Repeat*>(found & ~kRepeatBit) : NULL;
+	if (repeat == NULL || repeat->count <= 1) {
+		fIndex.RemoveAt(slot, [this](uintptr_t value) { return _HashOf(value); });
+		delete repeat;
 		return 0;
 	}
-	found.count--;
-	if (found.entry == entry)
-		found.entry = NULL;
-	if (found.count == 1)
-		*remaining = found.entry;
-	return found.count;
+	int32 count = --repeat->count;
+	if (repeat->entry == entry)
+		repeat->entry = NULL;
+	if (count == 1) {
+		*remaining = repeat->entry;
+		if (Storable(repeat->entry)) {
+			found = reinterpret_cast<uintptr_t>(repeat->entry);
+			delete repeat;
+		}
+	}
+	return count;
 }
 
 void
 ItemTally::Remember(std::string_view item, void* entry)
 {
-	size_t slot = _Find(_Hash(item));
-	if (slot != BHashIndex<Item>::kNoSlot)
-		fIndex.ValueAt(slot).entry = entry;
+	size_t slot = _Find(item, _Hash(item));
+	if (slot == BHashIndex<uintptr_t>::kNoSlot)
+		return;
+	uintptr_t& found = fIndex.ValueAt(slot);
+	if (!IsRepeat(found)) {
+		if (Storable(entry))
+			found = reinterpret_cast<uintptr_t>(entry);
+		return;
+	}
+	Repeat* repeat = reinterpret_cast<Repeat*>(found & ~kRepeatBit);
+	if (repeat->count == 1 && Storable(entry)) {
+		found = reinterpret_cast<uintptr_t>(entry);
+		delete repeat;
+		return;
+	}
+	repeat->entry = entry;
 }
 
 int32
 ItemTally::Count(std::string_view item) const
 {
-	size_t slot = _Find(_Hash(item));
-	return slot != BHashIndex<Item>::kNoSlot ? fIndex.ValueAt(slot).count : 0;
+	size_t slot = _Find(item, _Hash(item));
+	if (slot == BHashIndex<uintptr_t>::kNoSlot)
+		return 0;
+	uintptr_t found = fIndex.ValueAt(slot);
+	return IsRepeat(found) ? reinterpret_cast<const Repeat*>(found & ~kRepeatBit)->count : 1;
+}
+
+status_t
+ItemTally::Reserve(size_t items)
+{
+	return fIndex.Grow(items, [this](uintptr_t value) { return _HashOf(value); });
 }
 
 int32
@@ -106,5 +191,17 @@ ItemTally::CountItems() const
 void
 ItemTally::MakeEmpty()
 {
+	_FreeRepeats();
 	fIndex.MakeEmpty();
+}
+
+void
+ItemTally::_FreeRepeats()
+{
+	fIndex.ForEachValue([](uintptr_t& value) {
+		if (IsRepeat(value)) {
+			delete reinterpret_cast<Repeat*>(value & ~kRepeatBit);
+			value = 0;
+		}
+	});
 }

@@ -6,14 +6,22 @@
 // one field per item, and of two entries with the same item only the first label survives
 // the next load.
 //
-// Each item is known by a 64-bit hash of its text, which the tally keeps with the count
-// and one entry that has the item; the entries themselves (and their texts) stay the
-// caller's. Two different items would have to share all 64 bits to be taken for one: for
-// a million items, about one chance in 30 million. Entries are opaque pointers that the
-// tally only hands back.
+// The tally keeps no texts of its own for items that one entry has, which is nearly every
+// item of a table: such an item's slot is a pointer to that entry, and the entry's item
+// (asked of the caller's ItemOf) is the key, compared exactly. A slot takes 9 bytes with
+// the index's control byte. An item that more than one entry has gets a small record of
+// its own instead, holding its count, a copy of the item and one entry that has it. The
+// entries themselves stay the caller's; the tally hands them back.
+//
+// What the tally asks of its caller: entries are not NULL and lie at even addresses (as
+// every object allocated does), and an entry the tally holds keeps the item it was
+// counted with until the caller tells the tally otherwise, by removing it with its
+// previous item before anything else is asked.
 //
 // Adding, removing and counting cost the same for a table of any size; the index grows
-// with the number of items and allocates nothing per entry.
+// with the number of items and allocates nothing per entry. A caller about to add many
+// entries at once reserves room for them first, so that the index is sized once rather
+// than doubled on the way.
 
 #include <HashIndex.h>
 #include <SupportDefs.h>
@@ -22,32 +30,46 @@
 
 class ItemTally {
 public:
-	ItemTally();
+	// The item an entry has.
+	typedef std::string_view (*ItemOf)(const void* entry);
+
+	explicit ItemTally(ItemOf itemOf);
+	~ItemTally();
 
 	// One more entry has the item: how many have it now. When that makes two, *other is
 	// the entry that had it alone, or NULL when the tally no longer knows it.
 	int32 Add(std::string_view item, void* entry, void** other);
-	// The entry no longer has the item: how many still have it. When one is left, *remaining
-	// is that entry, or NULL when the tally does not know which it is.
+	// The entry no longer has the item (which it may have given up already): how many
+	// still have it. When one is left, *remaining is that entry, or NULL when the tally
+	// does not know which it is.
 	int32 Remove(std::string_view item, void* entry, void** remaining);
-	// Tells the tally which entry has an item that only one has, after the caller found it.
+	// Tells the tally which entry has an item, after the caller found it.
 	void Remember(std::string_view item, void* entry);
 	int32 Count(std::string_view item) const;
+
+	// Room for `items` items in all, made now in one step; B_NO_MEMORY leaves the tally
+	// as it was, to grow as it goes.
+	status_t Reserve(size_t items);
 
 	int32 CountItems() const;
 	void MakeEmpty();
 
 private:
-	struct Item {
-		uint64 hash;
-		int32 count;
-		void* entry; // one that has the item, or NULL
-	};
+	ItemTally(const ItemTally&);
+	ItemTally& operator=(const ItemTally&);
 
-	static uint64 _Hash(std::string_view item);
-	size_t _Find(uint64 hash, size_t* freeSlot = NULL) const;
+	struct Repeat;
 
-	BHashIndex<Item> fIndex;
+	static uint32 _Hash(std::string_view item);
+	uint32 _HashOf(uintptr_t value) const;
+	bool _Is(uintptr_t value, std::string_view item) const;
+	size_t _Find(std::string_view item, uint32 hash, const void* entry = NULL,
+				 size_t* freeSlot = NULL) const;
+	void _FreeRepeats();
+
+	ItemOf fItemOf;
+	// An entry, or a Repeat with the lowest bit set.
+	BHashIndex<uintptr_t> fIndex;
 };
 
 #endif // _ITEM_TALLY_H

@@ -49,4 +49,37 @@ void VisitStringFields(const BMessage& message, const LanguageEntryVisitor& visi
 // The entries ListMessageFields makes, handed on in the same way.
 void VisitMessageFields(const BMessage& message, const LanguageEntryVisitor& visit);
 
+// A language message in flattened form, read where its bytes lie, without making a
+// BMessage: SetTo checks the whole message once, and Visit then hands out the same entries,
+// in the same order, as ListMessageFields (B_ANY_TYPE) or ListStringFields (B_STRING_TYPE)
+// give for the message that BMessage::Unflatten makes of the bytes. Bytes that Unflatten
+// refuses are refused with its status, and nothing is handed out.
+//
+// The texts are views into the bytes, which the caller keeps while it visits: the item
+// with its length (not followed by a NUL in every format), the label up to its first NUL,
+// as FindString gives it. A message in which a name appears twice is rare and read as
+// Unflatten reads it, into a message of the object's own.
+class FlatLanguageMessage {
+public:
+	typedef std::function<void(const char* item, size_t itemLength, const char* label,
+							   size_t labelLength)>
+		Visitor;
+
+	FlatLanguageMessage();
+
+	status_t SetTo(const void* data, size_t size);
+	// The entries Visit hands out for the type: B_ANY_TYPE or B_STRING_TYPE.
+	size_t CountEntries(type_code type) const;
+	void Visit(type_code type, const Visitor& visit) const;
+
+private:
+	const void* fData;
+	size_t fSize;
+	status_t fStatus;
+	size_t fFields;
+	size_t fStringFields;
+	bool fRepeatedNames; // read into fMessage instead
+	BMessage fMessage;
+};
+
 #endif // _LANGUAGE_MESSAGE_H

@@ -11,11 +11,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <link.h>
+#include <mutex>
 #include <string>
 #include <strings.h>
 #include <unistd.h>
 
 #include "AppFlagsReader.h"
+#include "ApplicationImage.h"
 #include "CommandLine.h"
 #include "LinkClient.h"
 #include "LinkServer.h"
@@ -438,12 +440,31 @@ BApplication::IsLaunching() const
 }
 
 
+static std::mutex sImageLock;
+static std::string sImageInPlace; // empty: the running executable
+
+
+void
+BPrivate::set_application_image(const char* path)
+{
+	std::lock_guard<std::mutex> guard(sImageLock);
+	sImageInPlace = path != NULL ? path : "";
+}
+
+
 // The file of the program's own image. That is the executable the system started, unless
 // the program was started through the dynamic loader ("ld.so program"), which leaves the
 // loader as the started executable: the image is found by where its headers are mapped.
 static status_t
 running_image_path(std::string* path)
 {
+	{
+		std::lock_guard<std::mutex> guard(sImageLock);
+		if (!sImageInPlace.empty()) {
+			*path = sImageInPlace;
+			return B_OK;
+		}
+	}
 	const void* headers = NULL;
 	dl_iterate_phdr(
 		[](dl_phdr_info* info, size_t, void* data) {

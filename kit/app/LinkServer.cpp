@@ -21,6 +21,7 @@
 
 #include "LinkAddress.h"
 #include "LinkFrame.h"
+#include "MessageDelivery.h"
 
 namespace BPrivate {
 
@@ -30,6 +31,9 @@ const bigtime_t kClaimLockTimeout = 2000000;
 const bigtime_t kStopTimeout = 2000000;
 const size_t kReadChunk = 64 * 1024;
 const int32 kReadTurns = 16;
+// Connections the system holds until the server takes them: enough for a burst of senders
+// that arrive while the server is busy with others.
+const int kListenBacklog = 128;
 
 
 status_t
@@ -108,7 +112,7 @@ claim_socket(const std::string& path, int* listener, dev_t* device, ino_t* inode
 			return status_for_errno(errno);
 		if (bind(fd, (const sockaddr*)&address, sizeof(address)) == 0) {
 			struct stat info;
-			if (listen(fd, 16) != 0 || lstat(path.c_str(), &info) != 0) {
+			if (listen(fd, kListenBacklog) != 0 || lstat(path.c_str(), &info) != 0) {
 				status = status_for_errno(errno);
 				close(fd);
 				unlink(path.c_str());
@@ -168,6 +172,8 @@ struct LinkServerState {
 
 	void Serve();
 	void Accept(std::vector<Peer>& peers);
+	// Drops one peer to make room for a newcomer.
+	void MakeRoom(std::vector<Peer>& peers);
 	// False when the peer is done with, for good or ill.
 	bool Read(Peer& peer);
 	void Report(const char* what, const std::string& why);
@@ -175,7 +181,8 @@ struct LinkServerState {
 
 
 LinkServerOptions::LinkServerOptions()
-	: allowedUser(getuid()), peerDeadline(5000000), maxPeers(16), errors(stderr)
+	: allowedUser(getuid()), peerDeadline(kLinkFrameDeadline), maxPeers(kLinkMaxPeers),
+	  mostWaiting(kLinkMostWaiting), errors(stderr)
 {
 }
 
@@ -254,13 +261,49 @@ LinkServerState::Accept(std::vector<Peer>& peers)
 			close(fd);
 			continue;
 		}
-		if ((int32)peers.size() >= options.maxPeers) {
-			Report("refused a connection", "too many programs are connected");
+		if (options.maxPeers <= 0) {
+			Report("refused a connection", "no program may connect");
 			close(fd);
 			continue;
 		}
+		if ((int32)peers.size() >= options.maxPeers)
+			MakeRoom(peers);
 		peers.push_back(Peer{fd, system_time() + options.peerDeadline, false, LinkFrameReader()});
+		// A sender writes its frame as soon as it is connected: most often it is there
+		// already, and the peer is done with before anyone needs its place.
+		if (!Read(peers.back())) {
+			close(peers.back().fd);
+			peers.pop_back();
+		}
 	}
+}
+
+
+void
+LinkServerState::MakeRoom(std::vector<Peer>& peers)
+{
+	if (peers.empty())
+		return;
+	// One that has had its answer and sends nothing more, else the one that has waited
+	// longest for its whole message: the one whose deadline comes first.
+	auto waiting = [](const Peer& peer) {
+		return !peer.sentMessage || peer.reader.HasPartialFrame();
+	};
+	size_t chosen = 0;
+	for (size_t i = 1; i < peers.size(); i++) {
+		const Peer& peer = peers[i];
+		const Peer& best = peers[chosen];
+		if (waiting(peer) != waiting(best)) {
+			if (!waiting(peer))
+				chosen = i;
+		} else if (peer.deadline < best.deadline) {
+			chosen = i;
+		}
+	}
+	if (waiting(peers[chosen]))
+		Report("dropped a connection", "no whole message while other programs waited to connect");
+	close(peers[chosen].fd);
+	peers.erase(peers.begin() + chosen);
 }
 
 
@@ -293,10 +336,14 @@ LinkServerState::Read(Peer& peer)
 			continue;
 		BMessage message;
 		status_t status = DecodeLinkPayload(payload.data(), payload.size(), &message, &error);
-		if (status != B_OK)
+		if (status != B_OK) {
 			Report("dropped a message", error);
-		else
+		} else if (MessageDelivery::CountWaiting(target) >= options.mostWaiting) {
+			Report("refused a message", "the application has many waiting to be handled");
+			status = B_BUSY;
+		} else {
 			status = target.SendMessage(&message);
+		}
 		uint8 reply[kLinkReplySize];
 		EncodeLinkReply(status, reply);
 		// The reply is small and the peer waits for it; one that does not take it misses it.

@@ -160,6 +160,16 @@ MessageDelivery::Deliver(const BMessenger& target, BMessage* copy,
 }
 
 
+int32
+MessageDelivery::CountWaiting(const BMessenger& target)
+{
+	if (target.fTeam != current_team())
+		return -1;
+	std::shared_ptr<LooperState> state = LooperList::Default().LooperFor(target.fPort);
+	return state ? state->queue.CountMessages() : -1;
+}
+
+
 status_t
 MessageDelivery::Send(const BMessenger& target, const BMessage& message,
 					  const BMessenger& returnAddress, const BMessage* answered)

@@ -1,5 +1,7 @@
 #include "InputMapping.h"
 
+#include "Display.h"
+
 #include <DisplayDefs.h>
 #include <EntryRef.h>
 
@@ -245,6 +247,16 @@ MakeActivatedMessage(bool active, bigtime_t when)
 	BMessage* message = new BMessage(B_WINDOW_ACTIVATED);
 	message->AddInt64("when", when);
 	message->AddBool("active", active);
+	return message;
+}
+
+
+BMessage*
+MakeWindowGoneMessage(bigtime_t when)
+{
+	BMessage* message = new BMessage(B_QUIT_REQUESTED);
+	message->AddInt64("when", when);
+	message->AddBool(kWindowGoneField, true);
 	return message;
 }
 

@@ -1,13 +1,16 @@
 #include "QtDisplay.h"
 
 #include "FrameSlot.h"
+#include "InputMapping.h"
 #include "QtDisplayWindow.h"
 #include "QtFileDialog.h"
 #include "X11Activation.h"
 
 #include <Application.h>
 #include <Message.h>
+#include <OS.h>
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QClipboard>
 #include <QEventLoop>
@@ -24,6 +27,7 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+#include <xcb/xcb.h>
 
 namespace BPrivate {
 
@@ -90,6 +94,33 @@ MakeApplication()
 } // namespace
 
 
+// Watches the X server's word that a window was destroyed. Qt takes no notice when another
+// client destroys one of its windows (it only sees the window unmapped), which would leave
+// the kit window open, and a modal one blocking the others, with nothing on the screen.
+// Every event is left for Qt to handle as well.
+class NativeWindowWatch : public QAbstractNativeEventFilter {
+public:
+	explicit NativeWindowWatch(QtDisplay* display) : fDisplay(display) {}
+
+	bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+	{
+		if (eventType != "xcb_generic_event_t" || message == NULL)
+			return false;
+		const xcb_generic_event_t* event = static_cast<const xcb_generic_event_t*>(message);
+		// The top bit only says the event was sent by a client rather than the server.
+		if ((event->response_type & 0x7f) == XCB_DESTROY_NOTIFY) {
+			const xcb_destroy_notify_event_t* destroyed =
+				reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
+			fDisplay->NativeWindowDestroyed(destroyed->window);
+		}
+		return false;
+	}
+
+private:
+	QtDisplay* fDisplay;
+};
+
+
 // A blocking call on its way to the main thread. Whichever comes first answers it: the
 // main thread with the result, or Close with nothing, so that no caller waits on a
 // display that will never get to its call.
@@ -141,6 +172,10 @@ QtDisplay::QtDisplay()
 		fOwnsApplication = true;
 	}
 	fContext.reset(new QObject);
+	if (QGuiApplication::platformName() == "xcb") {
+		fWatch.reset(new NativeWindowWatch(this));
+		QCoreApplication::instance()->installNativeEventFilter(fWatch.get());
+	}
 	UpdateScreenFrame();
 	QObject::connect(qApp, &QGuiApplication::primaryScreenChanged, fContext.get(),
 					 [this](QScreen*) { UpdateScreenFrame(); });
@@ -154,6 +189,8 @@ QtDisplay::QtDisplay()
 QtDisplay::~QtDisplay()
 {
 	Close(std::function<void()>());
+	// The filter takes itself out of the application as it goes.
+	fWatch.reset();
 	fContext.reset();
 	if (Current() == this)
 		SetCurrent(NULL);
@@ -622,6 +659,41 @@ QtDisplay::CountBlits(int32 token) const
 {
 	QtDisplayWindow* window = Find(token);
 	return window != NULL ? window->CountBlits() : 0;
+}
+
+
+void
+QtDisplay::NativeWindowGone(int32 token)
+{
+	QtDisplayWindow* window = Find(token);
+	if (window == NULL)
+		return;
+	window->DropNativeWindow();
+	PostToWindow(token, MakeWindowGoneMessage(system_time()));
+}
+
+
+// Only windows that have one on the screen are asked for their id: asking makes one.
+void
+QtDisplay::NativeWindowDestroyed(WId id)
+{
+	for (const auto& entry : fWindows) {
+		QtDisplayWindow* window = entry.second;
+		if (window->handle() != NULL && window->winId() == id) {
+			NativeWindowGone(entry.first);
+			return;
+		}
+	}
+	for (const auto& entry : fFileDialogs) {
+		QFileDialog* dialog = entry.second;
+		QWindow* window = dialog->windowHandle();
+		if (window != NULL && window->handle() != NULL && window->winId() == id) {
+			// As its close box: the panel hears B_CANCEL, and its next showing makes a
+			// new dialog. The dialog leaves the list as it finishes.
+			dialog->reject();
+			return;
+		}
+	}
 }
 
 

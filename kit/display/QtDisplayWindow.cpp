@@ -143,6 +143,16 @@ QtDisplayWindow::SetFrame(BRect frame)
 
 
 void
+QtDisplayWindow::DropNativeWindow()
+{
+	destroy();
+	// The backing store belonged to the window that went; the new one gets its own.
+	delete fBackingStore;
+	fBackingStore = new QBackingStore(this);
+}
+
+
+void
 QtDisplayWindow::KeepSizeLimits(const QSize& size)
 {
 	QSize minimum(1, 1);

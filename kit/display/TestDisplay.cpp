@@ -601,6 +601,24 @@ TestDisplay::CloseBox(int32 token)
 
 
 status_t
+TestDisplay::WindowGone(int32 token)
+{
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		auto found = fWindows.find(token);
+		if (found == fWindows.end())
+			return B_NAME_NOT_FOUND;
+		found->second.shown = false;
+		fChanged.notify_all();
+	}
+	BMessage* gone = MakeWindowGoneMessage(system_time());
+	status_t status = Post(token, gone);
+	delete gone;
+	return status;
+}
+
+
+status_t
 TestDisplay::Resize(int32 token, float width, float height)
 {
 	{

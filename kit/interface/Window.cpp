@@ -1,6 +1,7 @@
 #include <Window.h>
 
 #include <Application.h>
+#include <Autolock.h>
 #include <Button.h>
 #include <Message.h>
 #include <Messenger.h>
@@ -421,6 +422,12 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 			Minimize(minimize);
 			break;
 		}
+		case B_QUIT_REQUESTED:
+			if (message->GetBool(BPrivate::kWindowGoneField))
+				_DisplayWindowGone();
+			else
+				BLooper::DispatchMessage(message, handler);
+			break;
 		default:
 			BLooper::DispatchMessage(message, handler);
 			break;
@@ -654,6 +661,29 @@ BWindow::_HandleActivated(BMessage* message)
 	ForEachView(fTopView, [active](BView* view) { view->WindowActivated(active); });
 }
 
+// The window on the screen went away without the kit asking (another program destroyed
+// it). A shown window takes it as its close box: it quits if it agrees, as it would, and
+// otherwise asks the display for a new window on the screen, so that it is neither kept
+// open and modal out of sight nor lost. A hidden window gets a new one when it is shown.
+void
+BWindow::_DisplayWindowGone()
+{
+	if (IsHidden())
+		return;
+	if (QuitRequested()) {
+		Quit();
+		return;
+	}
+	if (!fPrivate->displayWindow)
+		return;
+	if (Display* display = Display::Current()) {
+		display->ShowWindow(fPrivate->token);
+		if ((fFlags & B_AVOID_FOCUS) == 0)
+			display->ActivateWindow(fPrivate->token);
+	}
+	_Invalidate(Bounds());
+}
+
 void
 BWindow::_HandlePulse()
 {
@@ -734,7 +764,8 @@ BWindow::MenusEnded()
 void
 BWindow::Show()
 {
-	if (!Lock())
+	BAutolock lock(this);
+	if (!lock.IsLocked())
 		return;
 	bool wasHidden = IsHidden();
 	fShowLevel--;
@@ -751,7 +782,6 @@ BWindow::Show()
 		if (pulse)
 			_StartPulse();
 	}
-	Unlock();
 }
 
 void
@@ -780,7 +810,8 @@ BWindow::_Shown()
 void
 BWindow::Hide()
 {
-	if (!Lock())
+	BAutolock lock(this);
+	if (!lock.IsLocked())
 		return;
 	bool wasShown = !IsHidden();
 	fShowLevel++;
@@ -794,7 +825,6 @@ BWindow::Hide()
 				display->HideWindow(fPrivate->token);
 		}
 	}
-	Unlock();
 }
 
 bool

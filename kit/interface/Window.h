@@ -152,6 +152,7 @@ private:
 	bool _HandleShortcut(BMessage* message);
 	void _HandleResized(BMessage* message);
 	void _HandleActivated(BMessage* message);
+	void _DisplayWindowGone();
 	void _HandlePulse();
 	void _SetFocus(BView* view);
 	void _KeyboardNavigation(bool backward);

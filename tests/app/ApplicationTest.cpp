@@ -6,7 +6,9 @@
 #include <OS.h>
 #include <Roster.h>
 
+#include <ApplicationImage.h>
 #include <MainThreadLoop.h>
+#include <TestFiles.h>
 
 #include <gtest/gtest.h>
 
@@ -360,6 +362,31 @@ TEST(Application, AppInfoNamesTheRunningExecutableAndTheSignature)
 	EXPECT_EQ(be_roster->TeamFor(kSignature), current_team());
 	EXPECT_FALSE(be_roster->IsRunning("application/x-vnd.someone-else"));
 	EXPECT_EQ(be_roster->GetRunningAppInfo(current_team(), &fromRoster), B_OK);
+}
+
+
+// A file put in place of the image is what the application's information names, until
+// the running executable is put back.
+TEST(Application, AppInfoNamesAFilePutInPlaceOfTheImage)
+{
+	TemporaryFolder folder;
+	std::string image = folder / "image";
+	WriteWholeFile(image, {'R', 'S', 0, 0});
+	BPrivate::set_application_image(image.c_str());
+	TestApplication application;
+	app_info info;
+	status_t status = application.GetAppInfo(&info);
+	BPrivate::set_application_image(NULL);
+	ASSERT_EQ(status, B_OK);
+	entry_ref expected;
+	ASSERT_EQ(BPrivate::ref_for_path(image.c_str(), &expected), B_OK);
+	EXPECT_TRUE(info.ref == expected);
+
+	app_info again;
+	ASSERT_EQ(application.GetAppInfo(&again), B_OK);
+	EXPECT_FALSE(again.ref == expected);
+	ASSERT_NE(again.ref.name, nullptr);
+	EXPECT_STREQ(again.ref.name, "ApplicationTest");
 }
 
 

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -435,6 +436,110 @@ TEST_F(LinkServerTest, SilentPeerIsLetGoAtItsDeadline)
 	EXPECT_NE(NextErrorLine().find("in time"), std::string::npos);
 	EXPECT_EQ(silent.Receive(1), "") << "the server closed the connection";
 	ExpectServing('EW05');
+}
+
+
+// Every place taken by peers that send nothing, or trickle a frame they never finish, and
+// long before their deadline: a sender still gets its message through, in the place of
+// the one that waited longest.
+TEST_F(LinkServerTest, PeersHoldingEveryPlaceDoNotKeepASenderOut)
+{
+	fOptions.peerDeadline = 60000000;
+	fOptions.maxPeers = 8;
+	StartServer();
+	const int32 kExtra = 3;
+	std::vector<std::unique_ptr<RawPeer>> holding;
+	for (int32 i = 0; i < fOptions.maxPeers + kExtra; i++) {
+		holding.emplace_back(new RawPeer(fServer.SocketPath()));
+		ASSERT_TRUE(holding.back()->Connected());
+		if (i % 2 == 1) {
+			ASSERT_TRUE(holding.back()->Send(Header("LNK1", 64)));
+		}
+	}
+	// Once every one of them is taken in, the extra ones have made room for the last.
+	for (int32 i = 0; i < kExtra; i++)
+		EXPECT_NE(NextErrorLine().find("waited"), std::string::npos);
+
+	ASSERT_EQ(link_send(kSignature, BMessage('EW03'), B_INFINITE_TIMEOUT), B_OK);
+	ASSERT_TRUE(fTarget->WaitFor('EW03'));
+	EXPECT_EQ(fTarget->Messages().back().what, uint32('EW03'));
+	EXPECT_NE(NextErrorLine().find("waited"), std::string::npos);
+	// The oldest went first: the oldest left is closed now, the newest is still held.
+	EXPECT_EQ(holding[kExtra]->Receive(1), "");
+	ExpectServing('EW04');
+	EXPECT_EQ(holding.back()->Receive(1, 0), "timeout");
+}
+
+
+// Bytes that trickle in do not move the deadline: the frame must be whole in time.
+TEST_F(LinkServerTest, TricklingPeerIsLetGoAtItsDeadline)
+{
+	fOptions.peerDeadline = 300000;
+	StartServer();
+	RawPeer trickling(fServer.SocketPath());
+	ASSERT_TRUE(trickling.Connected());
+	std::vector<uint8> frame = Frame(BMessage('EW06'));
+	bool closed = false;
+	for (size_t i = 0; i < frame.size() - 1 && !closed; i++) {
+		if (!trickling.Send({frame[i]}))
+			closed = true;
+		// A byte every 50 milliseconds, and an eye on whether the server has let it go.
+		else if (trickling.Receive(1, 50) == "")
+			closed = true;
+	}
+	EXPECT_TRUE(closed) << "the frame of " << frame.size() << " bytes went in whole";
+	EXPECT_NE(NextErrorLine().find("in time"), std::string::npos);
+	EXPECT_TRUE(fTarget->Messages().empty());
+	ExpectServing('EW05');
+}
+
+
+// Handles one message at a time, each only once the test lets it.
+class GatedLooper : public BLooper {
+public:
+	GatedLooper() : BLooper("gated looper") {}
+
+	void MessageReceived(BMessage*) override
+	{
+		entered.Raise();
+		gate.Wait();
+		handled++;
+	}
+
+	Signal entered;
+	Signal gate;
+	std::atomic<int32> handled{0};
+};
+
+
+// While the application is held up, its queue takes so many messages from the link and
+// then the sender hears that it is busy; once it goes on, messages are taken again.
+TEST_F(LinkServerTest, BusyApplicationRefusesMoreThanItsQueueTakes)
+{
+	GatedLooper* gated = new GatedLooper;
+	gated->Run();
+	fOptions.mostWaiting = 4;
+	ASSERT_EQ(fServer.Start(kSignature, BMessenger(gated), fOptions), B_OK);
+
+	ASSERT_EQ(link_send(kSignature, BMessage('EW01'), B_INFINITE_TIMEOUT), B_OK);
+	ASSERT_TRUE(gated->entered.Wait()) << "the first one is being handled";
+	for (int32 i = 0; i < fOptions.mostWaiting; i++)
+		EXPECT_EQ(link_send(kSignature, BMessage('EW02'), B_INFINITE_TIMEOUT), B_OK) << i;
+	EXPECT_EQ(link_send(kSignature, BMessage('EW03'), B_INFINITE_TIMEOUT), B_BUSY);
+	EXPECT_NE(NextErrorLine().find("many waiting"), std::string::npos);
+
+	for (int32 i = 0; i <= fOptions.mostWaiting; i++)
+		gated->gate.Raise();
+	for (int32 i = 0; i < fOptions.mostWaiting; i++)
+		ASSERT_TRUE(gated->entered.Wait());
+	gated->gate.Raise();
+	ASSERT_EQ(link_send(kSignature, BMessage('EW04'), B_INFINITE_TIMEOUT), B_OK);
+	ASSERT_TRUE(gated->entered.Wait());
+	gated->gate.Raise();
+
+	fServer.Stop();
+	if (gated->Lock())
+		gated->Quit();
 }
 
 

@@ -108,7 +108,9 @@ public:
 
 	bool QuitRequested() override
 	{
-		Record(BMessage(B_QUIT_REQUESTED));
+		// The request as it came, with what the display said of it.
+		BMessage* request = CurrentMessage();
+		Record(request != NULL ? *request : BMessage(B_QUIT_REQUESTED));
 		return false;
 	}
 

@@ -178,6 +178,38 @@ TEST_F(QtDisplayTest, CloseBoxPostsQuitRequestedAndKeepsTheWindow)
 }
 
 
+// Another client destroyed the window on the screen: the kit window is asked as by its
+// close box, told why; the Qt window stays the kit window's, and showing it again puts a
+// new window on the screen that frames reach.
+TEST_F(QtDisplayTest, WindowDestroyedFromOutsideAsksAsTheCloseBoxAndCanBeShownAnew)
+{
+	QWindow* window = ShowWindow(1, B_MODAL_APP_WINDOW_FEEL);
+	ASSERT_NE(window, nullptr);
+	ASSERT_NE(window->handle(), nullptr);
+	fDisplay->NativeWindowGone(1);
+	BMessage request;
+	ASSERT_TRUE(fRecorder->WaitFor(B_QUIT_REQUESTED, &request));
+	EXPECT_TRUE(request.GetBool(kWindowGoneField));
+	EXPECT_EQ(fDisplay->WindowFor(1), window);
+	EXPECT_EQ(window->handle(), nullptr) << "nothing is left of the window that went";
+	EXPECT_FALSE(window->isVisible());
+
+	fDisplay->ShowWindow(1);
+	ASSERT_TRUE(ProcessUntil([&] { return window->handle() != NULL && window->isExposed(); }));
+	EXPECT_EQ(window->geometry(), QRect(40, 30, 200, 100));
+	EXPECT_EQ(window->modality(), Qt::ApplicationModal);
+	uint64 blits = fDisplay->CountBlits(1);
+	fDisplay->Present(1, Filled(200, 100, qRgb(10, 200, 30)), BRect(0, 0, 199, 99));
+	ASSERT_TRUE(ProcessUntil([&] { return fDisplay->CountBlits(1) > blits; }));
+	EXPECT_EQ(Grab(window).pixel(100, 50), qRgb(10, 200, 30));
+
+	// The close box itself still only asks.
+	window->close();
+	ASSERT_TRUE(fRecorder->WaitFor(B_QUIT_REQUESTED, &request, 1));
+	EXPECT_FALSE(request.GetBool(kWindowGoneField));
+}
+
+
 TEST_F(QtDisplayTest, InputGoesToTheWindowWithThatTokenOnly)
 {
 	QWindow* window = ShowWindow(1);

@@ -1,6 +1,7 @@
 // The About command, from any sender and from the File menu's shortcut: each time a new
 // box titled "About" with the program's name, version, copyright and description, which
-// its close box ends. The test program carries no icon, so the box shows the band alone.
+// its close box ends; a sender that asks again and again gets a few boxes, not more. The
+// test program carries no icon, so the box shows the band alone.
 
 #include "AppTestSupport.h"
 
@@ -11,6 +12,8 @@
 #include <TextView.h>
 
 #include <QImage>
+
+#include <filesystem>
 
 namespace {
 
@@ -78,6 +81,16 @@ protected:
 		about->Unlock();
 		return token;
 	}
+
+	// Waits, with a bound, until the display has no window of that token any more: the
+	// window has been destroyed, and what it held is released.
+	bool WaitUntilDestroyed(int32 token)
+	{
+		BPrivate::TestDisplay::WindowInfo info;
+		for (int i = 0; i < 500 && fDisplay.GetWindow(token, &info); i++)
+			snooze(10000);
+		return !fDisplay.GetWindow(token, &info);
+	}
 };
 
 struct Sender {
@@ -132,5 +145,97 @@ INSTANTIATE_TEST_SUITE_P(Senders, AppAboutSender,
 						 [](const ::testing::TestParamInfo<Sender>& caseInfo) {
 							 return caseInfo.param.name;
 						 });
+
+size_t
+CountThreads()
+{
+	size_t count = 0;
+	for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+		(void)entry;
+		count++;
+	}
+	return count;
+}
+
+class AppAboutFlood : public AppAboutTest {
+protected:
+	// The About boxes on the display, oldest first.
+	std::vector<int32> AboutBoxes()
+	{
+		std::vector<int32> boxes;
+		for (int32 token : fDisplay.Windows()) {
+			BPrivate::TestDisplay::WindowInfo info;
+			if (fDisplay.GetWindow(token, &info) && info.attributes.title == "About")
+				boxes.push_back(token);
+		}
+		return boxes;
+	}
+
+	bool IsActive(int32 token)
+	{
+		BPrivate::TestDisplay::WindowInfo info;
+		return fDisplay.GetWindow(token, &info) && info.active;
+	}
+};
+
+TEST_F(AppAboutFlood, ManyRequestsKeepAFewBoxesAndRaiseTheNewest)
+{
+	Start();
+	// Once the editor is up with all its threads.
+	ASSERT_TRUE(SyncApp());
+	size_t threads = CountThreads();
+	for (int i = 0; i < 200; i++)
+		ASSERT_EQ(Post(B_ABOUT_REQUESTED), B_OK);
+	ASSERT_TRUE(SyncApp());
+	std::vector<int32> boxes = AboutBoxes();
+	ASSERT_EQ(boxes.size(), size_t(AboutWindow::kMostOpen));
+	EXPECT_EQ(AboutWindow::CountOpen(), AboutWindow::kMostOpen);
+	// A box runs its own thread and one that wakes its caret.
+	EXPECT_LE(CountThreads(), threads + 2 * AboutWindow::kMostOpen);
+
+	// With another box in front, a further request brings the newest one forward.
+	fDisplay.ActivateWindow(boxes.front());
+	ASSERT_TRUE(IsActive(boxes.front()));
+	ASSERT_EQ(Post(B_ABOUT_REQUESTED), B_OK);
+	ASSERT_TRUE(SyncApp());
+	EXPECT_TRUE(IsActive(boxes.back()));
+	EXPECT_EQ(AboutBoxes(), boxes);
+
+	// Once the boxes are closed, a request opens a new one again.
+	for (int32 box : boxes) {
+		ASSERT_EQ(fDisplay.CloseBox(box), B_OK);
+		EXPECT_TRUE(fDisplay.WaitForWindowGone(box, kTimeout));
+	}
+	ASSERT_EQ(Post(B_ABOUT_REQUESTED), B_OK);
+	AboutContent content;
+	int32 fresh = WaitForAbout(&content);
+	ASSERT_GE(fresh, 0);
+	EXPECT_EQ(std::find(boxes.begin(), boxes.end(), fresh), boxes.end());
+	EXPECT_EQ(content.name, "Corvax Language Manager");
+}
+
+// Another program destroyed the box's window on the screen: the box is gone as if its
+// close box was used, and the editor takes Ctrl+A and Ctrl+Q again.
+TEST_F(AppAboutTest, BoxWhoseScreenWindowWentLeavesTheEditorUsable)
+{
+	Start();
+	ASSERT_EQ(fDisplay.PressKey(fEditorToken, 'a', B_COMMAND_KEY | B_CONTROL_KEY), B_OK);
+	AboutContent content;
+	int32 first = WaitForAbout(&content);
+	ASSERT_GE(first, 0);
+	ASSERT_EQ(fDisplay.WindowGone(first), B_OK);
+	ASSERT_TRUE(WaitUntilDestroyed(first));
+	EXPECT_EQ(AboutWindow::CountOpen(), 0);
+
+	ASSERT_EQ(fDisplay.PressKey(fEditorToken, 'a', B_COMMAND_KEY | B_CONTROL_KEY), B_OK);
+	int32 second = WaitForAbout(&content);
+	ASSERT_GE(second, 0) << "Ctrl+A reaches the editor again";
+	EXPECT_NE(second, first);
+	ASSERT_EQ(fDisplay.WindowGone(second), B_OK);
+	ASSERT_TRUE(WaitUntilDestroyed(second));
+
+	ASSERT_EQ(fDisplay.PressKey(fEditorToken, 'q', B_COMMAND_KEY | B_CONTROL_KEY), B_OK);
+	EXPECT_TRUE(WaitForEnd()) << "Ctrl+Q reaches the editor again";
+}
 
 } // namespace

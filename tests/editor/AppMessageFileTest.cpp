@@ -11,24 +11,11 @@
 
 #include <TextView.h>
 
+#include "FolderListing.h"
+
 #include <dirent.h>
 
 namespace {
-
-std::vector<std::string>
-Listing(const std::string& folder)
-{
-	std::vector<std::string> names;
-	if (DIR* dir = opendir(folder.c_str())) {
-		while (dirent* entry = readdir(dir)) {
-			if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0)
-				names.push_back(entry->d_name);
-		}
-		closedir(dir);
-	}
-	std::sort(names.begin(), names.end());
-	return names;
-}
 
 class AppMessageFileTest : public AppTest {
 protected:

@@ -215,3 +215,40 @@ TEST_F(AppQueueTest, CountsFollowEveryReader)
 	EXPECT_EQ(Status(), "Entries: 3 | To translate: 1 | Problems: 3")
 		<< "OPEN twice: both rows; the empty label";
 }
+
+// A reader's rows are counted and marked all at once when its hold of the window ends:
+// undone and redone, a whole reading leaves and comes back with its counts and marks, a
+// repeat within one reading marking both rows.
+TEST_F(AppQueueTest, ReadingsUndoneAndRedoneKeepTheirCounts)
+{
+	Start();
+	std::string language = fFolder / "French";
+	WriteLanguage(language, kTable);
+	Post(Refs({language}));
+	EXPECT_EQ(Status(), "Entries: 5 | To translate: 3 | Problems: 1");
+
+	std::string newer =
+		WriteLanguageResource("newer", {{"OPEN", "Open"}, {"NEW", ""}, {"NEWER", "Newer"}});
+	testing::internal::CaptureStdout();
+	Post(MSG_SYNCHRONIZE);
+	Post(Refs({newer}));
+	ASSERT_TRUE(SyncApp());
+	testing::internal::GetCapturedStdout();
+	EXPECT_EQ(Status(), "Entries: 7 | To translate: 5 | Problems: 1");
+
+	fEditor->PostMessage(MSG_ITEM_UNDO);
+	EXPECT_EQ(Status(), "Entries: 5 | To translate: 3 | Problems: 1");
+	fEditor->PostMessage(MSG_ITEM_REDO);
+	EXPECT_EQ(Status(), "Entries: 7 | To translate: 5 | Problems: 1");
+
+	std::string text = "#define A \"a\"\n#define A \"again\"\n#define B \"\"\n";
+	std::string header = fFolder / "strings.h";
+	WriteWholeFile(header, std::vector<char>(text.begin(), text.end()));
+	Post(MSG_IMPORT_HEADER);
+	Post(Refs({header}));
+	EXPECT_EQ(Status(), "Entries: 3 | To translate: 1 | Problems: 3");
+	fEditor->PostMessage(MSG_ITEM_UNDO);
+	EXPECT_EQ(Status(), "Entries: 7 | To translate: 5 | Problems: 1");
+	fEditor->PostMessage(MSG_ITEM_REDO);
+	EXPECT_EQ(Status(), "Entries: 3 | To translate: 1 | Problems: 3");
+}

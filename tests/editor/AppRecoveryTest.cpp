@@ -9,25 +9,13 @@
 #include <Recovery.h>
 #include <WindowTitle.h>
 
+#include "FolderListing.h"
+
 #include <dirent.h>
 #include <set>
 #include <sys/stat.h>
 
 namespace {
-
-std::set<std::string>
-Listing(const std::string& folder)
-{
-	std::set<std::string> names;
-	if (DIR* dir = opendir(folder.c_str())) {
-		while (dirent* entry = readdir(dir)) {
-			if (entry->d_name[0] != '.')
-				names.insert(entry->d_name);
-		}
-		closedir(dir);
-	}
-	return names;
-}
 
 int
 CountEnding(const std::set<std::string>& names, const char* suffix)
@@ -148,7 +136,7 @@ TEST_F(AppRecoveryTest, UnsavedChangesAreKeptPrivatelyUntilSaved)
 	Start();
 	ASSERT_NE(fApp->recoveryStore, nullptr);
 	ASSERT_TRUE(Flush());
-	EXPECT_EQ(CountEnding(Listing(Copies()), ".table"), 0) << "nothing unsaved, no copy";
+	EXPECT_EQ(CountEnding(VisibleListing(Copies()), ".table"), 0) << "nothing unsaved, no copy";
 
 	Fill({{"A", "1"}, {"B", "2"}});
 	ASSERT_TRUE(SyncEditor());
@@ -203,7 +191,7 @@ TEST_F(AppRecoveryTest, QuitLeavesTheCopyAndRestoreBringsTheTableBack)
 		fEditor->SetLanguageSlotText("7x");
 	});
 	QuitAndForget();
-	std::set<std::string> left = Listing(Copies());
+	std::set<std::string> left = VisibleListing(Copies());
 	EXPECT_EQ(CountEnding(left, ".table"), 1) << "the quit left the copy";
 	EXPECT_EQ(CountEnding(left, ".lock"), 0) << "and no lock";
 
@@ -224,7 +212,8 @@ TEST_F(AppRecoveryTest, QuitLeavesTheCopyAndRestoreBringsTheTableBack)
 	});
 	EXPECT_TRUE(Modified());
 	EXPECT_EQ(CurrentFileNode(), NodeOf(language)) << "its file is the current file";
-	EXPECT_EQ(CountEnding(Listing(Copies()), ".table"), 1) << "the copy is this editor's now";
+	EXPECT_EQ(CountEnding(VisibleListing(Copies()), ".table"), 1)
+		<< "the copy is this editor's now";
 	EXPECT_TRUE(fApp->recoveryStore->HasOwnCopy());
 
 	Key('z', kCtrl);
@@ -241,8 +230,8 @@ TEST_F(AppRecoveryTest, DiscardRemovesTheCopy)
 	EXPECT_TRUE(Current().empty());
 	EXPECT_FALSE(Modified());
 	ASSERT_TRUE(Flush());
-	EXPECT_EQ(CountEnding(Listing(Copies()), ".table"), 0);
-	EXPECT_EQ(CountEnding(Listing(Copies()), ".lock"), 1) << "this editor's own";
+	EXPECT_EQ(CountEnding(VisibleListing(Copies()), ".table"), 0);
+	EXPECT_EQ(CountEnding(VisibleListing(Copies()), ".lock"), 1) << "this editor's own";
 
 	QuitAndForget();
 	StartAnswering(NULL, 0, kPlain); // nothing offered any more
@@ -260,7 +249,7 @@ TEST_F(AppRecoveryTest, DamagedCopyIsReportedAndSetAside)
 	StartAnswering(RECOVERY_DAMAGED_TITLE, B_ENTER, kPlain);
 	EXPECT_NE(fBoxText.find(damaged), std::string::npos) << fBoxText;
 	EXPECT_NE(fBoxText.find(".damaged"), std::string::npos) << fBoxText;
-	std::set<std::string> left = Listing(Copies());
+	std::set<std::string> left = VisibleListing(Copies());
 	EXPECT_EQ(left.count("unsaved-1-0000000000000000.damaged"), 1u);
 	EXPECT_EQ(CountEnding(left, ".table"), 0);
 	EXPECT_EQ(ReadWholeFile(Copies() + "/unsaved-1-0000000000000000.damaged").size(), 100u);

@@ -14,6 +14,8 @@
 #include <SmallDisk.h>
 #include <Subprocess.h>
 
+#include "FolderListing.h"
+
 #include <algorithm>
 #include <dirent.h>
 #include <fstream>
@@ -25,21 +27,6 @@ const char kResourceErrorText[] =
 	"The resource cannot be added to the file. Probably, the file is read-only.";
 const char kResourceWriteErrorText[] =
 	"The resources could not be written to the file, which is as it was before.";
-
-std::vector<std::string>
-Listing(const std::string& folder)
-{
-	std::vector<std::string> names;
-	if (DIR* dir = opendir(folder.c_str())) {
-		while (dirent* entry = readdir(dir)) {
-			if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0)
-				names.push_back(entry->d_name);
-		}
-		closedir(dir);
-	}
-	std::sort(names.begin(), names.end());
-	return names;
-}
 
 std::string
 LanguageData(const Entries& entries)

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "FolderListing.h"
+
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
@@ -35,20 +37,6 @@ Exists(const std::string& path)
 {
 	struct stat st;
 	return lstat(path.c_str(), &st) == 0;
-}
-
-std::set<std::string>
-Listing(const std::string& folder)
-{
-	std::set<std::string> names;
-	if (DIR* dir = opendir(folder.c_str())) {
-		while (dirent* entry = readdir(dir)) {
-			if (entry->d_name[0] != '.')
-				names.insert(entry->d_name);
-		}
-		closedir(dir);
-	}
-	return names;
 }
 
 RecoveryCopy
@@ -126,7 +114,7 @@ TEST_F(RecoveryStoreTest, AFolderNotTheUsersOwnIsRefused)
 		RecoveryStore store;
 		EXPECT_NE(store.InitCheck(), B_OK);
 		EXPECT_NE(store.Write(Table("French", 1)), B_OK);
-		EXPECT_TRUE(Listing(elsewhere).empty());
+		EXPECT_TRUE(VisibleListing(elsewhere).empty());
 	}
 	ASSERT_EQ(unlink(fCopies.c_str()), 0);
 
@@ -264,7 +252,7 @@ TEST_F(RecoveryStoreTest, WhatBecomesOfACopy)
 	auto leaf = [](const std::string& path) { return path.substr(path.find_last_of('/') + 1); };
 	std::string own = leaf(starting.OwnPath());
 	std::string ownLock = own.substr(0, own.size() - strlen(".table")) + ".lock";
-	EXPECT_EQ(Listing(fCopies), (std::set<std::string>{own, ownLock, leaf(aside)}));
+	EXPECT_EQ(VisibleListing(fCopies), (std::set<std::string>{own, ownLock, leaf(aside)}));
 	EXPECT_TRUE(RecoveryStore().FindAbandoned().empty()) << "a damaged copy is not offered again";
 }
 

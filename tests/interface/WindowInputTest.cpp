@@ -318,6 +318,26 @@ TEST_F(WindowInputTest, ModalAppWindowBlocksClicksToTheOtherWindows)
 	WithLock(fWindow, [this] { EXPECT_EQ(fLeft->events.size(), 2u) << "free again"; });
 }
 
+// Another program destroyed the modal window on the screen: it is closed as by its close
+// box, and the other windows take input again.
+TEST_F(WindowInputTest, ModalWindowGoneFromTheScreenBlocksNoLonger)
+{
+	BWindow* modal = MakeWindow<BWindow>(BRect(300, 300, 399, 399), "modal", B_MODAL_WINDOW_LOOK,
+										 B_MODAL_APP_WINDOW_FEEL, 0);
+	Show(modal);
+	int32 token = WindowTest::Token(modal);
+	fDisplay.Click(Token(), BPoint(20, 20));
+	ASSERT_TRUE(Sync(fWindow));
+	WithLock(fWindow, [this] { EXPECT_TRUE(fLeft->events.empty()); });
+
+	BMessenger messenger(modal);
+	ASSERT_EQ(fDisplay.WindowGone(token), B_OK);
+	ASSERT_TRUE(WaitForDeletion(messenger));
+	fDisplay.Click(Token(), BPoint(20, 20));
+	ASSERT_TRUE(Sync(fWindow));
+	WithLock(fWindow, [this] { EXPECT_EQ(fLeft->events.size(), 2u) << "free again"; });
+}
+
 // A display that notes, as a window leaves it, whether that window still keeps input
 // from another one.
 class ModalEndDisplay : public BPrivate::TestDisplay {

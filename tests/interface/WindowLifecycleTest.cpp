@@ -1,5 +1,6 @@
 // A window's life: no thread until the first Show, showing nests, Quit deletes the
-// window with its views, and the close box only asks.
+// window with its views, and the close box only asks; so does the screen when its window
+// was destroyed from outside, and a window that stays is put on the screen again.
 
 #include <Application.h>
 #include <View.h>
@@ -147,6 +148,61 @@ TEST_F(WindowLifecycleTest, CloseBoxOnlyAsksTheWindow)
 	EXPECT_FALSE(sWindowDeleted);
 	EXPECT_TRUE(BMessenger(window).IsValid());
 }
+
+struct GoneCase {
+	const char* name;
+	bool agree;  // the window's answer to a quit request
+	bool hidden; // hidden again before its screen window goes
+	int asked;
+	bool stays;
+};
+
+void
+PrintTo(const GoneCase& value, std::ostream* stream)
+{
+	*stream << value.name;
+}
+
+class WindowGoneFromTheScreen : public WindowLifecycleTest,
+								public ::testing::WithParamInterface<GoneCase> {};
+
+TEST_P(WindowGoneFromTheScreen, IsTakenAsItsCloseBox)
+{
+	RefusingWindow* window = MakeWindow<RefusingWindow>(GetParam().agree);
+	int32 token = Token(window);
+	Show(window);
+	BMessenger messenger(window);
+	if (GetParam().hidden) {
+		ASSERT_TRUE(window->Lock());
+		window->Hide();
+		window->Unlock();
+	}
+	uint64 frames = Frames(window);
+	ASSERT_EQ(fDisplay.WindowGone(token), B_OK);
+
+	if (!GetParam().stays) {
+		EXPECT_TRUE(WaitForDeletion(messenger));
+		EXPECT_TRUE(sWindowDeleted);
+		return;
+	}
+	ASSERT_TRUE(Sync(window));
+	EXPECT_EQ(window->asked, GetParam().asked);
+	EXPECT_TRUE(messenger.IsValid());
+	BPrivate::TestDisplay::WindowInfo info;
+	ASSERT_TRUE(fDisplay.GetWindow(token, &info));
+	EXPECT_EQ(info.shown, !GetParam().hidden) << "a shown window is put on the screen again";
+	if (!GetParam().hidden) {
+		EXPECT_TRUE(fDisplay.WaitForFrames(token, frames, kTimeout)) << "and drawn there anew";
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, WindowGoneFromTheScreen,
+						 ::testing::Values(GoneCase{"Agrees", true, false, 1, false},
+										   GoneCase{"Refuses", false, false, 1, true},
+										   GoneCase{"HiddenIsNotAsked", true, true, 0, true}),
+						 [](const ::testing::TestParamInfo<GoneCase>& caseInfo) {
+							 return std::string(caseInfo.param.name);
+						 });
 
 TEST_F(WindowLifecycleTest, WindowsJoinTheApplicationsWindowList)
 {

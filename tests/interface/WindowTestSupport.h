@@ -72,6 +72,14 @@ protected:
 		return fDisplay.LastFrame(Token(window));
 	}
 
+	// Waits, with a bound, until the window has quit and is deleted.
+	static bool WaitForDeletion(const BMessenger& window)
+	{
+		for (int i = 0; i < 500 && window.IsValid(); i++)
+			snooze(10000);
+		return !window.IsValid();
+	}
+
 	// Waits until the window has handled every message posted to it before.
 	static bool Sync(BWindow* window)
 	{

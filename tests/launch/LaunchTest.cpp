@@ -4,6 +4,8 @@
 // killed without cleaning up leaves nothing in the way of the next; corvax-send delivers
 // commands, open and save replies, and says on standard error when it cannot.
 
+#include "LinkAddress.h"
+#include "LinkFrame.h"
 #include "Subprocess.h"
 #include "TestFiles.h"
 
@@ -14,9 +16,15 @@
 #include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <memory>
+#include <poll.h>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -183,6 +191,77 @@ TEST_F(LaunchTest, SendDeliversWhatAMenuOrAPanelWould)
 	std::string errors;
 	EXPECT_EQ(Send({"code", "EW06"}, &errors), 1) << "the socket went with the program";
 	EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+}
+
+
+// A connection to the running program's link that sends what the test gives it, if
+// anything, and then waits.
+class IdlePeer {
+public:
+	explicit IdlePeer(const std::string& path) : fFd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0))
+	{
+		sockaddr_un address = {};
+		address.sun_family = AF_UNIX;
+		strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+		fConnected = connect(fFd, (sockaddr*)&address, sizeof(address)) == 0;
+	}
+	~IdlePeer() { close(fFd); }
+	IdlePeer(const IdlePeer&) = delete;
+	IdlePeer& operator=(const IdlePeer&) = delete;
+
+	bool Connected() const { return fConnected; }
+	bool Send(const char* bytes) { return send(fFd, bytes, strlen(bytes), MSG_NOSIGNAL) > 0; }
+
+	// Whether the program closes the connection within the time.
+	bool ClosedWithin(int milliseconds)
+	{
+		long deadline = subprocess::NowMilliseconds() + milliseconds;
+		for (long left = milliseconds; left > 0; left = deadline - subprocess::NowMilliseconds()) {
+			pollfd polled = {fFd, POLLIN, 0};
+			if (poll(&polled, 1, int(left)) <= 0)
+				continue;
+			char byte;
+			if (recv(fFd, &byte, 1, 0) <= 0)
+				return true;
+		}
+		return false;
+	}
+
+private:
+	int fFd;
+	bool fConnected;
+};
+
+
+// Many more connections than the link serves at once, some silent and some stuck within a
+// frame, all made just before: the command still arrives, and a silent connection is let
+// go at the link's short deadline.
+TEST_F(LaunchTest, IdleAndSlowConnectionsDoNotKeepSendOut)
+{
+	subprocess::Process running;
+	StartFirst(Program(0), &running);
+	setenv("XDG_RUNTIME_DIR", fRuntime.Path().c_str(), 1);
+	std::string path;
+	ASSERT_EQ(BPrivate::link_socket_path("application/x-vnd.corvax-launch-test", false, &path),
+			  B_OK);
+
+	std::vector<std::unique_ptr<IdlePeer>> peers;
+	for (int32 i = 0; i < 3 * BPrivate::kLinkMaxPeers; i++) {
+		peers.emplace_back(new IdlePeer(path));
+		ASSERT_TRUE(peers.back()->Connected());
+		if (i % 3 == 1) {
+			EXPECT_TRUE(peers.back()->Send("LNK1"));
+		}
+	}
+	EXPECT_EQ(Send({"code", "EW06"}), 0);
+	EXPECT_TRUE(running.WaitForOutput("message: EW06 fields=0\n", kTimeout)) << running.Stdout();
+
+	IdlePeer silent(path);
+	ASSERT_TRUE(silent.Connected());
+	EXPECT_TRUE(silent.ClosedWithin(3000)) << "dropped after " << BPrivate::kLinkFrameDeadline
+										   << " microseconds, with some time to spare";
+	EXPECT_EQ(running.Stdout().find("message: EW06 fields=0\nmessage"), std::string::npos)
+		<< "nothing else arrived: " << running.Stdout();
 }
 
 

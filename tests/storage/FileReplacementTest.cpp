@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "FolderListing.h"
+
 #include <algorithm>
 #include <dirent.h>
 #include <functional>
@@ -34,21 +36,6 @@ void
 Put(const std::string& path, const std::string& text)
 {
 	WriteWholeFile(path, std::vector<char>(text.begin(), text.end()));
-}
-
-std::vector<std::string>
-Listing(const std::string& folder)
-{
-	std::vector<std::string> names;
-	if (DIR* dir = opendir(folder.c_str())) {
-		while (dirent* entry = readdir(dir)) {
-			if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0)
-				names.push_back(entry->d_name);
-		}
-		closedir(dir);
-	}
-	std::sort(names.begin(), names.end());
-	return names;
 }
 
 ino_t

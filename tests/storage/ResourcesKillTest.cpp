@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "FolderListing.h"
+
 #include <algorithm>
 #include <csignal>
 #include <dirent.h>
@@ -56,21 +58,6 @@ Version(int32 version)
 			sVersions[version].push_back(FlattenedLanguage(slot, version));
 	}
 	return sVersions[version];
-}
-
-std::vector<std::string>
-Listing(const std::string& folder)
-{
-	std::vector<std::string> names;
-	if (DIR* dir = opendir(folder.c_str())) {
-		while (dirent* entry = readdir(dir)) {
-			if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0)
-				names.push_back(entry->d_name);
-		}
-		closedir(dir);
-	}
-	std::sort(names.begin(), names.end());
-	return names;
 }
 
 int sStepsTaken = 0;

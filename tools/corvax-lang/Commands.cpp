@@ -242,7 +242,7 @@ ImportHeaderCommand(const CommandArguments& arguments)
 	if (header.InitCheck() != B_OK)
 		return Fail(path, StatusText(header.InitCheck()));
 
-	// As the editor reads a header: one byte per call, through a buffer.
+	// As the editor reads a header: in blocks, through a buffer.
 	BBufferIO input(&header, 65536, false);
 	LanguageEntryList entries;
 	ReadHeaderFile(&input, [&entries](LanguageEntry&& entry) { entries.push_back(entry); });

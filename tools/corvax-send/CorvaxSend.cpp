@@ -164,6 +164,8 @@ main(int argc, char** argv)
 	if (status != B_OK)
 		return Fail(signature, "no application of this signature runs for this user");
 	status = application.SendMessage(&message);
+	if (status == B_BUSY)
+		return Fail(signature, "the application is busy; try again in a moment");
 	if (status != B_OK) {
 		char detail[64];
 		snprintf(detail, sizeof(detail), "the message was not delivered (error %d)", (int)status);

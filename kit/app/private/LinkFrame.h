@@ -29,6 +29,22 @@ const size_t kLinkReplySize = 8;
 // The largest payload a peer may announce: ample for an open reply naming thousands of
 // files, small enough that no peer makes the receiver hold much.
 const size_t kLinkMaxPayload = 1024 * 1024;
+// How long a peer has for a whole frame, from the moment it connects or had its last
+// answer. A sender has its frame ready before it connects, and over a local socket even
+// the largest one passes in a millisecond or two, so a peer still short of a frame after
+// this long is idle or trickling on purpose: it is dropped, and its place is free again.
+const bigtime_t kLinkFrameDeadline = 250000;
+// How many peers are served at once: each holds a descriptor and up to one frame. When
+// all places are taken, the peer that has waited longest without sending a whole frame
+// gives its place to the newcomer (one that has had its answer and sends nothing more
+// goes first), so that no number of idle or slow peers can keep a sender out, while the
+// receiver never holds more than this many frames.
+const int32 kLinkMaxPeers = 32;
+// How many messages may wait in the application's queue before the link refuses more,
+// answering B_BUSY: far more than a person or a script sends while the application is
+// busy (showing a box that waits for the user, reading a large file), while a peer that
+// sends faster than the application handles cannot make it hold ever more of them.
+const int32 kLinkMostWaiting = 64;
 const char kLinkPathPrefix[] = "_link_path:";
 
 // The frame for message: references turned into paths. B_ENTRY_NOT_FOUND when a

@@ -66,6 +66,10 @@ struct MessageDelivery {
 	// A sender still waits under this token.
 	static bool IsWaitingSource(int32 token);
 
+	// How many messages wait in the queue of a looper of this process; -1 for any other
+	// target. Takes no looper's lock, only the queue's own.
+	static int32 CountWaiting(const BMessenger& target);
+
 	// The delivery of a message, for the looper that handles it.
 	static MessageDelivery* Of(const BMessage* message) { return message->fDelivery.get(); }
 

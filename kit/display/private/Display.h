@@ -42,6 +42,11 @@ struct FileNameFilter {
 	bool executables = false;
 };
 
+// B_QUIT_REQUESTED with this field true: the screen's window of a kit window went away
+// without the kit asking, as when another program destroys it. The kit window takes it as
+// its close box; one that stays, and is shown, asks for a new one with ShowWindow.
+const char* const kWindowGoneField = "be:window_gone";
+
 // A request to run a file dialog for a panel; the answer is posted to `target` as
 // B_REFS_RECEIVED ("refs") or B_SAVE_REQUESTED ("directory", "name"), or B_CANCEL when
 // the user cancels or closes the dialog. A dialog gives one answer and goes. A request

@@ -23,7 +23,9 @@
 //     one less than the size in pixels), "device_pixel_ratio" (float).
 //   B_WINDOW_MOVED: "when", "where" (point, the content area's left top on the screen).
 //   B_WINDOW_ACTIVATED: "when", "active" (bool).
-//   B_QUIT_REQUESTED: the close box was clicked.
+//   B_QUIT_REQUESTED: the close box was clicked. With "be:window_gone" (bool, true): the
+//     window on the screen went away without the kit asking (another program destroyed
+//     it); the kit window takes it as its close box, and one that stays is shown anew.
 //
 // Keys: Ctrl counts as both Command and Control (Ctrl+S is a menu shortcut, typing 's'
 // with B_COMMAND_KEY | B_CONTROL_KEY); Alt is the Option key; Enter, Tab, Shift+Tab,
@@ -57,6 +59,8 @@ BMessage* MakeWheelMessage(float deltaX, float deltaY, bigtime_t when = 0);
 BMessage* MakeResizedMessage(int32 width, int32 height, float devicePixelRatio, bigtime_t when = 0);
 BMessage* MakeMovedMessage(BPoint where, bigtime_t when = 0);
 BMessage* MakeActivatedMessage(bool active, bigtime_t when = 0);
+BMessage* MakeWindowGoneMessage(bigtime_t when = 0);
+
 // Files dropped on a window: B_SIMPLE_DATA with one "refs" entry_ref per path that names
 // an entry in an existing folder, dropped at `screenWhere`; NULL when none does.
 BMessage* MakeDropMessage(const std::vector<BString>& paths, BPoint screenWhere);

@@ -22,6 +22,7 @@
 #include <Display.h>
 
 #include <QImage>
+#include <qwindowdefs.h>
 
 #include <atomic>
 #include <functional>
@@ -38,6 +39,7 @@ class QWindow;
 namespace BPrivate {
 
 class FrameSlot;
+class NativeWindowWatch;
 class PendingCall;
 class QtDisplayWindow;
 
@@ -92,6 +94,13 @@ public:
 	// it still exists, and frees the message.
 	void PostToWindow(int32 token, BMessage* message);
 
+	// On the main thread: the window on the screen of a kit window went away without the
+	// kit asking (on X, another client destroyed it). What is left of it is dropped and
+	// the kit window is asked as its close box would ask it (B_QUIT_REQUESTED with
+	// kWindowGoneField); ShowWindow makes a new one. On X the display learns of it by
+	// itself; tests call it to do what another client would.
+	void NativeWindowGone(int32 token);
+
 private:
 	struct Record {
 		BMessenger messenger;
@@ -110,8 +119,14 @@ private:
 	void BlitPending(int32 token);
 	QtDisplayWindow* Find(int32 token) const;
 	void UpdateScreenFrame();
+	friend class NativeWindowWatch;
+	// The window on the screen with this native id went away: a kit window's, or a file
+	// dialog's, which is then cancelled as its close box would cancel it.
+	void NativeWindowDestroyed(WId id);
 
 	std::unique_ptr<QObject> fContext; // lives on the main thread; posted calls run on it
+	// On X only: hears of windows that other clients destroy.
+	std::unique_ptr<NativeWindowWatch> fWatch;
 	bool fOwnsApplication = false;
 	std::atomic<bool> fClosed{false};
 	std::atomic<bool> fQuitRequested{false};

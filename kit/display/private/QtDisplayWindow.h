@@ -5,7 +5,9 @@
 // thread. It blits the frames the kit window hands over and turns what happens to it
 // (mouse, keys, input method text, resize, move, the close box, activation) into
 // messages, which the display posts to the kit window by its token. It never closes
-// itself: the close box only asks the kit window to quit.
+// itself: the close box only asks the kit window to quit. When its window on the screen
+// is destroyed from outside, the display drops what is left of it (DropNativeWindow) and
+// asks the kit window as the close box would; showing it again makes a new one.
 
 #include "InputMapping.h"
 
@@ -31,6 +33,9 @@ public:
 	// The kit's look, feel and flags as Qt window flags, modality and size limits.
 	void ApplyAttributes(uint32 look, uint32 feel, uint32 flags);
 	void SetFrame(BRect frame);
+	// Forgets the window on the screen, which is gone already; the next show makes a new
+	// one, with the same title, frame, look and feel.
+	void DropNativeWindow();
 
 	// Shows `frame` on the screen; only `dirty` (window coordinates, both edges
 	// included) changed since the last one.

@@ -106,6 +106,9 @@ public:
 	status_t PressKey(int32 token, char byte, int32 modifiers = 0, int32 key = 0);
 	// The close box: posts B_QUIT_REQUESTED; the window decides.
 	status_t CloseBox(int32 token);
+	// Another program destroyed the window on the screen: it is no longer shown, and the
+	// window is told as a screen tells it (B_QUIT_REQUESTED with kWindowGoneField).
+	status_t WindowGone(int32 token);
 	// The user dropped files on the window at `where` (window coordinates): posts what a
 	// screen posts, B_SIMPLE_DATA with "refs". B_BAD_VALUE when no path names an entry.
 	status_t DropFiles(int32 token, const std::vector<BString>& paths, BPoint where);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -52,6 +54,45 @@ INSTANTIATE_TEST_SUITE_P(
 	[](const ::testing::TestParamInfo<HeaderCase>& caseInfo) {
 		return std::string(caseInfo.param.name);
 	});
+
+// A stream that hands out at most a few bytes a call, and then fails: lines that cross
+// what one call gives and lines longer than a block read whole, and the end that the
+// failure makes is the end of the last line.
+class TrickleIO : public BDataIO {
+public:
+	TrickleIO(const std::string& text, size_t piece) : fText(text), fPiece(piece) {}
+
+	ssize_t Read(void* buffer, size_t size) override
+	{
+		if (fRead == fText.size())
+			return B_IO_ERROR;
+		size_t count = std::min({size, fPiece, fText.size() - fRead});
+		memcpy(buffer, fText.data() + fRead, count);
+		fRead += count;
+		return (ssize_t)count;
+	}
+
+private:
+	std::string fText;
+	size_t fPiece;
+	size_t fRead = 0;
+};
+
+TEST(WholeHeader, LinesReadWholeWhateverEachReadGives)
+{
+	std::string longLabel(40000, 'x');
+	std::string text = "#define A \"a\"\n#define LONG \"" + longLabel + "\"\n#define B \"b\"";
+	LanguageEntryList expected = {{"A", "a"}, {"LONG", longLabel}, {"B", "b"}};
+	for (size_t piece : {size_t(1), size_t(3), size_t(16384), size_t(100000)}) {
+		SCOPED_TRACE(piece);
+		TrickleIO input(text, piece);
+		LanguageEntryList entries;
+		EXPECT_EQ(
+			ReadHeaderFile(&input, [&entries](LanguageEntry&& entry) { entries.push_back(entry); }),
+			0u);
+		EXPECT_EQ(entries, expected);
+	}
+}
 
 TEST(WholeHeader, NoStreamGivesNothing)
 {
