@@ -24,6 +24,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -188,9 +190,10 @@ app::HasItem(const char* item)
 	return false;
 }
 
-// Appends what the table lacks in one hold of the window's lock. The items of the table
-// are copied once, and the merge looks them up in that copy, which grows with every
-// entry appended, in place of one pass over the rows per source field.
+// Appends what the table lacks in one hold of the window's lock. The merge looks the
+// source's items up in an index of the table's, which grows with every entry appended,
+// in place of one pass over the rows per source field; no text is copied but the
+// marked labels of the rows it makes.
 void
 app::SynchronizeFrom(BResources* resources)
 {
@@ -204,33 +207,31 @@ app::SynchronizeFrom(BResources* resources)
 		ShowError(kMessageErrorTitle, kMessageErrorText);
 		return;
 	}
-	LanguageEntryList source;
-	source.reserve(message.CountEntries(B_STRING_TYPE));
-	message.Visit(B_STRING_TYPE, [&source](const char* item, size_t itemLength, const char* label,
-										   size_t labelLength) {
-		source.push_back(
-			LanguageEntry{std::string(item, itemLength), std::string(label, labelLength)});
-	});
-
 	if (!editorWindow->Lock())
 		return;
 	editorWindow->BeginChange();
-	LanguageEntryList table;
+	// The rows' own items and the source's bytes, as views: neither is copied, since
+	// both stay as they are while the window is locked.
+	std::vector<std::string_view> table;
 	table.reserve((size_t)editorWindow->CountItems());
 	for (long i = 0; i < editorWindow->CountItems(); i++) {
 		const char* item;
 		const char* label;
 		editorWindow->GetEntryAt(i, &item, &label);
-		table.push_back(LanguageEntry{item, ""});
+		table.push_back(item);
 	}
 	std::string missing;
-	LanguageEntryList added = MissingEntries(table, source, &missing);
+	std::vector<LanguageEntryView> added = MissingEntries(table, message, &missing);
 	fputs(missing.c_str(), stdout);
 	fflush(stdout);
 	{
 		AddingEntries adding(editorWindow, added.size());
-		for (const LanguageEntry& entry : added)
-			editorWindow->AddToList(entry.item.c_str(), entry.label.c_str());
+		std::string label;
+		for (const LanguageEntryView& entry : added) {
+			label.assign(kMissingLabelMark).append(entry.label);
+			editorWindow->AddToList(entry.item.data(), entry.item.size(), label.data(),
+									label.size());
+		}
 	}
 	editorWindow->EndChange();
 	editorWindow->Unlock();
@@ -248,25 +249,37 @@ public:
 	explicit WindowEntrySink(EditorWindow* window) : fWindow(window), fLastFlush(system_time()) {}
 	~WindowEntrySink() { Flush(); }
 
-	void Add(LanguageEntry&& entry)
+	void Add(const char* item, size_t itemLength, const char* label, size_t labelLength)
 	{
-		fPending.push_back(std::move(entry));
-		if (fPending.size() >= kBatch || system_time() - fLastFlush > kLongestDelay)
+		// A row's texts end at their first NUL, as they always have for a header.
+		itemLength = strnlen(item, itemLength);
+		labelLength = strnlen(label, labelLength);
+		// The batch's texts lie one after the other in one buffer, which keeps its room
+		// from batch to batch: an entry costs no allocation of its own.
+		fTexts.append(item, itemLength).append(label, labelLength);
+		fLengths.push_back(itemLength);
+		fLengths.push_back(labelLength);
+		if (fLengths.size() >= 2 * kBatch || system_time() - fLastFlush > kLongestDelay)
 			Flush();
 	}
 
 	// A lock that cannot be taken skips the entries of this batch.
 	void Flush()
 	{
-		if (!fPending.empty() && fWindow->Lock()) {
+		if (!fLengths.empty() && fWindow->Lock()) {
 			{
-				AddingEntries adding(fWindow, fPending.size());
-				for (const LanguageEntry& entry : fPending)
-					fWindow->AddToList(entry.item.c_str(), entry.label.c_str());
+				AddingEntries adding(fWindow, fLengths.size() / 2);
+				const char* text = fTexts.data();
+				for (size_t i = 0; i < fLengths.size(); i += 2) {
+					const char* label = text + fLengths[i];
+					fWindow->AddToList(text, fLengths[i], label, fLengths[i + 1]);
+					text = label + fLengths[i + 1];
+				}
 			}
 			fWindow->Unlock();
 		}
-		fPending.clear();
+		fTexts.clear();
+		fLengths.clear();
 		fLastFlush = system_time();
 	}
 
@@ -275,7 +288,8 @@ private:
 	static constexpr bigtime_t kLongestDelay = 20000;
 
 	EditorWindow* fWindow;
-	LanguageEntryList fPending;
+	std::string fTexts;
+	std::vector<size_t> fLengths;
 	bigtime_t fLastFlush;
 };
 
@@ -301,8 +315,10 @@ app::ImportHeaderFile(BFile* file)
 	size_t stoppedAt = 0;
 	{
 		WindowEntrySink sink(editorWindow);
-		stoppedAt =
-			ReadHeaderFile(&input, [&sink](LanguageEntry&& entry) { sink.Add(std::move(entry)); });
+		stoppedAt = ReadHeaderTexts(&input, [&sink](const char* item, size_t itemLength,
+													const char* label, size_t labelLength) {
+			sink.Add(item, itemLength, label, labelLength);
+		});
 	}
 	// A byte 0xFF (a Latin-1 "\xC3\xBF" in a comment, say) ends the import: the user is
 	// told where, since the rest of the header is left out without a sign otherwise.

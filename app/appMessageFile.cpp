@@ -16,32 +16,52 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
+#include <string>
+#include <vector>
 
 // Copies the entries out under the window's lock, then writes them without it, as the
 // whole new contents of the file (the storage kit's safe-write path). A file that cannot
 // be written (not created, read-only, a full disk) is reported, with the cause, once the
 // lock is given back; the file is then as it was.
+//
+// The texts are copied one after the other, each with its NUL, into one buffer: a large
+// table then costs no allocation per entry while the window waits. The language message
+// is made from that buffer, as BuildLanguageMessage makes it, once the lock is given back.
 void
 app::SaveTo(const char* path)
 {
-	LanguageEntryList entries;
+	std::string texts;
+	std::vector<size_t> places;
 	fCopied = false;
 	if (editorWindow->Lock()) {
 		fCopiedState = editorWindow->SavePoint();
 		fCopied = true;
-		entries.reserve((size_t)editorWindow->CountItems());
+		places.reserve(2 * (size_t)editorWindow->CountItems());
 		for (long i = 0; i < editorWindow->CountItems(); i++) {
 			const char* item;
 			const char* label;
 			editorWindow->GetEntryAt(i, &item, &label);
-			entries.push_back(LanguageEntry{item, label});
+			places.push_back(texts.size());
+			texts.append(item, strlen(item) + 1);
+			places.push_back(texts.size());
+			texts.append(label, strlen(label) + 1);
 		}
 		editorWindow->Unlock();
 	}
 
-	status_t status = WriteMessageFile(entries, path);
+	BMessage message;
+	message.what = 0;
+	for (size_t i = 0; i < places.size(); i += 2) {
+		// A field of another name cannot fail but for memory; the message then simply
+		// lacks that entry, as a reader would see it.
+		message.AddString(texts.data() + places[i], texts.data() + places[i + 1]);
+	}
+	std::string().swap(texts);
+	std::vector<size_t>().swap(places);
+	status_t status = WriteMessageFile(message, path);
 	if (status == B_OK)
 		_MarkSaved();
 	else {

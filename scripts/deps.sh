@@ -27,7 +27,7 @@ RUN_PACKAGES=(cmake make g++ pkg-config qt6-base-dev fonts-dejavu-core fonts-wqy
 TEST_PACKAGES=(googletest libgtest-dev xvfb xauth xdotool x11-apps x11-utils imagemagick gettext
 	binutils appstream desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl
 	dpkg-dev openbox)
-DEV_PACKAGES=(libbenchmark-dev clang libclang-rt-14-dev clang-format gettext qt6-l10n-tools)
+DEV_PACKAGES=(libbenchmark-dev clang libclang-rt-14-dev clang-format clang-tidy python3 gettext qt6-l10n-tools)
 
 want=("${RUN_PACKAGES[@]}")
 case "${1:-run}" in

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -19,6 +20,15 @@ const size_t kBlockSize = 16384;
 size_t
 ReadHeaderFile(BDataIO* input, const HeaderEntrySink& add)
 {
+	return ReadHeaderTexts(
+		input, [&add](const char* item, size_t itemLength, const char* label, size_t labelLength) {
+			add(LanguageEntry{std::string(item, itemLength), std::string(label, labelLength)});
+		});
+}
+
+size_t
+ReadHeaderTexts(BDataIO* input, const HeaderTextSink& add)
+{
 	if (input == NULL)
 		return 0;
 	char block[kBlockSize];
@@ -26,10 +36,14 @@ ReadHeaderFile(BDataIO* input, const HeaderEntrySink& add)
 	const char* end = block;
 	bool more = true;
 	std::string line;
+	std::string item;
+	std::string label;
 	size_t number = 0;
 	while (more) {
 		line.clear();
 		number++;
+		// A line that lies whole in the block is read where it lies.
+		std::string_view text;
 		for (;;) {
 			if (next == end) {
 				ssize_t read = input->Read(block, sizeof(block));
@@ -42,19 +56,24 @@ ReadHeaderFile(BDataIO* input, const HeaderEntrySink& add)
 			}
 			const char* feed = static_cast<const char*>(memchr(next, '\n', (size_t)(end - next)));
 			if (feed != NULL) {
-				line.append(next, (size_t)(feed - next));
+				if (line.empty()) {
+					text = std::string_view(next, (size_t)(feed - next));
+				} else {
+					line.append(next, (size_t)(feed - next));
+					text = line;
+				}
 				next = feed + 1;
 				break;
 			}
 			line.append(next, (size_t)(end - next));
 			next = end;
+			text = line;
 		}
-		LanguageEntry entry;
-		header_line_result result = ParseHeaderLine(line, &entry);
+		header_line_result result = ParseHeaderLine(text, &item, &label);
 		if (result == HEADER_LINE_STOP)
 			return number;
 		if (result == HEADER_LINE_ENTRY)
-			add(std::move(entry));
+			add(item.data(), item.size(), label.data(), label.size());
 	}
 	return 0;
 }

@@ -20,4 +20,11 @@ typedef std::function<void(LanguageEntry&& entry)> HeaderEntrySink;
 // tells the user where it stopped, since the rest of the header is dropped.
 size_t ReadHeaderFile(BDataIO* input, const HeaderEntrySink& add);
 
+// The same reading, with each entry handed out as its texts and their lengths; they last
+// until add returns, so a large header's entries need not be made one by one.
+typedef std::function<void(const char* item, size_t itemLength, const char* label,
+						   size_t labelLength)>
+	HeaderTextSink;
+size_t ReadHeaderTexts(BDataIO* input, const HeaderTextSink& add);
+
 #endif // _HEADER_FILE_H

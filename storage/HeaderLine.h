@@ -8,6 +8,7 @@
 #include <LanguageMessage.h>
 
 #include <string>
+#include <string_view>
 
 enum header_line_result {
 	HEADER_LINE_ENTRY,   // the line gives `*entry`
@@ -23,5 +24,9 @@ enum header_line_result {
 // quote up to its last one. A line with a single double quote gives the rest of the line
 // after it, without a carriage return that ends the line.
 header_line_result ParseHeaderLine(const std::string& line, LanguageEntry* entry);
+
+// The same, with the entry's texts written into `item` and `label`, whose room is used
+// again from line to line; they are changed only when the line gives an entry.
+header_line_result ParseHeaderLine(std::string_view line, std::string* item, std::string* label);
 
 #endif // _HEADER_LINE_H

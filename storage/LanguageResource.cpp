@@ -141,47 +141,93 @@ private:
 	std::vector<std::string_view> fItems;
 };
 
+inline std::string_view
+ItemOf(const LanguageEntry& entry)
+{
+	return entry.item;
+}
+
+inline std::string_view
+ItemOf(const LanguageEntryView& entry)
+{
+	return entry.item;
+}
+
+inline std::string_view
+ItemOf(std::string_view item)
+{
+	return item;
+}
+
 // Offers every item of entries to the index in order, and calls added(entry) for each
 // one it did not hold yet. The slots lie anywhere in the index: each is asked for a few
 // items ahead.
-template <typename Added>
+template <typename Entries, typename Added>
 void
-InsertAll(ItemIndex& index, const LanguageEntryList& entries, Added added)
+InsertAll(ItemIndex& index, const Entries& entries, Added added)
 {
 	std::vector<uint32> hashes;
 	hashes.reserve(entries.size());
-	for (const LanguageEntry& entry : entries)
-		hashes.push_back(ItemIndex::Hash(entry.item));
+	for (const auto& entry : entries)
+		hashes.push_back(ItemIndex::Hash(ItemOf(entry)));
 	const size_t kAhead = 16;
 	for (size_t i = 0; i < entries.size(); i++) {
 		if (i + kAhead < entries.size())
 			index.Prefetch(hashes[i + kAhead]);
-		if (index.Insert(entries[i].item, hashes[i]))
+		if (index.Insert(ItemOf(entries[i]), hashes[i]))
 			added(entries[i]);
 	}
 }
 
+const char kMissingLine[] = "missing: ";
+
+// Both forms of MissingEntries: the items the table has so far, growing with every entry
+// appended, so that each source entry is looked up as a search over the growing table
+// would find it.
+template <typename Table, typename Source, typename Added>
+void
+AppendMissing(const Table& table, const Source& source, std::string* missing, Added added)
+{
+	ItemIndex items(table.size() + source.size());
+	InsertAll(items, table, [](const auto&) {});
+	InsertAll(items, source, [&](const auto& entry) {
+		if (missing != NULL)
+			missing->append(kMissingLine).append(ItemOf(entry)).append("\n");
+		added(entry);
+	});
+}
+
 } // namespace
+
+const char kMissingLabelMark[] = "TRANSLATE:";
 
 LanguageEntryList
 MissingEntries(const LanguageEntryList& table, const LanguageEntryList& source,
 			   std::string* missing)
 {
-	// The items the table has so far, growing with every entry appended, so that each
-	// source entry is looked up as a search over the growing table would find it.
-	ItemIndex items(table.size() + source.size());
-	InsertAll(items, table, [](const LanguageEntry&) {});
-
-	static const char kMissing[] = "missing: ";
-	static const char kTranslate[] = "TRANSLATE:";
 	LanguageEntryList added;
-	InsertAll(items, source, [&](const LanguageEntry& entry) {
-		if (missing != NULL)
-			missing->append(kMissing).append(entry.item).append("\n");
+	AppendMissing(table, source, missing, [&added](const LanguageEntry& entry) {
 		std::string label;
-		label.reserve(sizeof(kTranslate) - 1 + entry.label.size());
-		label.append(kTranslate).append(entry.label);
+		label.reserve(sizeof(kMissingLabelMark) - 1 + entry.label.size());
+		label.append(kMissingLabelMark).append(entry.label);
 		added.push_back(LanguageEntry{entry.item, std::move(label)});
 	});
+	return added;
+}
+
+std::vector<LanguageEntryView>
+MissingEntries(const std::vector<std::string_view>& table, const FlatLanguageMessage& source,
+			   std::string* missing)
+{
+	std::vector<LanguageEntryView> entries;
+	entries.reserve(source.CountEntries(B_STRING_TYPE));
+	source.Visit(B_STRING_TYPE, [&entries](const char* item, size_t itemLength, const char* label,
+										   size_t labelLength) {
+		entries.push_back(LanguageEntryView{std::string_view(item, itemLength),
+											std::string_view(label, labelLength)});
+	});
+	std::vector<LanguageEntryView> added;
+	AppendMissing(table, entries, missing,
+				  [&added](const LanguageEntryView& entry) { added.push_back(entry); });
 	return added;
 }

@@ -9,6 +9,7 @@
 #include <Resources.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The lowest slot from 0 to LANGUAGE_SLOT_COUNT - 1 whose language resource holds data,
@@ -51,5 +52,24 @@ status_t AddLanguageResource(BResources* resources, int32 slot, const char* name
 // order. Entries of the table are never changed.
 LanguageEntryList MissingEntries(const LanguageEntryList& table, const LanguageEntryList& source,
 								 std::string* missing);
+
+// An entry as views of texts that lie elsewhere.
+struct LanguageEntryView {
+	std::string_view item;
+	std::string_view label;
+};
+
+// The mark MissingEntries puts before the label of every entry it appends: "TRANSLATE:".
+extern const char kMissingLabelMark[];
+
+// MissingEntries for tables too large to copy: `table` holds the table's items, and the
+// source entries are the ones `source` hands out for B_STRING_TYPE. The entries appended
+// are the same, in the same order, with the same lines added to `missing`, but each is
+// handed back as a view of the source's own texts with its label not marked yet: it is
+// appended as kMissingLabelMark followed by that label. The views last as long as the
+// source's bytes.
+std::vector<LanguageEntryView> MissingEntries(const std::vector<std::string_view>& table,
+											  const FlatLanguageMessage& source,
+											  std::string* missing);
 
 #endif // _LANGUAGE_RESOURCE_H

@@ -10,6 +10,12 @@ WriteMessageFile(const LanguageEntryList& entries, const char* path)
 {
 	BMessage message;
 	BuildLanguageMessage(entries, &message);
+	return WriteMessageFile(message, path);
+}
+
+status_t
+WriteMessageFile(const BMessage& message, const char* path)
+{
 	ssize_t size = message.FlattenedSize();
 	if (size < 0)
 		return (status_t)size;

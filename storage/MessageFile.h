@@ -15,6 +15,10 @@ class BDataIO;
 // how a message file is saved.
 status_t WriteMessageFile(const LanguageEntryList& entries, const char* path);
 
+// The same for a language message made already, by BuildLanguageMessage or from texts
+// the caller holds: the message is flattened as it stands.
+status_t WriteMessageFile(const BMessage& message, const char* path);
+
 // Writes the language message of the entries to the stream at its position. B_OK when
 // every byte was written; otherwise the stream's error (the file was not open, the disk
 // is full), and the stream then holds part of the message or nothing. For streams that are

@@ -56,6 +56,14 @@ INSTANTIATE_TEST_SUITE_P(
 		LineCase{"DefineInComment", "// #define OLD \"x\"", HEADER_LINE_ENTRY, "//OLD", "x"},
 		LineCase{"ItemFoundInsideQuotes", "#define A B \"AB test\"", HEADER_LINE_ENTRY, "AB",
 				 " test"},
+		// The first occurrence of the item lies inside "#define": the "#define" that goes
+		// is then the one inside the quotes.
+		LineCase{"ItemInsideDefine", "#define def \"x #define y\"", HEADER_LINE_ENTRY, "def",
+				 "x  y"},
+		LineCase{"ItemKeepsWhatSurroundsDefine", "#defA#defineine A \"a #define b\"",
+				 HEADER_LINE_ENTRY, "#defAineA", "a #define b"},
+		LineCase{"ItemAndDefineBothInsideQuotes", "#define X Y \"XY #define z\"", HEADER_LINE_ENTRY,
+				 "XY", " #define z"},
 		LineCase{"Backspaces", "#define\bB\bX \"y\"", HEADER_LINE_ENTRY, "BX", "y"},
 		LineCase{"CarriageReturnAfterQuote", "#define T \"abc\"\r", HEADER_LINE_ENTRY, "T", "abc"},
 		LineCase{"CarriageReturnCountsTowardLength", "#define\"\"\r", HEADER_LINE_ENTRY, "", ""},

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -109,6 +110,37 @@ TEST_P(Merge, SecondRunAddsNothing)
 	std::string missing;
 	EXPECT_TRUE(MissingEntries(table, c.source, &missing).empty());
 	EXPECT_EQ(missing, "");
+}
+
+// The form over views of the table's items and a flattened source gives the entries the
+// list form gives for the entries read from that source, marked the same way, with the
+// same lines. A field of another type in the source is no entry for either.
+TEST_P(Merge, ViewsOfAFlattenedSourceGiveTheSame)
+{
+	const MergeCase& c = GetParam();
+	BMessage message;
+	BuildLanguageMessage(c.source, &message);
+	ASSERT_EQ(message.AddInt32("NotAString", 7), B_OK);
+	std::string bytes((size_t)message.FlattenedSize(), '\0');
+	ASSERT_EQ(message.Flatten(&bytes[0], (ssize_t)bytes.size()), B_OK);
+	LanguageEntryList read;
+	ListStringFields(message, &read);
+	std::string expectedMissing;
+	LanguageEntryList expected = MissingEntries(c.table, read, &expectedMissing);
+
+	FlatLanguageMessage source;
+	ASSERT_EQ(source.SetTo(bytes.data(), bytes.size()), B_OK);
+	std::vector<std::string_view> table;
+	for (const LanguageEntry& entry : c.table)
+		table.push_back(entry.item);
+	std::string missing;
+	LanguageEntryList added;
+	for (const LanguageEntryView& entry : MissingEntries(table, source, &missing)) {
+		added.push_back(
+			LanguageEntry{std::string(entry.item), kMissingLabelMark + std::string(entry.label)});
+	}
+	EXPECT_EQ(added, expected);
+	EXPECT_EQ(missing, expectedMissing);
 }
 
 INSTANTIATE_TEST_SUITE_P(
