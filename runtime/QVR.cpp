@@ -111,13 +111,15 @@ QVR::L(const char* item)
 {
 	if (item == NULL)
 		return NoString;
-	size_t length;
-	const char* label = fLabels->Find(item, &length);
+	// The whole item is copied: a label ends at its first NUL, which is most often the
+	// item's last, and finding it would cost a scan of the label.
+	size_t size;
+	const char* label = fLabels->FindItem(item, &size);
 	if (label == NULL)
 		return NoString;
-	char* copy = static_cast<char*>(malloc(length + 1));
+	char* copy = static_cast<char*>(malloc(size));
 	if (copy == NULL)
 		return NoString;
-	memcpy(copy, label, length + 1);
+	memcpy(copy, label, size);
 	return copy;
 }

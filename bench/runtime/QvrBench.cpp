@@ -9,6 +9,12 @@
 // answer for a missing text. The sequences lie in memory in the order they are asked, so
 // that walking them costs every library alike and little.
 //
+// BM_QvrFirstLoadInFreshProcess is what a client's start really costs: the other load rows
+// run in one process, where after the first iteration malloc hands back blocks freed by
+// the one before and no page is new. It starts this program again for every iteration,
+// and the new process times its manager's construction and first load alone, page faults
+// on fresh memory included, and reports them.
+//
 // QVR reads the languages of the running executable, which cannot be written while it
 // runs; so the benchmark first copies itself, adds the languages to the copy (slot 0 the
 // small catalog, slot 1 the large one) and runs the copy.
@@ -36,7 +42,9 @@
 #include <random>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -50,6 +58,10 @@ const int kSequence = 65536;
 // prepared ahead as a link to the catalog.
 const int kOpenings = 200;
 const char* kChildVariable = "CORVAX_QVR_BENCH_FOLDER";
+// Set to a language ID: the process makes a manager, loads that language, writes the
+// time taken (ns) and the page faults on its standard output, and ends.
+const char* kFirstLoadVariable = "CORVAX_QVR_BENCH_FIRST_LOAD";
+const int kFreshProcesses = 30;
 
 std::string
 Item(int i)
@@ -332,6 +344,80 @@ BM_QvrConstructAndLoad(benchmark::State& state)
 	}
 }
 
+// A process of its own for every iteration, started from this program's copy: the time
+// is the one the process measured, not its start.
+void
+BM_QvrFirstLoadInFreshProcess(benchmark::State& state)
+{
+	long id = LanguageId(int(state.range(0)));
+	std::string setting = std::string(kFirstLoadVariable) + "=" + std::to_string(id);
+	std::vector<char*> environment;
+	for (char** variable = environ; *variable != NULL; variable++)
+		environment.push_back(*variable);
+	environment.push_back(const_cast<char*>(setting.c_str()));
+	environment.push_back(NULL);
+	std::string self = std::string(gCatalogs->folder) + "/QvrBench";
+	char* argv[] = {const_cast<char*>(self.c_str()), NULL};
+	double faults = 0;
+	for (auto _ : state) {
+		int output[2];
+		if (pipe(output) != 0) {
+			state.SkipWithError("no pipe");
+			return;
+		}
+		posix_spawn_file_actions_t actions;
+		posix_spawn_file_actions_init(&actions);
+		posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+		posix_spawn_file_actions_addclose(&actions, output[0]);
+		pid_t pid;
+		int spawned = posix_spawn(&pid, argv[0], &actions, NULL, argv, environment.data());
+		posix_spawn_file_actions_destroy(&actions);
+		close(output[1]);
+		std::string report;
+		char buffer[128];
+		ssize_t got;
+		while (spawned == 0 && (got = read(output[0], buffer, sizeof(buffer))) > 0)
+			report.append(buffer, size_t(got));
+		close(output[0]);
+		int status = 0;
+		if (spawned == 0)
+			waitpid(pid, &status, 0);
+		long long nanoseconds = 0, processFaults = 0;
+		if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+			sscanf(report.c_str(), "%lld %lld", &nanoseconds, &processFaults) != 2) {
+			state.SkipWithError("the fresh process does not load the language");
+			return;
+		}
+		state.SetIterationTime(double(nanoseconds) / 1e9);
+		faults += double(processFaults);
+	}
+	state.counters["page_faults"] = benchmark::Counter(faults, benchmark::Counter::kAvgIterations);
+}
+
+// The fresh process's side: nothing of the manager's has run before.
+int
+FirstLoad(long id)
+{
+	BApplication application("application/x-vnd.corvax-qvr-bench");
+	struct rusage before, after;
+	getrusage(RUSAGE_SELF, &before);
+	struct timespec start, end;
+	clock_gettime(CLOCK_MONOTONIC, &start);
+	status_t status;
+	{
+		QVR manager;
+		status = manager.LoadLanguage(id);
+		clock_gettime(CLOCK_MONOTONIC, &end);
+		getrusage(RUSAGE_SELF, &after);
+	}
+	if (status != B_OK)
+		return 1;
+	long long nanoseconds =
+		(end.tv_sec - start.tv_sec) * 1000000000LL + (end.tv_nsec - start.tv_nsec);
+	printf("%lld %ld\n", nanoseconds, after.ru_minflt - before.ru_minflt);
+	return 0;
+}
+
 // A domain not opened before, bound and asked once: gettext opens its catalog then.
 void
 BM_GettextOpen(benchmark::State& state)
@@ -375,6 +461,11 @@ BENCHMARK(BM_QTranslatorMiss)->Apply(Sizes);
 BENCHMARK(BM_GettextMiss)->Apply(Sizes);
 BENCHMARK(BM_QvrLoadLanguage)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QvrConstructAndLoad)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QvrFirstLoadInFreshProcess)
+	->Apply(Sizes)
+	->Unit(benchmark::kMicrosecond)
+	->UseManualTime()
+	->Iterations(kFreshProcesses);
 BENCHMARK(BM_QtLoad)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GettextOpen)
 	->Apply(Sizes)
@@ -427,6 +518,10 @@ main(int argc, char** argv)
 		execv(copy.c_str(), argv);
 		return 1;
 	}
+
+	const char* firstLoad = getenv(kFirstLoadVariable);
+	if (firstLoad != NULL)
+		return FirstLoad(atol(firstLoad));
 
 	// The Qt application object resets the locale, so the locale comes after it.
 	QCoreApplication qt(argc, argv);

@@ -19,7 +19,7 @@ const size_t kAhead = 8;
 
 } // namespace
 
-LabelTable::LabelTable() : fData(NULL), fSize(0), fOwned(NULL)
+LabelTable::LabelTable() : fData(NULL), fSize(0), fOwned(NULL), fSwapped(false)
 {
 }
 
@@ -150,20 +150,28 @@ LabelTable::_Add(const flat_field& field, bool merges)
 	if (field.nameLength > UINT16_MAX)
 		return B_NO_MEMORY;
 
-	Record record;
-	record.nameOffset = uint32(field.name - fData);
-	record.nameLength = uint16(field.nameLength);
-	record.labelGap = kNoLabel;
-	record.check = check;
+	uint32 nameOffset = uint32(field.name - fData);
+	uint8 labelGap = kNoLabel;
+	// Sizes are read in the byte order of the message's first field, which every later
+	// field shares; a string field that did not would be a far one.
+	if (fRecords.CountValues() == 0)
+		fSwapped = field._swapped;
 	if (field.string != NULL) {
+		// Items are smaller than the message, whose size fits the offsets.
+		uint32 size = uint32(field.stringLength + 1);
 		const char* nameEnd = field.name + field.nameLength;
-		if (field.string >= nameEnd && field.string - nameEnd < kFarLabel) {
-			record.labelGap = uint8(field.string - nameEnd);
+		if (field.string >= nameEnd && field.string - nameEnd < kFarLabel &&
+			field._swapped == fSwapped && field.string - fData >= ptrdiff_t(sizeof(uint32)) &&
+			_SizeBefore(field.string) == size) {
+			labelGap = uint8(field.string - nameEnd);
 		} else {
-			record.labelGap = kFarLabel;
-			fFarLabels[record.nameOffset] = uint32(field.string - fData);
+			labelGap = kFarLabel;
+			fFarLabels[nameOffset] = FarLabel{uint32(field.string - fData), size};
 		}
 	}
+	// Made whole, not member by member in a copy on the stack: the copy into the slot
+	// would read those narrow stores back as one and wait for each of them, every entry.
+	Record record = {nameOffset, uint16(field.nameLength), labelGap, check};
 	fRecords.PutValue(freeSlot, hash, record);
 	return B_OK;
 }

@@ -49,6 +49,13 @@ LabelTableDiffersFromFindString(BPrivate::LabelTable& table, const uint8* data, 
 							  memcmp(label, first, length + 1) != 0)) {
 			return std::string("another label for ") + name;
 		}
+		// The language manager copies the whole item.
+		size_t itemSize = 0;
+		const char* item = table.FindItem(name, &itemSize);
+		if (item != label || (label != NULL && (itemSize != size_t(firstSize) ||
+												memcmp(item, first, itemSize) != 0))) {
+			return std::string("another item for ") + name;
+		}
 		std::string longer = std::string(name) + "~";
 		if (message.GetInfo(longer.c_str(), &firstType) != B_OK &&
 			table.Find(longer.c_str(), &length) != NULL) {

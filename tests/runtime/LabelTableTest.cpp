@@ -216,6 +216,16 @@ TEST(LabelTableTest, GrowsForDenseLanguagesAndHoldsLongLabels)
 	ASSERT_NE(label, nullptr);
 	EXPECT_STREQ(label, "before");
 	EXPECT_EQ(length, 6u);
+	// The language manager copies a label's whole item, which reads as the same string.
+	size_t size;
+	label = table.FindItem("CUT", &size);
+	ASSERT_NE(label, nullptr);
+	ASSERT_EQ(size, cut.size() + 1);
+	EXPECT_EQ(memcmp(label, cut.c_str(), size), 0);
+	label = table.FindItem("LONG", &size);
+	ASSERT_NE(label, nullptr);
+	EXPECT_EQ(size, longLabel.size() + 1);
+	EXPECT_EQ(table.FindItem("NONE", &size), nullptr);
 }
 
 // Labels are read where the language's bytes hold them, and a language read after a
