@@ -117,7 +117,7 @@ QVR::L(const char* item)
 	const char* label = fLabels->FindItem(item, &size);
 	if (label == NULL)
 		return NoString;
-	char* copy = static_cast<char*>(malloc(size));
+	char* copy = (char*)malloc(size);
 	if (copy == NULL)
 		return NoString;
 	memcpy(copy, label, size);

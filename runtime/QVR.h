@@ -69,7 +69,7 @@ inline void
 QVR::Release(const char* label)
 {
 	if (label != NoString)
-		free(const_cast<char*>(label));
+		free((char*)label);
 }
 
 // Holds one result of QVR::L and gives it back when it goes.

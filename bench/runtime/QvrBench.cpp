@@ -96,7 +96,7 @@ Run(const std::vector<std::string>& command)
 {
 	std::vector<char*> argv;
 	for (const std::string& arg : command)
-		argv.push_back(const_cast<char*>(arg.c_str()));
+		argv.push_back((char*)arg.c_str());
 	argv.push_back(NULL);
 	pid_t pid;
 	if (posix_spawn(&pid, argv[0], NULL, NULL, argv.data(), environ) != 0)
@@ -324,7 +324,7 @@ BM_QTranslatorMiss(benchmark::State& state)
 void
 BM_QvrLoadLanguage(benchmark::State& state)
 {
-	long id = LanguageId(int(state.range(0)));
+	long id = LanguageId((int)state.range(0));
 	for (auto _ : state) {
 		if (gCatalogs->manager->LoadLanguage(id) != B_OK)
 			state.SkipWithError("the language does not load");
@@ -336,7 +336,7 @@ BM_QvrLoadLanguage(benchmark::State& state)
 void
 BM_QvrConstructAndLoad(benchmark::State& state)
 {
-	long id = LanguageId(int(state.range(0)));
+	long id = LanguageId((int)state.range(0));
 	for (auto _ : state) {
 		QVR manager;
 		if (manager.LoadLanguage(id) != B_OK)
@@ -349,15 +349,15 @@ BM_QvrConstructAndLoad(benchmark::State& state)
 void
 BM_QvrFirstLoadInFreshProcess(benchmark::State& state)
 {
-	long id = LanguageId(int(state.range(0)));
+	long id = LanguageId((int)state.range(0));
 	std::string setting = std::string(kFirstLoadVariable) + "=" + std::to_string(id);
 	std::vector<char*> environment;
 	for (char** variable = environ; *variable != NULL; variable++)
 		environment.push_back(*variable);
-	environment.push_back(const_cast<char*>(setting.c_str()));
+	environment.push_back((char*)setting.c_str());
 	environment.push_back(NULL);
 	std::string self = std::string(gCatalogs->folder) + "/QvrBench";
-	char* argv[] = {const_cast<char*>(self.c_str()), NULL};
+	char* argv[] = {(char*)self.c_str(), NULL};
 	double faults = 0;
 	for (auto _ : state) {
 		int output[2];
@@ -377,7 +377,7 @@ BM_QvrFirstLoadInFreshProcess(benchmark::State& state)
 		char buffer[128];
 		ssize_t got;
 		while (spawned == 0 && (got = read(output[0], buffer, sizeof(buffer))) > 0)
-			report.append(buffer, size_t(got));
+			report.append(buffer, (size_t)got);
 		close(output[0]);
 		int status = 0;
 		if (spawned == 0)
@@ -388,8 +388,8 @@ BM_QvrFirstLoadInFreshProcess(benchmark::State& state)
 			state.SkipWithError("the fresh process does not load the language");
 			return;
 		}
-		state.SetIterationTime(double(nanoseconds) / 1e9);
-		faults += double(processFaults);
+		state.SetIterationTime((double)nanoseconds / 1e9);
+		faults += (double)processFaults;
 	}
 	state.counters["page_faults"] = benchmark::Counter(faults, benchmark::Counter::kAvgIterations);
 }
@@ -544,8 +544,8 @@ main(int argc, char** argv)
 		// Misses look like hits: the same form, numbers past the last entry.
 		std::vector<int> hits, misses;
 		for (int i = 0; i < kSequence; i++) {
-			hits.push_back(int(random() % catalog.entries));
-			misses.push_back(catalog.entries + int(random() % catalog.entries));
+			hits.push_back((int)(random() % catalog.entries));
+			misses.push_back(catalog.entries + (int)(random() % catalog.entries));
 		}
 		catalog.hits.Fill(hits);
 		catalog.misses.Fill(misses);

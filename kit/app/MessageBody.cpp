@@ -61,9 +61,9 @@ MessageBody::Buffer::Contains(const void* pointer, size_t size) const
 	if (fData == NULL || pointer == NULL)
 		return false;
 	std::less<const void*> less;
-	const uint8* bytes = static_cast<const uint8*>(pointer);
+	const uint8* bytes = (const uint8*)pointer;
 	// Any overlap counts, also of a range that starts in front of the block.
-	return less(bytes, fData + fSize) && less(fData, bytes + std::max(size, size_t(1)));
+	return less(bytes, fData + fSize) && less(fData, bytes + std::max(size, (size_t)1));
 }
 
 void
@@ -71,7 +71,7 @@ MessageBody::Buffer::Reserve(size_t capacity)
 {
 	if (capacity <= fCapacity)
 		return;
-	uint8* data = static_cast<uint8*>(realloc(fData, capacity));
+	uint8* data = (uint8*)realloc(fData, capacity);
 	if (data == NULL)
 		throw std::bad_alloc();
 	fData = data;
@@ -84,7 +84,7 @@ MessageBody::Buffer::Grow(size_t bytes)
 	if (bytes > SIZE_MAX / 2 - fSize)
 		throw std::bad_alloc();
 	if (fSize + bytes > fCapacity)
-		Reserve(std::max({fSize + bytes, fCapacity * 2, size_t(256)}));
+		Reserve(std::max({fSize + bytes, fCapacity * 2, (size_t)256}));
 	uint8* added = fData + fSize;
 	fSize += bytes;
 	return added;
@@ -105,8 +105,8 @@ MessageBody::NamePool::Append(const char* name, size_t length)
 {
 	if (length >= UINT32_MAX - fBytes.Size())
 		throw std::bad_alloc();
-	uint32 offset = uint32(fBytes.Size());
-	char* stored = reinterpret_cast<char*>(fBytes.Grow(length + 1));
+	uint32 offset = (uint32)fBytes.Size();
+	char* stored = (char*)fBytes.Grow(length + 1);
 	memcpy(stored, name, length);
 	stored[length] = '\0';
 	return offset;
@@ -177,14 +177,14 @@ int32
 MessageBody::CountFieldsOfType(type_code type) const
 {
 	auto found = fFieldsByType.find(type);
-	return found == fFieldsByType.end() ? 0 : int32(found->second.size());
+	return found == fFieldsByType.end() ? 0 : (int32)found->second.size();
 }
 
 int32
 MessageBody::FieldOfType(type_code type, int32 index) const
 {
 	auto found = fFieldsByType.find(type);
-	if (found == fFieldsByType.end() || index < 0 || size_t(index) >= found->second.size())
+	if (found == fFieldsByType.end() || index < 0 || (size_t)index >= found->second.size())
 		return -1;
 	return found->second[index];
 }
@@ -195,7 +195,7 @@ MessageBody::ItemAt(const Field& field, int32 index, const uint8** data, size_t*
 	const uint8* region = fData.Data() + field.dataOffset;
 	if (field.fixedSize) {
 		size_t itemSize = field.dataSize / field.count;
-		*data = region + size_t(index) * itemSize;
+		*data = region + (size_t)index * itemSize;
 		*size = itemSize;
 		return;
 	}
@@ -216,7 +216,7 @@ MessageBody::CheckItem(type_code type, const void* data, size_t size)
 {
 	if (data == NULL || size == 0)
 		return B_BAD_VALUE;
-	if (type == B_STRING_TYPE && static_cast<const char*>(data)[size - 1] != '\0')
+	if (type == B_STRING_TYPE && ((const char*)data)[size - 1] != '\0')
 		return B_BAD_VALUE;
 	return B_OK;
 }
@@ -231,13 +231,13 @@ int32
 MessageBody::_CreateField(const char* name, size_t length, uint32 hash, type_code type,
 						  bool fixedSize, size_t freeSlot)
 {
-	if (fFields.size() >= size_t(INT32_MAX))
+	if (fFields.size() >= (size_t)INT32_MAX)
 		throw std::bad_alloc();
 	// Reserve first so that nothing below can fail halfway.
 	ReserveFor(fFields, fFields.size() + 1);
 	if (fFilling) {
 		fFields.push_back(_NewField(name, length, hash, type, fixedSize));
-		return int32(fFields.size() - 1);
+		return (int32)(fFields.size() - 1);
 	}
 	if (!fNameIndex.HasRoomFor(fFields.size() + 1)) {
 		_GrowIndex();
@@ -246,7 +246,7 @@ MessageBody::_CreateField(const char* name, size_t length, uint32 hash, type_cod
 	std::vector<int32>& ofType = _FieldsOfType(type);
 	ReserveFor(ofType, ofType.size() + 1);
 
-	int32 index = int32(fFields.size());
+	int32 index = (int32)fFields.size();
 	fFields.push_back(_NewField(name, length, hash, type, fixedSize));
 	ofType.push_back(index);
 	if (freeSlot != kNoSlot)
@@ -267,7 +267,7 @@ MessageBody::_NewField(const char* name, size_t length, uint32 hash, type_code t
 	field.type = type;
 	field.count = 0;
 	field.starts = -1;
-	field.nameLength = uint16(length);
+	field.nameLength = (uint16)length;
 	field.fixedSize = fixedSize;
 	// Items of fixed size are kept aligned, for callers that read them in place.
 	if (fixedSize) {
@@ -289,11 +289,11 @@ MessageBody::_Starts(Field& field)
 			field.starts = fFreeStarts.back();
 			fFreeStarts.pop_back();
 		} else {
-			if (fItemStarts.size() >= size_t(INT32_MAX))
+			if (fItemStarts.size() >= (size_t)INT32_MAX)
 				throw std::bad_alloc();
 			ReserveFor(fFreeStarts, fItemStarts.size() + 1);
 			fItemStarts.emplace_back();
-			field.starts = int32(fItemStarts.size() - 1);
+			field.starts = (int32)(fItemStarts.size() - 1);
 		}
 	}
 	return fItemStarts[field.starts];
@@ -355,7 +355,7 @@ MessageBody::AddItems(const char* name, size_t nameLength, type_code type, bool 
 					  const void* data, size_t itemSize, size_t count, bool newField,
 					  int32* fieldIndex, uint8** stored)
 {
-	if (name == NULL || data == NULL || count == 0 || itemSize == 0 || count > size_t(INT32_MAX) ||
+	if (name == NULL || data == NULL || count == 0 || itemSize == 0 || count > (size_t)INT32_MAX ||
 		itemSize > SIZE_MAX / count) {
 		return B_BAD_VALUE;
 	}
@@ -365,11 +365,11 @@ MessageBody::AddItems(const char* name, size_t nameLength, type_code type, bool 
 	size_t total = itemSize * count;
 	if (_Aliases(name, nameLength) || _Aliases(data, total)) {
 		std::string nameCopy(name, nameLength);
-		std::string dataCopy(static_cast<const char*>(data), total);
+		std::string dataCopy((const char*)data, total);
 		return AddItems(nameCopy.data(), nameLength, type, fixedSize, dataCopy.data(), itemSize,
 						count, newField, fieldIndex, stored);
 	}
-	const uint8* bytes = static_cast<const uint8*>(data);
+	const uint8* bytes = (const uint8*)data;
 	for (size_t i = 0; i < count; i++) {
 		status_t status = CheckItem(type, bytes + i * itemSize, itemSize);
 		if (status != B_OK)
@@ -385,7 +385,7 @@ MessageBody::AddItems(const char* name, size_t nameLength, type_code type, bool 
 			return B_BAD_TYPE;
 		if (field.fixedSize && field.dataSize / field.count != itemSize)
 			return B_BAD_VALUE;
-		if (size_t(field.count) + count > size_t(INT32_MAX))
+		if ((size_t)field.count + count > (size_t)INT32_MAX)
 			return B_BAD_VALUE;
 	}
 	if (fDeadDataBytes > kCompactThreshold && fDeadDataBytes > fData.Size() / 2)
@@ -398,10 +398,10 @@ MessageBody::AddItems(const char* name, size_t nameLength, type_code type, bool 
 	}
 	Field& field = fFields[index];
 	size_t firstNew = field.dataSize;
-	bool tracksStarts = !field.fixedSize && size_t(field.count) + count >= 2;
+	bool tracksStarts = !field.fixedSize && (size_t)field.count + count >= 2;
 	try {
 		if (tracksStarts)
-			ReserveFor(_Starts(field), size_t(field.count) + count);
+			ReserveFor(_Starts(field), (size_t)field.count + count);
 		memcpy(_MakeRoom(field, total), bytes, total);
 	} catch (...) {
 		if (created)
@@ -416,7 +416,7 @@ MessageBody::AddItems(const char* name, size_t nameLength, type_code type, bool 
 			starts.push_back(firstNew + i * itemSize);
 	}
 	field.dataSize += total;
-	field.count += int32(count);
+	field.count += (int32)count;
 
 	if (fieldIndex != NULL)
 		*fieldIndex = index;
@@ -432,7 +432,7 @@ MessageBody::FillField(const char* name, size_t nameLength, uint32 hash, type_co
 					   bool fixedSize, const void* data, size_t itemSize, size_t count,
 					   int32* fieldIndex, uint8** stored)
 {
-	if (name == NULL || data == NULL || count == 0 || itemSize == 0 || count > size_t(INT32_MAX) ||
+	if (name == NULL || data == NULL || count == 0 || itemSize == 0 || count > (size_t)INT32_MAX ||
 		itemSize > SIZE_MAX / count) {
 		return B_BAD_VALUE;
 	}
@@ -440,13 +440,13 @@ MessageBody::FillField(const char* name, size_t nameLength, uint32 hash, type_co
 		return AddItems(name, nameLength, type, fixedSize, data, itemSize, count, true, fieldIndex,
 						stored);
 	}
-	const uint8* bytes = static_cast<const uint8*>(data);
+	const uint8* bytes = (const uint8*)data;
 	for (size_t i = 0; i < count; i++) {
 		status_t status = CheckItem(type, bytes + i * itemSize, itemSize);
 		if (status != B_OK)
 			return status;
 	}
-	if (fFields.size() >= size_t(INT32_MAX) || nameLength > UINT16_MAX)
+	if (fFields.size() >= (size_t)INT32_MAX || nameLength > UINT16_MAX)
 		throw std::bad_alloc();
 	size_t total = itemSize * count;
 	// Everything that can fail comes before the field is added.
@@ -473,17 +473,17 @@ MessageBody::FillField(const char* name, size_t nameLength, uint32 hash, type_co
 	field.nameOffset = fNames.Append(name, nameLength);
 	field.hash = hash;
 	field.type = type;
-	field.count = int32(count);
+	field.count = (int32)count;
 	field.starts = starts;
-	field.nameLength = uint16(nameLength);
+	field.nameLength = (uint16)nameLength;
 	field.fixedSize = fixedSize;
-	field.dataOffset = size_t(region - fData.Data());
+	field.dataOffset = (size_t)(region - fData.Data());
 	field.dataSize = total;
 	field.dataCapacity = total;
 	fFields.push_back(field);
 	_CountFilledType(type);
 	if (fieldIndex != NULL)
-		*fieldIndex = int32(fFields.size() - 1);
+		*fieldIndex = (int32)(fFields.size() - 1);
 	if (stored != NULL)
 		*stored = region;
 	return B_OK;
@@ -504,7 +504,7 @@ MessageBody::AppendItem(int32 fieldIndex, const void* data, size_t size, uint8**
 	if (data == NULL)
 		return B_BAD_VALUE;
 	if (_Aliases(data, size)) {
-		std::string copy(static_cast<const char*>(data), size);
+		std::string copy((const char*)data, size);
 		return AppendItem(fieldIndex, copy.data(), size, stored);
 	}
 	Field* field = &fFields[fieldIndex];
@@ -522,7 +522,7 @@ MessageBody::AppendItem(int32 fieldIndex, const void* data, size_t size, uint8**
 
 	bool tracksStarts = !field->fixedSize && field->count >= 1;
 	if (tracksStarts)
-		ReserveFor(_Starts(*field), size_t(field->count) + 1);
+		ReserveFor(_Starts(*field), (size_t)field->count + 1);
 	uint8* room = _MakeRoom(*field, size);
 	memcpy(room, data, size);
 	if (tracksStarts) {
@@ -544,7 +544,7 @@ MessageBody::ReplaceItem(int32 fieldIndex, int32 index, const void* data, size_t
 	if (_Aliases(data, size)) {
 		if (size == 0)
 			return B_BAD_VALUE;
-		std::string copy(static_cast<const char*>(data), size);
+		std::string copy((const char*)data, size);
 		return ReplaceItem(fieldIndex, index, copy.data(), size);
 	}
 	Field& field = fFields[fieldIndex];
@@ -554,7 +554,7 @@ MessageBody::ReplaceItem(int32 fieldIndex, int32 index, const void* data, size_t
 	if (field.fixedSize) {
 		if (size != field.dataSize / field.count)
 			return B_BAD_VALUE;
-		memcpy(fData.Data() + field.dataOffset + size_t(index) * size, data, size);
+		memcpy(fData.Data() + field.dataOffset + (size_t)index * size, data, size);
 		return B_OK;
 	}
 
@@ -657,7 +657,7 @@ MessageBody::RenameField(int32 fieldIndex, const char* name, size_t length)
 	uint32 offset = fNames.Append(name, length);
 	fDeadNameBytes += field.nameLength + 1;
 	field.nameOffset = offset;
-	field.nameLength = uint16(length);
+	field.nameLength = (uint16)length;
 	field.hash = _Hash(name, length);
 	_Rebuild();
 	return B_OK;
@@ -733,11 +733,11 @@ MessageBody::_IndexAll(std::vector<std::pair<int32, int32>>* repeated, bool list
 	for (size_t i = 0; i < fFields.size(); i++) {
 		if (i + kAhead < fFields.size())
 			fNameIndex.Prefetch(fFields[i + kAhead].hash);
-		int32 first = _Index(int32(i));
+		int32 first = _Index((int32)i);
 		if (first >= 0 && repeated != NULL)
-			repeated->emplace_back(int32(i), first);
+			repeated->emplace_back((int32)i, first);
 		if (listTypes)
-			_FieldsOfType(fFields[i].type).push_back(int32(i));
+			_FieldsOfType(fFields[i].type).push_back((int32)i);
 	}
 }
 
@@ -788,7 +788,7 @@ MessageBody::_Rebuild()
 	fFieldsByType.clear();
 	fLastTypeList = NULL;
 	for (size_t i = 0; i < fFields.size(); i++)
-		fFieldsByType[fFields[i].type].push_back(int32(i));
+		fFieldsByType[fFields[i].type].push_back((int32)i);
 	_IndexAll(NULL);
 }
 
@@ -801,7 +801,7 @@ MessageBody::_CompactIfWasteful()
 		if (fDeadNameBytes < fNames.size())
 			names.Reserve(fNames.size() - fDeadNameBytes);
 		for (Field& field : fFields) {
-			uint32 offset = uint32(names.Size());
+			uint32 offset = (uint32)names.Size();
 			const char* name = fNames.data() + field.nameOffset;
 			memcpy(names.Grow(field.nameLength + 1), name, field.nameLength + 1);
 			field.nameOffset = offset;

@@ -52,7 +52,7 @@ public:
 		if (other.fSlots == 0 || _Allocate(other.fSlots) != B_OK)
 			return;
 		memcpy(fControl, other.fControl, fSlots + kGroupWidth);
-		memcpy(static_cast<void*>(fValues), other.fValues, fSlots * sizeof(Value));
+		memcpy((void*)fValues, other.fValues, fSlots * sizeof(Value));
 		fCount = other.fCount;
 	}
 
@@ -236,7 +236,7 @@ private:
 	static constexpr uint64 kLowBits = 0x0101010101010101ULL;
 	static constexpr uint64 kHighBits = 0x8080808080808080ULL;
 
-	static uint8 _Tag(uint32 hash) { return uint8(0x80 | (hash >> 25)); }
+	static uint8 _Tag(uint32 hash) { return (uint8)(0x80 | (hash >> 25)); }
 
 	// The control bytes from position on, the first in the lowest bits.
 	uint64 _Group(size_t position) const
@@ -261,12 +261,12 @@ private:
 	status_t _Allocate(size_t slots)
 	{
 		size_t controlBytes = (slots + kGroupWidth + alignof(Value) - 1) & ~(alignof(Value) - 1);
-		uint8* block = static_cast<uint8*>(malloc(controlBytes + slots * sizeof(Value)));
+		uint8* block = (uint8*)malloc(controlBytes + slots * sizeof(Value));
 		if (block == NULL)
 			return B_NO_MEMORY;
 		free(fControl);
 		fControl = block;
-		fValues = reinterpret_cast<Value*>(block + controlBytes);
+		fValues = (Value*)(block + controlBytes);
 		fSlots = slots;
 		fMask = slots - 1;
 		fCount = 0;

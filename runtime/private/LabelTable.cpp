@@ -46,7 +46,7 @@ LabelTable::Keep()
 {
 	if (!Borrows())
 		return B_OK;
-	char* copy = static_cast<char*>(malloc(fSize));
+	char* copy = (char*)malloc(fSize);
 	if (copy == NULL) {
 		MakeEmpty();
 		return B_NO_MEMORY;
@@ -68,7 +68,7 @@ LabelTable::SetTo(const void* data, size_t size)
 	// Records hold 32-bit offsets.
 	if (reader.MessageSize() > UINT32_MAX)
 		return B_NO_MEMORY;
-	fData = static_cast<const char*>(data);
+	fData = (const char*)data;
 	fSize = size;
 	try {
 		status = _Build(reader);
@@ -150,7 +150,7 @@ LabelTable::_Add(const flat_field& field, bool merges)
 	if (field.nameLength > UINT16_MAX)
 		return B_NO_MEMORY;
 
-	uint32 nameOffset = uint32(field.name - fData);
+	uint32 nameOffset = (uint32)(field.name - fData);
 	uint8 labelGap = kNoLabel;
 	// Sizes are read in the byte order of the message's first field, which every later
 	// field shares; a string field that did not would be a far one.
@@ -158,20 +158,20 @@ LabelTable::_Add(const flat_field& field, bool merges)
 		fSwapped = field._swapped;
 	if (field.string != NULL) {
 		// Items are smaller than the message, whose size fits the offsets.
-		uint32 size = uint32(field.stringLength + 1);
+		uint32 size = (uint32)(field.stringLength + 1);
 		const char* nameEnd = field.name + field.nameLength;
 		if (field.string >= nameEnd && field.string - nameEnd < kFarLabel &&
 			field._swapped == fSwapped && field.string - fData >= ptrdiff_t(sizeof(uint32)) &&
 			_SizeBefore(field.string) == size) {
-			labelGap = uint8(field.string - nameEnd);
+			labelGap = (uint8)(field.string - nameEnd);
 		} else {
 			labelGap = kFarLabel;
-			fFarLabels[nameOffset] = FarLabel{uint32(field.string - fData), size};
+			fFarLabels[nameOffset] = FarLabel{(uint32)(field.string - fData), size};
 		}
 	}
 	// Made whole, not member by member in a copy on the stack: the copy into the slot
 	// would read those narrow stores back as one and wait for each of them, every entry.
-	Record record = {nameOffset, uint16(field.nameLength), labelGap, check};
+	Record record = {nameOffset, (uint16)field.nameLength, labelGap, check};
 	fRecords.PutValue(freeSlot, hash, record);
 	return B_OK;
 }
@@ -192,7 +192,7 @@ LabelTable::_CheckRepeatedNames()
 	flat_field field;
 	size_t found = 0;
 	while (found < firsts.size() && reader.GetNextField(&field) == B_OK) {
-		auto first = firsts.find(uint32(field.name - fData));
+		auto first = firsts.find((uint32)(field.name - fData));
 		if (first != firsts.end() && !first->second.found) {
 			first->second = First{field, true};
 			found++;

@@ -37,7 +37,7 @@ public:
 	// the table is empty. The room stays for the next language, most often of a like size.
 	status_t SetTo(const void* data, size_t size);
 	void MakeEmpty();
-	int32 CountItems() const { return int32(fRecords.CountValues()); }
+	int32 CountItems() const { return (int32)fRecords.CountValues(); }
 
 	// The label of a NUL-terminated item, as a string of length bytes, or NULL when the
 	// language has no string for it.
@@ -73,7 +73,7 @@ private:
 		uint32 size;
 	};
 
-	static uint8 _Check(uint32 hash) { return uint8(hash >> 17); }
+	static uint8 _Check(uint32 hash) { return (uint8)(hash >> 17); }
 
 	uint32 _SizeBefore(const char* item) const
 	{

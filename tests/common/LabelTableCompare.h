@@ -19,7 +19,7 @@ inline std::string
 LabelTableDiffersFromFindString(BPrivate::LabelTable& table, const uint8* data, size_t size)
 {
 	BMessage message;
-	status_t expected = message.Unflatten(reinterpret_cast<const char*>(data), ssize_t(size));
+	status_t expected = message.Unflatten((const char*)data, (ssize_t)size);
 	status_t status = table.SetTo(data, size);
 	if (status != expected) {
 		return "the table gives " + std::to_string(status) + ", Unflatten " +
@@ -45,14 +45,14 @@ LabelTableDiffersFromFindString(BPrivate::LabelTable& table, const uint8* data, 
 		if (hasString != (label != NULL))
 			return std::string(hasString ? "no label for " : "a label for ") + name;
 		// The label as a string: up to the first NUL of the item.
-		if (label != NULL && (length != strlen(static_cast<const char*>(first)) ||
-							  memcmp(label, first, length + 1) != 0)) {
+		if (label != NULL &&
+			(length != strlen((const char*)first) || memcmp(label, first, length + 1) != 0)) {
 			return std::string("another label for ") + name;
 		}
 		// The language manager copies the whole item.
 		size_t itemSize = 0;
 		const char* item = table.FindItem(name, &itemSize);
-		if (item != label || (label != NULL && (itemSize != size_t(firstSize) ||
+		if (item != label || (label != NULL && (itemSize != (size_t)firstSize ||
 												memcmp(item, first, itemSize) != 0))) {
 			return std::string("another item for ") + name;
 		}

@@ -34,7 +34,7 @@ Bytes
 Flat(const BMessage& message)
 {
 	Bytes bytes(message.FlattenedSize());
-	EXPECT_EQ(message.Flatten(reinterpret_cast<char*>(bytes.data()), bytes.size()), B_OK);
+	EXPECT_EQ(message.Flatten((char*)bytes.data(), bytes.size()), B_OK);
 	return bytes;
 }
 
@@ -65,7 +65,7 @@ Files()
 			std::string name;
 			for (char c : std::filesystem::path(folder).filename().string() + "_" +
 							  std::filesystem::path(path).filename().string())
-				name += isalnum(static_cast<unsigned char>(c)) ? c : '_';
+				name += isalnum((unsigned char)c) ? c : '_';
 			cases.push_back(FileCase{name, path});
 		}
 	}
@@ -99,20 +99,20 @@ HaikuLanguage(const std::vector<std::pair<std::string, std::string>>& entries)
 {
 	auto put32 = [](Bytes& bytes, uint32 value) {
 		for (int i = 0; i < 4; i++)
-			bytes.push_back(uint8(value >> (8 * i)));
+			bytes.push_back((uint8)(value >> (8 * i)));
 	};
 	Bytes headers, area;
 	for (const auto& entry : entries) {
-		uint32 offset = uint32(area.size());
+		uint32 offset = (uint32)area.size();
 		area.insert(area.end(), entry.first.begin(), entry.first.end());
 		area.push_back(0);
-		put32(area, uint32(entry.second.size() + 1));
+		put32(area, (uint32)(entry.second.size() + 1));
 		area.insert(area.end(), entry.second.begin(), entry.second.end());
 		area.push_back(0);
-		headers.insert(headers.end(), {1, 0, uint8(entry.first.size() + 1), 0});
+		headers.insert(headers.end(), {1, 0, (uint8)(entry.first.size() + 1), 0});
 		put32(headers, B_STRING_TYPE);
 		put32(headers, 1);
-		put32(headers, uint32(4 + entry.second.size() + 1));
+		put32(headers, (uint32)(4 + entry.second.size() + 1));
 		put32(headers, offset);
 		put32(headers, 0xFFFFFFFF);
 	}
@@ -121,8 +121,8 @@ HaikuLanguage(const std::vector<std::pair<std::string, std::string>>& entries)
 	put32(bytes, 1);
 	for (int i = 0; i < 6; i++)
 		put32(bytes, 0xFFFFFFFF);
-	put32(bytes, uint32(area.size()));
-	put32(bytes, uint32(entries.size()));
+	put32(bytes, (uint32)area.size());
+	put32(bytes, (uint32)entries.size());
 	put32(bytes, 5);
 	for (int i = 0; i < 5; i++)
 		put32(bytes, 0xFFFFFFFF);
@@ -151,11 +151,11 @@ TEST_P(LabelTableMutationTest, EveryChangedByteAndCutAnswersAsFindString)
 	ASSERT_EQ(table.SetTo(sound.data(), sound.size()), B_OK);
 	ASSERT_GT(table.CountItems(), 0);
 	for (size_t at = 0; at < sound.size(); at++) {
-		for (uint8 change : {uint8(0x00), uint8(0xFF), uint8(0x01)}) {
+		for (uint8 change : {(uint8)0x00, (uint8)0xFF, (uint8)0x01}) {
 			Bytes bytes = sound;
-			bytes[at] = change == 0x01 ? uint8(bytes[at] + 1) : change;
+			bytes[at] = change == 0x01 ? (uint8)(bytes[at] + 1) : change;
 			ASSERT_EQ(test::LabelTableDiffersFromFindString(table, bytes.data(), bytes.size()), "")
-				<< "byte " << at << " to " << int(bytes[at]);
+				<< "byte " << at << " to " << (int)bytes[at];
 		}
 	}
 	for (size_t size = 0; size < sound.size(); size++) {
@@ -246,8 +246,8 @@ TEST(LabelTableTest, ReadsInPlaceAndKeepsNothingOfTheLanguageBefore)
 	size_t length = 0;
 	const char* label = table.Find("ITEM_2999", &length);
 	ASSERT_NE(label, nullptr);
-	EXPECT_GE(label, reinterpret_cast<const char*>(largeBytes.data()));
-	EXPECT_LT(label, reinterpret_cast<const char*>(largeBytes.data() + largeBytes.size()));
+	EXPECT_GE(label, (const char*)largeBytes.data());
+	EXPECT_LT(label, (const char*)(largeBytes.data() + largeBytes.size()));
 	EXPECT_EQ(std::string(label, length), "label 2999");
 
 	ASSERT_EQ(table.SetTo(smallBytes.data(), smallBytes.size()), B_OK);
@@ -268,12 +268,12 @@ TEST(LabelTableTest, RepeatedNamesAnswerAsUnflattenDoes)
 {
 	auto entry = [](uint8 flags, type_code type, const std::string& name, const Bytes& data) {
 		Bytes bytes{flags,
-					uint8(type),
-					uint8(type >> 8),
-					uint8(type >> 16),
-					uint8(type >> 24),
-					uint8(data.size()),
-					uint8(name.size())};
+					(uint8)type,
+					(uint8)(type >> 8),
+					(uint8)(type >> 16),
+					(uint8)(type >> 24),
+					(uint8)data.size(),
+					(uint8)name.size()};
 		bytes.insert(bytes.end(), name.begin(), name.end());
 		bytes.insert(bytes.end(), data.begin(), data.end());
 		return bytes;
@@ -283,7 +283,7 @@ TEST(LabelTableTest, RepeatedNamesAnswerAsUnflattenDoes)
 		for (const Bytes& e : entries)
 			bytes.insert(bytes.end(), e.begin(), e.end());
 		bytes.push_back(0);
-		uint32 size = uint32(bytes.size());
+		uint32 size = (uint32)bytes.size();
 		memcpy(&bytes[8], &size, 4);
 		return bytes;
 	};

@@ -77,7 +77,7 @@ void
 Put32(std::vector<char>& bytes, uint32 value)
 {
 	for (int i = 0; i < 4; i++)
-		bytes.push_back(char(value >> (8 * i)));
+		bytes.push_back((char)(value >> (8 * i)));
 }
 
 // The same language in the successor platform's native format ('HMF1', little endian),
@@ -93,7 +93,7 @@ HaikuLanguage(const Entries& entries)
 		const std::string& label = entries[i].second;
 		uint32 hash = 0;
 		for (char c : name)
-			hash = ((hash << 7) ^ (hash >> 24)) ^ uint32(int32(int8(c)));
+			hash = ((hash << 7) ^ (hash >> 24)) ^ (uint32)((int32)((int8)c));
 		hash ^= hash << 12;
 		uint32 bucket = hash % kBuckets;
 		if (buckets[bucket] < 0) {
@@ -113,8 +113,8 @@ HaikuLanguage(const Entries& entries)
 
 		fields.push_back(1); // valid, variable size
 		fields.push_back(0);
-		fields.push_back(char(name.size() + 1));
-		fields.push_back(char((name.size() + 1) >> 8));
+		fields.push_back((char)(name.size() + 1));
+		fields.push_back((char)((name.size() + 1) >> 8));
 		Put32(fields, B_STRING_TYPE);
 		Put32(fields, 1);
 		Put32(fields, 4 + label.size() + 1);
@@ -128,7 +128,7 @@ HaikuLanguage(const Entries& entries)
 	Put32(bytes, 0);            // what
 	Put32(bytes, 1);            // flags: valid
 	for (int i = 0; i < 6; i++) // target, specifier, area, reply port, target, team
-		Put32(bytes, uint32(-1));
+		Put32(bytes, (uint32)(-1));
 	Put32(bytes, data.size());
 	Put32(bytes, entries.size());
 	Put32(bytes, kBuckets);

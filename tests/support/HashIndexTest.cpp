@@ -35,10 +35,10 @@ PrintTo(const HashCase& c, std::ostream* os)
 uint32
 Mixed(uint32 key)
 {
-	uint64 x = (uint64(key) + 1) * 0x9E3779B97F4A7C15ULL;
+	uint64 x = ((uint64)key + 1) * 0x9E3779B97F4A7C15ULL;
 	x ^= x >> 29;
 	x *= 0xBF58476D1CE4E5B9ULL;
-	return uint32(x >> 32);
+	return (uint32)(x >> 32);
 }
 
 // All keys start their probe at one of four slots.
@@ -138,7 +138,7 @@ TEST_P(HashIndexModelTest, FullToTheRuleAndEmptiedFromTheMiddle)
 	Index index;
 	ASSERT_EQ(index.Reset(kKeys), B_OK);
 	size_t slots = index.CountSlots();
-	uint32 fill = uint32(slots / 2);
+	uint32 fill = (uint32)(slots / 2);
 	ASSERT_GE(fill, kKeys);
 	std::map<uint32, uint32> model;
 	for (uint32 key = 0; key < fill; key++) {

@@ -50,7 +50,7 @@ public:
 
 	MessageBody& operator=(const MessageBody& other) = delete;
 
-	int32 CountFields() const { return int32(fFields.size()); }
+	int32 CountFields() const { return (int32)fFields.size(); }
 	const Field& FieldAt(int32 index) const { return fFields[index]; }
 	const char* NameOf(const Field& field) const { return fNames.data() + field.nameOffset; }
 
@@ -140,10 +140,7 @@ private:
 
 	class NamePool {
 	public:
-		const char* data() const
-		{
-			return fBytes.Size() == 0 ? "" : reinterpret_cast<const char*>(fBytes.Data());
-		}
+		const char* data() const { return fBytes.Size() == 0 ? "" : (const char*)fBytes.Data(); }
 		size_t size() const { return fBytes.Size(); }
 		bool Contains(const void* pointer) const { return fBytes.Contains(pointer, 1); }
 		uint32 Append(const char* name, size_t length);
