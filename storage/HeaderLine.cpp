@@ -66,6 +66,9 @@ ParseHeaderLine(std::string_view line, std::string* item, std::string* label)
 {
 	const char* text = line.data();
 	size_t length = line.size();
+	// An empty line's view may point nowhere, which the byte searches must not be given.
+	if (length == 0)
+		return HEADER_LINE_SKIPPED;
 	if (memchr(text, '\xff', length) != NULL)
 		return HEADER_LINE_STOP;
 	if (length < 10)
