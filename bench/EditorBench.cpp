@@ -91,15 +91,7 @@ struct Editor {
 	// A resource file holding `message` as the language of slot 0.
 	std::string WriteResourceFile(const std::string& name, const BMessage& message)
 	{
-		std::string path = folder + "/" + name;
-		std::string data((size_t)message.FlattenedSize(), '\0');
-		message.Flatten(&data[0], (ssize_t)data.size());
-		BFile file(path.c_str(), B_READ_WRITE | B_CREATE_FILE | B_ERASE_FILE);
-		BResources resources(&file, true);
-		resources.AddResource(LANGUAGE_RESOURCE_TYPE, LANGUAGE_ID_BASE, data.data(), data.size(),
-							  "French");
-		resources.Sync();
-		return path;
+		return WriteBenchResourceFile(folder + "/" + name, message, "French");
 	}
 
 	void Refill(int entries)

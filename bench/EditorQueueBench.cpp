@@ -87,23 +87,12 @@ struct Editor {
 
 	std::string Write(const std::string& name, const BMessage& message)
 	{
-		std::string path = folder + "/" + name;
-		BFile file(path.c_str(), B_READ_WRITE | B_CREATE_FILE | B_ERASE_FILE);
-		message.Flatten(&file);
-		return path;
+		return WriteBenchMessageFile(folder + "/" + name, message);
 	}
 
 	std::string WriteResourceFile(const std::string& name, const BMessage& message)
 	{
-		std::string path = folder + "/" + name;
-		std::string data((size_t)message.FlattenedSize(), '\0');
-		message.Flatten(&data[0], (ssize_t)data.size());
-		BFile file(path.c_str(), B_READ_WRITE | B_CREATE_FILE | B_ERASE_FILE);
-		BResources resources(&file, true);
-		resources.AddResource(LANGUAGE_RESOURCE_TYPE, LANGUAGE_ID_BASE, data.data(), data.size(),
-							  "English");
-		resources.Sync();
-		return path;
+		return WriteBenchResourceFile(folder + "/" + name, message, "English");
 	}
 
 	void Load(const std::string& path)

@@ -76,23 +76,12 @@ struct Editor {
 
 	std::string MessageFile(const std::string& name, const BMessage& message)
 	{
-		std::string path = folder + "/" + name;
-		BFile file(path.c_str(), B_READ_WRITE | B_CREATE_FILE | B_ERASE_FILE);
-		message.Flatten(&file);
-		return path;
+		return WriteBenchMessageFile(folder + "/" + name, message);
 	}
 
 	std::string ResourceFile(const std::string& name, const BMessage& message)
 	{
-		std::string path = folder + "/" + name;
-		std::string data((size_t)message.FlattenedSize(), '\0');
-		message.Flatten(&data[0], (ssize_t)data.size());
-		BResources resources;
-		resources.SetToEmpty(path.c_str());
-		resources.AddResource(LANGUAGE_RESOURCE_TYPE, LANGUAGE_ID_BASE, data.data(), data.size(),
-							  "French");
-		resources.Sync();
-		return path;
+		return WriteBenchResourceFile(folder + "/" + name, message, "French");
 	}
 
 	// The table of `entries`, read as an open reads it, with nothing to undo before it.
