@@ -2,9 +2,7 @@
 
 #include "app.h"
 
-#include "ProgramVersion.h"
-
-#include <getopt.h>
+#include <ProgramOptions.h>
 
 #include <cstdio>
 #include <vector>
@@ -18,38 +16,14 @@ const char* const kProgram = "CorvaxLanguageManager";
 bool
 ReadOptions(int argc, char** argv, int* exitStatus)
 {
-	static const option kOptions[] = {
-		{"help", no_argument, NULL, 'h'},
-		{"version", no_argument, NULL, 'V'},
-		{NULL, 0, NULL, 0},
-	};
-	for (;;) {
-		int option = getopt_long(argc, argv, "hV", kOptions, NULL);
-		if (option == -1)
-			break;
-		switch (option) {
-		case 'h':
-			printf("Usage: %s [OPTION]... [FILE]...\n"
-				   "Edit the language tables of applications. The first FILE opens by its kind:\n"
-				   "a C header is imported, a resource file or application has its language\n"
-				   "opened, any other file is read as a message file. When the editor already\n"
-				   "runs for this user, the files go to it.\n"
-				   "\n"
-				   "  -h, --help     show this help and exit\n"
-				   "  -V, --version  show the version and exit\n",
-				   kProgram);
-			*exitStatus = 0;
-			return false;
-		case 'V':
-			printf("%s (%s) %s\n", kProgram, PROGRAM_NAME, PROGRAM_VERSION_TEXT);
-			*exitStatus = 0;
-			return false;
-		default:
-			fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);
-			*exitStatus = 2;
-			return false;
-		}
-	}
+	static const ProgramHelp kHelp = {
+		kProgram, "[OPTION]... [FILE]...",
+		"Edit the language tables of applications. The first FILE opens by its kind:\n"
+		"a C header is imported, a resource file or application has its language\n"
+		"opened, any other file is read as a message file. When the editor already\n"
+		"runs for this user, the files go to it.\n"};
+	if (!ReadHelpAndVersion(argc, argv, kHelp, exitStatus))
+		return false;
 	std::vector<const char*> files{argv[0]};
 	for (int i = optind; i < argc; i++)
 		files.push_back(argv[i]);

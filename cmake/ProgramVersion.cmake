@@ -8,5 +8,7 @@ if(NOT PROJECT_VERSION_PATCH EQUAL 0)
 endif()
 configure_file(${PROJECT_SOURCE_DIR}/app/ProgramVersion.h.in
 	${PROJECT_BINARY_DIR}/generated/ProgramVersion.h @ONLY)
+# Beside it, the --help and --version that the programs without other options share.
 add_library(corvax_version INTERFACE)
-target_include_directories(corvax_version INTERFACE ${PROJECT_BINARY_DIR}/generated)
+target_include_directories(corvax_version INTERFACE ${PROJECT_BINARY_DIR}/generated
+	${PROJECT_SOURCE_DIR}/app/options)

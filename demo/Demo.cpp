@@ -9,10 +9,9 @@
 #include <Resources.h>
 #include <String.h>
 
-#include <ProgramVersion.h>
+#include <ProgramOptions.h>
 
 #include <cstdio>
-#include <getopt.h>
 
 static const type_code kLanguageType = 'MSGG';
 static const int32 kLanguageIdBase = 'QVRg';
@@ -24,37 +23,13 @@ static const char* const kProgram = "corvax-demo";
 static bool
 ReadOptions(int argc, char** argv, int* exitStatus)
 {
-	static const option kOptions[] = {
-		{"help", no_argument, NULL, 'h'},
-		{"version", no_argument, NULL, 'V'},
-		{NULL, 0, NULL, 0},
-	};
-	for (;;) {
-		int option = getopt_long(argc, argv, "hV", kOptions, NULL);
-		if (option == -1)
-			break;
-		switch (option) {
-		case 'h':
-			printf("Usage: %s [FILE]\n"
-				   "Write a small French language into FILE (a resource file or an application;\n"
-				   "default corvax-demo.rsrc) as the language resource of slot 0, then read\n"
-				   "the file again and print every language it holds.\n"
-				   "\n"
-				   "  -h, --help     show this help and exit\n"
-				   "  -V, --version  show the version and exit\n",
-				   kProgram);
-			*exitStatus = 0;
-			return false;
-		case 'V':
-			printf("%s (%s) %s\n", kProgram, PROGRAM_NAME, PROGRAM_VERSION_TEXT);
-			*exitStatus = 0;
-			return false;
-		default:
-			fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);
-			*exitStatus = 2;
-			return false;
-		}
-	}
+	static const ProgramHelp kHelp = {
+		kProgram, "[FILE]",
+		"Write a small French language into FILE (a resource file or an application;\n"
+		"default corvax-demo.rsrc) as the language resource of slot 0, then read\n"
+		"the file again and print every language it holds.\n"};
+	if (!ReadHelpAndVersion(argc, argv, kHelp, exitStatus))
+		return false;
 	if (argc - optind > 1) {
 		fprintf(stderr, "%s: one file at most\nTry '%s --help' for more information.\n", kProgram,
 				kProgram);

@@ -9,10 +9,9 @@
 #include <Application.h>
 #include <QVR.h>
 
-#include <ProgramVersion.h>
+#include <ProgramOptions.h>
 
 #include <cstdio>
-#include <getopt.h>
 
 namespace {
 
@@ -22,36 +21,11 @@ const char* const kProgram = "qvr-hello";
 bool
 ReadOptions(int argc, char** argv, int* exitStatus)
 {
-	static const option kOptions[] = {
-		{"help", no_argument, NULL, 'h'},
-		{"version", no_argument, NULL, 'V'},
-		{NULL, 0, NULL, 0},
-	};
-	for (;;) {
-		int option = getopt_long(argc, argv, "hV", kOptions, NULL);
-		if (option == -1)
-			return true;
-		switch (option) {
-		case 'h':
-			printf("Usage: %s [NAME ITEM...]\n"
-				   "List the languages kept in this program's own resources, or load the\n"
-				   "language NAME and print \"item=label\" for each ITEM.\n"
-				   "\n"
-				   "  -h, --help     show this help and exit\n"
-				   "  -V, --version  show the version and exit\n",
-				   kProgram);
-			*exitStatus = 0;
-			return false;
-		case 'V':
-			printf("%s (%s) %s\n", kProgram, PROGRAM_NAME, PROGRAM_VERSION_TEXT);
-			*exitStatus = 0;
-			return false;
-		default:
-			fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);
-			*exitStatus = 2;
-			return false;
-		}
-	}
+	static const ProgramHelp kHelp = {
+		kProgram, "[NAME ITEM...]",
+		"List the languages kept in this program's own resources, or load the\n"
+		"language NAME and print \"item=label\" for each ITEM.\n"};
+	return ReadHelpAndVersion(argc, argv, kHelp, exitStatus);
 }
 
 } // namespace
