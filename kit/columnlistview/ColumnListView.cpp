@@ -260,22 +260,7 @@ BColumnListView::RemoveRow(BRow* row)
 		top = shownIndex >= 0 ? shown->TopOf(shownIndex) : -1;
 	}
 
-	if (!fSelection.empty()) {
-		bool changed = false;
-		for (size_t i = 0; i < fSelection.size();) {
-			if (_IsInTree(fSelection[i], row)) {
-				fSelection[i]->_MarkSelected(false);
-				fSelection.erase(fSelection.begin() + (ptrdiff_t)i);
-				changed = true;
-			} else {
-				i++;
-			}
-		}
-		if (changed)
-			_SelectionChanged();
-	}
-	if (fSelectionAnchor != NULL && _IsInTree(fSelectionAnchor, row))
-		fSelectionAnchor = NULL;
+	_DeselectTree(row);
 
 	BRow* parent = row->_Parent();
 	fParentCount -= _CountParents(row);
@@ -565,20 +550,7 @@ BColumnListView::SetRowHidden(BRow* row, bool hidden)
 			fCurrentColumn = NULL;
 			fCurrentField = NULL;
 		}
-		bool changed = false;
-		for (size_t i = 0; i < fSelection.size();) {
-			if (_IsInTree(fSelection[i], row)) {
-				fSelection[i]->_MarkSelected(false);
-				fSelection.erase(fSelection.begin() + (ptrdiff_t)i);
-				changed = true;
-			} else {
-				i++;
-			}
-		}
-		if (fSelectionAnchor != NULL && _IsInTree(fSelectionAnchor, row))
-			fSelectionAnchor = NULL;
-		if (changed)
-			_SelectionChanged();
+		_DeselectTree(row);
 	}
 	row->_SetHidden(hidden);
 	fHiddenCount += hidden ? 1 : -1;
@@ -674,6 +646,27 @@ BColumnListView::_CountParents(const BRow* row) const
 	int32 count = 1;
 	ForEachRow(row->_Children(), [this, &count](BRow* child) { count += _CountParents(child); });
 	return count;
+}
+
+// Takes the row and every row below it out of the selection and lets go of the anchor
+// among them, telling of a changed selection once.
+void
+BColumnListView::_DeselectTree(const BRow* top)
+{
+	bool changed = false;
+	for (size_t i = 0; i < fSelection.size();) {
+		if (_IsInTree(fSelection[i], top)) {
+			fSelection[i]->_MarkSelected(false);
+			fSelection.erase(fSelection.begin() + (ptrdiff_t)i);
+			changed = true;
+		} else {
+			i++;
+		}
+	}
+	if (fSelectionAnchor != NULL && _IsInTree(fSelectionAnchor, top))
+		fSelectionAnchor = NULL;
+	if (changed)
+		_SelectionChanged();
 }
 
 bool

@@ -254,6 +254,7 @@ private:
 	void _Disown(BRow* row);                    // row and children leave it
 	int32 _CountParents(const BRow* row) const; // rows with children in row's tree
 	bool _IsInTree(const BRow* row, const BRow* top) const;
+	void _DeselectTree(const BRow* top);
 	void _ShownChanged();
 	void _InvalidateRows();
 	void _InvalidateFrom(float top);
