@@ -23,23 +23,6 @@ struct Language {
 	std::string data;
 };
 
-std::string
-Flattened(const BMessage& message)
-{
-	std::string data((size_t)message.FlattenedSize(), '\0');
-	EXPECT_EQ(message.Flatten(&data[0], (ssize_t)data.size()), B_OK);
-	return data;
-}
-
-std::string
-LanguageData(const Entries& entries)
-{
-	BMessage message;
-	for (const auto& entry : entries)
-		message.AddString(entry.first.c_str(), entry.second.c_str());
-	return Flattened(message);
-}
-
 class AppLanguageResourcesTest : public AppTest {
 protected:
 	std::string WriteResourceFile(const char* name, const std::vector<Language>& languages)

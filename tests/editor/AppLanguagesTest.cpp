@@ -34,17 +34,6 @@ struct Language {
 	Entries entries;
 };
 
-std::string
-LanguageData(const Entries& entries)
-{
-	BMessage message;
-	for (const auto& entry : entries)
-		message.AddString(entry.first.c_str(), entry.second.c_str());
-	std::string data((size_t)message.FlattenedSize(), '\0');
-	EXPECT_EQ(message.Flatten(&data[0], (ssize_t)data.size()), B_OK);
-	return data;
-}
-
 // The data of a slot's language resource as the file holds it; "" without one.
 std::string
 ResourceData(const std::string& path, int32 slot, std::string* name = NULL)

@@ -13,17 +13,6 @@
 
 namespace {
 
-std::string
-LanguageData(const Entries& entries)
-{
-	BMessage message;
-	for (const auto& entry : entries)
-		message.AddString(entry.first.c_str(), entry.second.c_str());
-	std::string data((size_t)message.FlattenedSize(), '\0');
-	EXPECT_EQ(message.Flatten(&data[0], (ssize_t)data.size()), B_OK);
-	return data;
-}
-
 class AppQueueTest : public AppTest {
 protected:
 	// Waits until the window has handled everything posted to it before.

@@ -28,17 +28,6 @@ const char kResourceErrorText[] =
 const char kResourceWriteErrorText[] =
 	"The resources could not be written to the file, which is as it was before.";
 
-std::string
-LanguageData(const Entries& entries)
-{
-	BMessage message;
-	for (const auto& entry : entries)
-		message.AddString(entry.first.c_str(), entry.second.c_str());
-	std::string data((size_t)message.FlattenedSize(), '\0');
-	EXPECT_EQ(message.Flatten(&data[0], (ssize_t)data.size()), B_OK);
-	return data;
-}
-
 // Many entries with long labels: some tens of kilobytes once flattened.
 Entries
 LargeTable(const char* prefix, int count)

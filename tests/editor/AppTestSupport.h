@@ -38,6 +38,25 @@
 #include <thread>
 #include <vector>
 
+// A message's flattened bytes, and those of a language of these entries, as a resource
+// holds them.
+inline std::string
+Flattened(const BMessage& message)
+{
+	std::string data((size_t)message.FlattenedSize(), '\0');
+	EXPECT_EQ(message.Flatten(&data[0], (ssize_t)data.size()), B_OK);
+	return data;
+}
+
+inline std::string
+LanguageData(const Entries& entries)
+{
+	BMessage message;
+	for (const auto& entry : entries)
+		message.AddString(entry.first.c_str(), entry.second.c_str());
+	return Flattened(message);
+}
+
 class AppTest : public ::testing::Test {
 protected:
 	static constexpr bigtime_t kTimeout = 5000000;
