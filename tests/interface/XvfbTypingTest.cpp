@@ -160,17 +160,31 @@ TEST_F(XvfbTyping, TypedTextAndChosenMenuItemsReachTheProgram)
 	QImage before = Screenshot();
 	int emptyField = DarkPixels(before, field.x - 27, field.y - 6, field.x + 60, field.y + 6);
 
-	// Typing into the field, with a non-ASCII letter among the others.
+	// Typing into the field, with a non-ASCII letter among the others. The letters have keys
+	// of their own in a German keymap: xdotool otherwise maps a spare key to each for a
+	// moment, and a program that reads the key after the map is put back sees none.
+	std::string keymapErrors;
+	ASSERT_TRUE(subprocess::Run({"setxkbmap", "de"}, fEnvironment, 15000, &keymapErrors))
+		<< keymapErrors;
 	ASSERT_TRUE(XDoTool(
 		{"mousemove", "--sync", std::to_string(field.x), std::to_string(field.y), "click", "1"}));
 	ASSERT_TRUE(XDoTool({"type", "--delay", "40", "Grüße"}));
 	ASSERT_TRUE(XDoTool({"key", "--delay", "40", "ctrl+s"}));
 	EXPECT_TRUE(fProgram.WaitForOutput("chosen: save text=Grüße\n", 15000))
 		<< fProgram.Stdout() << fProgram.Stderr();
-	QImage typed = Screenshot();
-	EXPECT_GT(DarkPixels(typed, field.x - 27, field.y - 6, field.x + 60, field.y + 6),
-			  emptyField + 40)
-		<< "the typed text shows in the field";
+	// The program has the text when it says so; its frame reaches the screen a moment later.
+	int typedField = 0;
+	long deadline = subprocess::NowMilliseconds() + 15000;
+	do {
+		QImage typed = Screenshot();
+		if (typed.isNull())
+			break;
+		typedField = DarkPixels(typed, field.x - 27, field.y - 6, field.x + 60, field.y + 6);
+		if (typedField > emptyField + 40)
+			break;
+		usleep(100000);
+	} while (subprocess::NowMilliseconds() <= deadline);
+	EXPECT_GT(typedField, emptyField + 40) << "the typed text shows in the field";
 
 	// A menu item chosen with the mouse: the menu opens, highlights the item under the
 	// pointer, and the click reaches the program.
