@@ -9,6 +9,11 @@ const float kRowHeight = 16;
 
 } // namespace
 
+// The row, both fields and, with Create, both texts are one block: at a million rows every
+// eight bytes here are eight megabytes.
+static_assert(sizeof(void*) < 8 || sizeof(CorvaxEditorRow) == 56,
+			  "an editor row is the row and its two string fields");
+
 CorvaxEditorRow::CorvaxEditorRow(const char* item, const char* label)
 	: BRow(kRowHeight), fItemField(item), fLabelField(label)
 {

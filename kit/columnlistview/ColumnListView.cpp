@@ -138,7 +138,7 @@ BColumnListView::~BColumnListView()
 	std::vector<BRow*> rows;
 	fRows->TakeAll(&rows);
 	for (BRow* row : rows) {
-		row->fList = NULL;
+		row->_SetList(NULL);
 		delete row;
 	}
 	for (BColumn* column : fColumns)
@@ -181,7 +181,7 @@ BColumnListView::EditDone(BRow*, BColumn*)
 void
 BColumnListView::ExpandOrCollapse(BRow* row, bool expand)
 {
-	if (row == NULL || row->fList != this || row->IsExpanded() == expand)
+	if (row == NULL || row->_List() != this || row->IsExpanded() == expand)
 		return;
 	if (!expand && fEditRow != NULL && _IsInTree(fEditRow, row) && fEditRow != row)
 		_CommitEdit();
@@ -210,9 +210,9 @@ BColumnListView::AddRow(BRow* row, BRow* parent)
 void
 BColumnListView::AddRow(BRow* row, int32 index, BRow* parent)
 {
-	if (row == NULL || row->fList != NULL || row->_Parent() != NULL)
+	if (row == NULL || row->_List() != NULL || row->_Parent() != NULL)
 		return;
-	if (parent != NULL && parent->fList != this)
+	if (parent != NULL && parent->_List() != this)
 		return;
 
 	RowList* siblings = fRows;
@@ -246,7 +246,7 @@ BColumnListView::AddRow(BRow* row, int32 index, BRow* parent)
 void
 BColumnListView::RemoveRow(BRow* row)
 {
-	if (row == NULL || row->fList != this)
+	if (row == NULL || row->_List() != this)
 		return;
 	// What the user typed stays: an edit open anywhere is committed first.
 	if (fEditRow != NULL)
@@ -296,7 +296,7 @@ BColumnListView::RemoveRows(BRow* const* rows, int32 count)
 	std::vector<BRow*> going;
 	going.reserve((size_t)count);
 	for (int32 i = 0; i < count; i++) {
-		if (rows[i] != NULL && rows[i]->fList == this && rows[i]->_Parent() == NULL)
+		if (rows[i] != NULL && rows[i]->_List() == this && rows[i]->_Parent() == NULL)
 			going.push_back(rows[i]);
 	}
 	if (going.empty())
@@ -346,7 +346,7 @@ BColumnListView::RemoveRows(BRow* const* rows, int32 count)
 void
 BColumnListView::UpdateRow(BRow* row)
 {
-	if (row == NULL || row->fList != this)
+	if (row == NULL || row->_List() != this)
 		return;
 	// A loop that changes many rows does not make the rows shown again for each.
 	if (!_ShownCurrent()) {
@@ -393,7 +393,7 @@ BColumnListView::RowAt(int32 index, BRow* parent)
 {
 	if (parent == NULL)
 		return fRows->RowAt(index);
-	if (parent->fList != this || parent->_Children() == NULL)
+	if (parent->_List() != this || parent->_Children() == NULL)
 		return NULL;
 	return parent->_Children()->RowAt(index);
 }
@@ -417,7 +417,7 @@ BColumnListView::CountRows(BRow* parent) const
 {
 	if (parent == NULL)
 		return fRows->CountRows();
-	if (parent->fList != this || parent->_Children() == NULL)
+	if (parent->_List() != this || parent->_Children() == NULL)
 		return 0;
 	return parent->_Children()->CountRows();
 }
@@ -425,7 +425,7 @@ BColumnListView::CountRows(BRow* parent) const
 int32
 BColumnListView::IndexOf(BRow* row)
 {
-	if (row == NULL || row->fList != this)
+	if (row == NULL || row->_List() != this)
 		return -1;
 	if (row->_Parent() != NULL)
 		return row->_Parent()->_Children()->IndexOf(row);
@@ -435,7 +435,7 @@ BColumnListView::IndexOf(BRow* row)
 bool
 BColumnListView::FindParent(BRow* row, BRow** parent, bool* isVisible) const
 {
-	if (row == NULL || row->fList != this) {
+	if (row == NULL || row->_List() != this) {
 		if (parent != NULL)
 			*parent = NULL;
 		if (isVisible != NULL)
@@ -457,7 +457,7 @@ BColumnListView::FindParent(BRow* row, BRow** parent, bool* isVisible) const
 bool
 BColumnListView::GetRowRect(const BRow* row, BRect* outRect) const
 {
-	if (row == NULL || row->fList != this)
+	if (row == NULL || row->_List() != this)
 		return false;
 	ShownRows* shown = _Shown();
 	int32 index = shown->IndexOf(row);
@@ -473,7 +473,7 @@ BColumnListView::GetRowRect(const BRow* row, BRect* outRect) const
 bool
 BColumnListView::GetCellRect(const BRow* row, const BColumn* column, BRect* outRect) const
 {
-	if (row == NULL || row->fList != this || column == NULL || column->fList != this ||
+	if (row == NULL || row->_List() != this || column == NULL || column->fList != this ||
 		!column->IsVisible())
 		return false;
 	int32 index = _Shown()->IndexOf(row);
@@ -486,7 +486,7 @@ BColumnListView::GetCellRect(const BRow* row, const BColumn* column, BRect* outR
 void
 BColumnListView::ScrollTo(const BRow* row)
 {
-	if (row == NULL || row->fList != this)
+	if (row == NULL || row->_List() != this)
 		return;
 	int32 index = _Shown()->IndexOf(row);
 	if (index >= 0)
@@ -530,7 +530,7 @@ BColumnListView::SetCurrentRow(BRow* row)
 		fCurrentField = NULL;
 		return;
 	}
-	if (row->fList != this || _Shown()->IndexOf(row) < 0)
+	if (row->_List() != this || _Shown()->IndexOf(row) < 0)
 		return;
 	if (fEditRow != NULL && fEditRow != row)
 		_CommitEdit();
@@ -540,7 +540,7 @@ BColumnListView::SetCurrentRow(BRow* row)
 void
 BColumnListView::SetRowHidden(BRow* row, bool hidden)
 {
-	if (row == NULL || row->fList != this || row->IsHidden() == hidden)
+	if (row == NULL || row->_List() != this || row->IsHidden() == hidden)
 		return;
 	if (hidden) {
 		if (fEditRow != NULL && _IsInTree(fEditRow, row))
@@ -616,7 +616,7 @@ BColumnListView::_Depth(const BRow* row) const
 void
 BColumnListView::_Adopt(BRow* row)
 {
-	row->fList = this;
+	row->_SetList(this);
 	row->_MarkSelected(false);
 	row->_SetHidden(false);
 	for (BColumn* column : fColumns) {
@@ -629,7 +629,7 @@ BColumnListView::_Adopt(BRow* row)
 void
 BColumnListView::_Disown(BRow* row)
 {
-	row->fList = NULL;
+	row->_SetList(NULL);
 	row->_MarkSelected(false);
 	if (row->IsHidden()) {
 		row->_SetHidden(false);
@@ -988,7 +988,7 @@ BColumnListView::SelectionMode() const
 void
 BColumnListView::AddToSelection(BRow* row)
 {
-	if (row == NULL || row->fList != this || row->IsSelected())
+	if (row == NULL || row->_List() != this || row->IsSelected())
 		return;
 	if (fSelectionMode == B_SINGLE_SELECTION_LIST) {
 		_SelectOnly(row);
@@ -1002,7 +1002,7 @@ BColumnListView::AddToSelection(BRow* row)
 void
 BColumnListView::Deselect(BRow* row)
 {
-	if (row == NULL || row->fList != this || !row->IsSelected())
+	if (row == NULL || row->_List() != this || !row->IsSelected())
 		return;
 	_SetSelected(row, false);
 	_SelectionChanged();
@@ -1307,7 +1307,7 @@ BColumnListView::_RowsMouseDown(BPoint where, uint32 buttons, uint32 modifierKey
 bool
 BColumnListView::_CanEdit(BRow* row, BColumn* column) const
 {
-	if (row == NULL || row->fList != this || column == NULL || column->fList != this ||
+	if (row == NULL || row->_List() != this || column == NULL || column->fList != this ||
 		!column->IsVisible() || (column->fColumnFlags & B_ALLOW_COLUMN_EDIT) == 0)
 		return false;
 	BField* field = row->GetField(column->fFieldIndex);
@@ -1420,7 +1420,7 @@ BColumnListView::_EditorKey(EditMove move)
 		BColumn* column = fEditColumn;
 		_CommitEdit();
 		// Unless the edit's own hook took the row away.
-		if (row->fList == this)
+		if (row->_List() == this)
 			EditDone(row, column);
 		return;
 	}

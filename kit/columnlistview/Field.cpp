@@ -1,6 +1,6 @@
 #include <Field.h>
 
-BField::BField() : fEditable(false)
+BField::BField() : fFlags(0)
 {
 }
 
@@ -11,11 +11,11 @@ BField::~BField()
 void
 BField::SetEditable(bool editable)
 {
-	fEditable = editable;
+	fFlags = (uint8)(editable ? (fFlags | kEditable) : (fFlags & ~kEditable));
 }
 
 bool
 BField::IsEditable() const
 {
-	return fEditable;
+	return (fFlags & kEditable) != 0;
 }

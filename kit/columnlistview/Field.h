@@ -15,11 +15,22 @@ public:
 	void SetEditable(bool editable);
 	bool IsEditable() const;
 
+protected:
+	// One bit a subclass may keep beside the editable flag, so that a small field can
+	// use the room after it for its own members.
+	bool _SubclassFlag() const { return (fFlags & kSubclassFlag) != 0; }
+	void _SetSubclassFlag(bool set)
+	{
+		fFlags = (uint8)(set ? (fFlags | kSubclassFlag) : (fFlags & ~kSubclassFlag));
+	}
+
 private:
+	enum { kEditable = 0x01, kSubclassFlag = 0x02 };
+
 	BField(const BField&);
 	BField& operator=(const BField&);
 
-	bool fEditable;
+	uint8 fFlags;
 };
 
 #endif // _FIELD_H

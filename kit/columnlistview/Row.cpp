@@ -7,46 +7,52 @@
 
 #include <cstdint>
 
-BRow::BRow(float height)
-	: fList(NULL), fFamily(NULL), fSlot(0), fHeight(height > 0 ? height : 1), fFieldCount(0),
-	  fFlags(0)
+BRow::BRow(float height) : fOwner(0), fSlot(0), fFlags(0), fHeight(0)
 {
-	fFieldOffsets[0] = 0;
-	fFieldOffsets[1] = 0;
+	fFieldSteps[0] = kNotCounted;
+	fFieldSteps[1] = kNotCounted;
+	if (!(height > 0))
+		height = 1;
+	if (height < 256 && height == (float)(uint8)height)
+		fHeight = (uint8)height;
+	else
+		_Family()->height = height;
 }
 
 // The fields that are members of a subclass are gone already: they are only skipped.
 BRow::~BRow()
 {
-	if (fFamily != NULL && fFamily->children != NULL) {
+	BPrivate::RowFamily* family = _FamilyIfAny();
+	if (family != NULL && family->children != NULL) {
 		std::vector<BRow*> children;
-		fFamily->children->TakeAll(&children);
+		family->children->TakeAll(&children);
 		for (BRow* child : children) {
 			child->_SetParent(NULL);
-			child->fList = NULL;
+			child->_SetList(NULL);
 			delete child;
 		}
-		delete fFamily->children;
+		delete family->children;
 	}
 	for (int32 index = 0; index < CountFields(); index++) {
 		if (!_IsMemberField(index))
 			delete GetField(index);
 	}
-	delete fFamily;
+	delete family;
 }
 
 bool
 BRow::HasLatch() const
 {
-	return fFamily != NULL && fFamily->children != NULL && fFamily->children->CountRows() > 0;
+	BPrivate::RowFamily* family = _FamilyIfAny();
+	return family != NULL && family->children != NULL && family->children->CountRows() > 0;
 }
 
 int32
 BRow::CountFields() const
 {
 	if ((fFlags & kFieldsInFamily) != 0)
-		return (int32)fFamily->fields.size();
-	return fFieldCount;
+		return (int32)_FamilyIfAny()->fields.size();
+	return _CountFieldsHere();
 }
 
 BField*
@@ -55,11 +61,11 @@ BRow::GetField(int32 logicalFieldIndex)
 	if (logicalFieldIndex < 0 || logicalFieldIndex >= CountFields())
 		return NULL;
 	if ((fFlags & kFieldsInFamily) != 0)
-		return fFamily->fields[(size_t)logicalFieldIndex].first;
-	int16 offset = fFieldOffsets[logicalFieldIndex];
-	if (offset == 0)
+		return _FamilyIfAny()->fields[(size_t)logicalFieldIndex].first;
+	int8 steps = fFieldSteps[logicalFieldIndex];
+	if (steps == 0)
 		return NULL;
-	return (BField*)((uintptr_t)this + (intptr_t)offset);
+	return (BField*)((uintptr_t)this + (intptr_t)steps * (intptr_t)alignof(BField));
 }
 
 const BField*
@@ -83,7 +89,7 @@ BRow::SetMemberField(BField* field, int32 logicalFieldIndex)
 float
 BRow::Height() const
 {
-	return fHeight;
+	return fHeight != 0 ? (float)fHeight : _FamilyIfAny()->height;
 }
 
 bool
@@ -125,8 +131,8 @@ BRow::IsMarked() const
 void
 BRow::Invalidate()
 {
-	if (fList != NULL)
-		fList->UpdateRow(this);
+	if (BColumnListView* list = _List())
+		list->UpdateRow(this);
 }
 
 void
@@ -138,13 +144,14 @@ BRow::_SetField(BField* field, int32 logicalFieldIndex, bool member)
 	if (old == field)
 		return;
 	bool oldIsMember = old != NULL && _IsMemberField(logicalFieldIndex);
-	if (fList != NULL && old != NULL)
-		fList->_FieldGoing(this, old);
+	BColumnListView* list = _List();
+	if (list != NULL && old != NULL)
+		list->_FieldGoing(this, old);
 	_StoreField(field, logicalFieldIndex, member);
 	if (!oldIsMember)
 		delete old;
-	if (fList != NULL)
-		fList->_FieldInstalled(this, logicalFieldIndex);
+	if (list != NULL)
+		list->_FieldInstalled(this, logicalFieldIndex);
 }
 
 // A field kept here is its distance from the row, which a field laid out with the row,
@@ -155,15 +162,15 @@ BRow::_StoreField(BField* field, int32 logicalFieldIndex, bool member)
 {
 	if ((fFlags & kFieldsInFamily) == 0) {
 		intptr_t offset = field != NULL ? (intptr_t)((uintptr_t)field - (uintptr_t)this) : 0;
+		intptr_t steps = offset / (intptr_t)alignof(BField);
 		if (logicalFieldIndex < kFieldsHere &&
-			(field == NULL || (offset != 0 && offset >= INT16_MIN && offset <= INT16_MAX))) {
-			for (int32 index = fFieldCount; index < logicalFieldIndex; index++) {
-				fFieldOffsets[index] = 0;
+			(field == NULL || (offset != 0 && offset % (intptr_t)alignof(BField) == 0 &&
+							   steps > kNotCounted && steps <= INT8_MAX))) {
+			for (int32 index = _CountFieldsHere(); index < logicalFieldIndex; index++) {
+				fFieldSteps[index] = 0;
 				fFlags &= ~(kFirstMemberField << index);
 			}
-			if (logicalFieldIndex >= fFieldCount)
-				fFieldCount = (uint8)(logicalFieldIndex + 1);
-			fFieldOffsets[logicalFieldIndex] = (int16)offset;
+			fFieldSteps[logicalFieldIndex] = (int8)steps;
 			if (member)
 				fFlags |= kFirstMemberField << logicalFieldIndex;
 			else
@@ -172,12 +179,14 @@ BRow::_StoreField(BField* field, int32 logicalFieldIndex, bool member)
 		}
 		BPrivate::RowFamily* family = _Family();
 		family->fields.clear();
-		for (int32 index = 0; index < fFieldCount; index++)
+		int32 count = _CountFieldsHere();
+		for (int32 index = 0; index < count; index++)
 			family->fields.emplace_back(GetField(index), _IsMemberField(index));
 		fFlags |= kFieldsInFamily;
-		fFieldCount = 0;
+		fFieldSteps[0] = kNotCounted;
+		fFieldSteps[1] = kNotCounted;
 	}
-	std::vector<std::pair<BField*, bool>>& fields = fFamily->fields;
+	std::vector<std::pair<BField*, bool>>& fields = _FamilyIfAny()->fields;
 	if ((size_t)logicalFieldIndex >= fields.size())
 		fields.resize((size_t)logicalFieldIndex + 1, std::make_pair((BField*)NULL, false));
 	fields[(size_t)logicalFieldIndex] = std::make_pair(field, member);
@@ -187,35 +196,72 @@ bool
 BRow::_IsMemberField(int32 logicalFieldIndex) const
 {
 	if ((fFlags & kFieldsInFamily) != 0)
-		return fFamily->fields[(size_t)logicalFieldIndex].second;
+		return _FamilyIfAny()->fields[(size_t)logicalFieldIndex].second;
 	return (fFlags & (kFirstMemberField << logicalFieldIndex)) != 0;
+}
+
+int32
+BRow::_CountFieldsHere() const
+{
+	if (fFieldSteps[1] != kNotCounted)
+		return 2;
+	return fFieldSteps[0] != kNotCounted ? 1 : 0;
 }
 
 BPrivate::RowFamily*
 BRow::_Family()
 {
-	if (fFamily == NULL)
-		fFamily = new BPrivate::RowFamily;
-	return fFamily;
+	BPrivate::RowFamily* family = _FamilyIfAny();
+	if (family == NULL) {
+		family = new BPrivate::RowFamily;
+		family->list = (BColumnListView*)fOwner;
+		fOwner = (uintptr_t)family | 1;
+	}
+	return family;
+}
+
+BPrivate::RowFamily*
+BRow::_FamilyIfAny() const
+{
+	return (fOwner & 1) != 0 ? (BPrivate::RowFamily*)(fOwner & ~(uintptr_t)1) : NULL;
+}
+
+BColumnListView*
+BRow::_List() const
+{
+	if ((fOwner & 1) != 0)
+		return _FamilyIfAny()->list;
+	return (BColumnListView*)fOwner;
+}
+
+void
+BRow::_SetList(BColumnListView* list)
+{
+	if ((fOwner & 1) != 0)
+		_FamilyIfAny()->list = list;
+	else
+		fOwner = (uintptr_t)list;
 }
 
 BRow*
 BRow::_Parent() const
 {
-	return fFamily != NULL ? fFamily->parent : NULL;
+	BPrivate::RowFamily* family = _FamilyIfAny();
+	return family != NULL ? family->parent : NULL;
 }
 
 void
 BRow::_SetParent(BRow* parent)
 {
-	if (parent != NULL || fFamily != NULL)
+	if (parent != NULL || _FamilyIfAny() != NULL)
 		_Family()->parent = parent;
 }
 
 BPrivate::RowList*
 BRow::_Children() const
 {
-	return fFamily != NULL ? fFamily->children : NULL;
+	BPrivate::RowFamily* family = _FamilyIfAny();
+	return family != NULL ? family->children : NULL;
 }
 
 BPrivate::RowList*

@@ -6,11 +6,12 @@
 // a row removed from it belongs to whoever removed it, and destroying a row destroys its
 // fields and its child rows.
 //
-// A list may hold a million rows, so a row keeps little of its own: its first two fields
-// as their distances from the row when they lie near it (fields laid out with the row
-// always do), and only what a nested row or one of many fields needs (its parent, its
-// children, its place among the rows shown, its fields) in a part of its own, made when
-// first needed.
+// A list may hold a million rows, so a row keeps little of its own (24 bytes on a 64-bit
+// system): its first two fields as their distances from the row when they lie near it
+// (fields laid out with the row always do), its height when it is a whole number of
+// pixels below 256, and only what a nested row or one of many fields needs (its parent,
+// its children, its place among the rows shown, its fields, any other height) in a part
+// of its own, made when first needed, which then also keeps the list the row is in.
 
 #include <SupportDefs.h>
 
@@ -71,6 +72,9 @@ private:
 		kMarked = 0x40
 	};
 	static const int32 kFieldsHere = 2;
+	// The distance of a field kept here, in steps of a field's alignment; kNotCounted for
+	// an index past the row's fields, 0 for a field that is NULL.
+	static const int8 kNotCounted = -128;
 
 	BRow(const BRow&);
 	BRow& operator=(const BRow&);
@@ -78,8 +82,12 @@ private:
 	void _SetField(BField* field, int32 logicalFieldIndex, bool member);
 	void _StoreField(BField* field, int32 logicalFieldIndex, bool member);
 	bool _IsMemberField(int32 logicalFieldIndex) const;
+	int32 _CountFieldsHere() const;
 
 	BPrivate::RowFamily* _Family(); // made on first use
+	BPrivate::RowFamily* _FamilyIfAny() const;
+	BColumnListView* _List() const;
+	void _SetList(BColumnListView* list);
 	BRow* _Parent() const;
 	void _SetParent(BRow* parent);
 	BPrivate::RowList* _Children() const;
@@ -88,13 +96,13 @@ private:
 	void _MarkSelected(bool selected);
 	void _SetHidden(bool hidden);
 
-	BColumnListView* fList;
-	BPrivate::RowFamily* fFamily; // NULL until needed
-	uint32 fSlot;                 // its place among its siblings, for their RowList
-	float fHeight;
-	int16 fFieldOffsets[kFieldsHere]; // from the row to the field; 0 for none
-	uint8 fFieldCount;                // of the fields kept here
+	// The list the row is in (or NULL); once the row has a family, the family with its
+	// lowest bit set, which then keeps the list.
+	uintptr_t fOwner;
+	uint32 fSlot;                  // its place among its siblings, for their RowList
+	int8 fFieldSteps[kFieldsHere]; // from the row to the field
 	uint8 fFlags;
+	uint8 fHeight; // 0: the family keeps it
 };
 
 #endif // _ROW_H

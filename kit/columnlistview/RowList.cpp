@@ -81,7 +81,7 @@ RowList::AddRow(BRow* row, int32 index)
 		fValid++;
 		// The others keep their tops; the new first one lies its height above them.
 		if (fValidTops > 0 && fTops.size() > fHead + 1) {
-			fTops[fHead] = fTops[fHead + 1] - row->fHeight;
+			fTops[fHead] = fTops[fHead + 1] - row->Height();
 			fValidTops++;
 		} else {
 			_ForgetTopsFrom(0);
@@ -92,8 +92,8 @@ RowList::AddRow(BRow* row, int32 index)
 		fValid = std::min(fValid, index);
 		_ForgetTopsFrom(index);
 	}
-	fTotalHeight += row->fHeight;
-	_CountHeight(row->fHeight, 1);
+	fTotalHeight += row->Height();
+	_CountHeight(row->Height(), 1);
 }
 
 void
@@ -102,8 +102,8 @@ RowList::AddSorted(BRow* row, const RowOrder& order)
 	fPending.push_back(row);
 	fPendingOrder = &order;
 	_SetSlot(row, kNoSlot);
-	fTotalHeight += row->fHeight;
-	_CountHeight(row->fHeight, 1);
+	fTotalHeight += row->Height();
+	_CountHeight(row->Height(), 1);
 }
 
 bool
@@ -136,8 +136,8 @@ RowList::RemoveRow(const BRow* row)
 		_ForgetTopsFrom(0);
 	}
 	_SetSlot((BRow*)row, kNoSlot);
-	fTotalHeight -= row->fHeight;
-	_CountHeight(row->fHeight, -1);
+	fTotalHeight -= row->Height();
+	_CountHeight(row->Height(), -1);
 	if (fRows.empty())
 		fTotalHeight = 0;
 	return true;
@@ -167,8 +167,8 @@ RowList::RemoveRows(const BRow* const* rows, int32 count)
 		if (next < indices.size() && read == fHead + (size_t)indices[next]) {
 			next++;
 			_SetSlot(row, kNoSlot);
-			fTotalHeight -= row->fHeight;
-			_CountHeight(row->fHeight, -1);
+			fTotalHeight -= row->Height();
+			_CountHeight(row->Height(), -1);
 			continue;
 		}
 		fRows[write++] = row;
@@ -262,7 +262,7 @@ RowList::IndexAt(float y) const
 		return -1;
 	int32 index = (int32)(after - 1 - first);
 	const BRow* row = fRows[fHead + (size_t)index];
-	if (y >= *(after - 1) - base + row->fHeight)
+	if (y >= *(after - 1) - base + row->Height())
 		return -1;
 	return index;
 }
@@ -281,7 +281,8 @@ RowList::_SlotOf(const BRow* row) const
 {
 	if (fLevel == kSiblings)
 		return row->fSlot;
-	return row->fFamily != NULL ? row->fFamily->shownSlot : kNoSlot;
+	RowFamily* family = row->_FamilyIfAny();
+	return family != NULL ? family->shownSlot : kNoSlot;
 }
 
 void
@@ -289,7 +290,7 @@ RowList::_SetSlot(BRow* row, uint32 slot) const
 {
 	if (fLevel == kSiblings)
 		row->fSlot = slot;
-	else if (row->fFamily != NULL || slot != kNoSlot)
+	else if (row->_FamilyIfAny() != NULL || slot != kNoSlot)
 		row->_Family()->shownSlot = slot;
 }
 
@@ -333,7 +334,7 @@ RowList::_RepairTops(int32 count) const
 		fTops.resize(fHead + (size_t)count);
 	for (int32 index = fValidTops; index < count; index++) {
 		size_t at = fHead + (size_t)index;
-		fTops[at] = index == 0 ? 0 : fTops[at - 1] + fRows[at - 1]->fHeight;
+		fTops[at] = index == 0 ? 0 : fTops[at - 1] + fRows[at - 1]->Height();
 	}
 	fValidTops = std::max(fValidTops, count);
 }

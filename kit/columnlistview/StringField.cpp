@@ -1,7 +1,15 @@
 #include <StringField.h>
 
+#include <cstdint>
 #include <cstring>
 #include <new>
+
+// In front of a text that has a block of its own: where the cut text lies in the block.
+struct BStringField::Block {
+	uint32 clipOffset; // from the block's start; 0 without a cut text
+
+	char* Text() { return (char*)(this + 1); }
+};
 
 // What a field knows of its cut text, placed behind the text in the field's block, with
 // the cut text itself after it.
@@ -13,27 +21,53 @@ struct BStringField::Clip {
 	const char* Text() const { return (const char*)(this + 1); }
 };
 
+static_assert(sizeof(void*) < 8 || sizeof(BStringField) == 16,
+			  "a string field is the base and the text's address");
+
 namespace {
 
 // The text of every empty field, so that an empty field costs no block.
 char sEmpty[1] = {'\0'};
 
-char*
-AllocateText(size_t size)
+// Whether the field's bytes hold the address. Every address of a process's own memory
+// does (user space ends below 2^56); one with bits above them (a tagged pointer) does not.
+bool
+Addressable(const void* address)
 {
-	return (char*)(::operator new(size));
+	if (sizeof(void*) < 8)
+		return true;
+	return ((uint64)(uintptr_t)address >> 56) == 0;
+}
+
+// A block the field's bytes cannot address is as good as none.
+void*
+AllocateBlock(size_t size)
+{
+	void* block = ::operator new(size);
+	if (!Addressable(block)) {
+		::operator delete(block);
+		throw std::bad_alloc();
+	}
+	return block;
 }
 
 } // namespace
 
-BStringField::BStringField(const char* string) : fOwnsText(false), fClipOffset(0), fText(sEmpty)
+BStringField::BStringField(const char* string)
 {
+	_SetText(sEmpty, false);
 	SetString(string);
 }
 
 BStringField::BStringField(char* text, string_field_storage)
-	: fOwnsText(false), fClipOffset(0), fText(text != NULL ? text : sEmpty)
 {
+	_SetText(sEmpty, false);
+	if (text == NULL)
+		return;
+	if (Addressable(text))
+		_SetText(text, false);
+	else
+		SetString(text);
 }
 
 BStringField::~BStringField()
@@ -47,28 +81,30 @@ BStringField::SetString(const char* string)
 	if (string == NULL)
 		string = "";
 	size_t length = strlen(string);
-	fClipOffset = 0;
+	if (Block* block = _Block())
+		block->clipOffset = 0;
 	if (length == 0) {
 		_Release();
 		return;
 	}
 	// A text that fits is written over the old one, wherever that lies; it may be part
 	// of the old text, which memmove allows for.
-	if (fText != sEmpty && length <= strlen(fText)) {
-		memmove(fText, string, length + 1);
+	char* text = _Text();
+	if (text != sEmpty && length <= strlen(text)) {
+		memmove(text, string, length + 1);
 		return;
 	}
-	char* text = AllocateText(length + 1);
-	memcpy(text, string, length + 1);
+	Block* block = (Block*)AllocateBlock(sizeof(Block) + length + 1);
+	block->clipOffset = 0;
+	memcpy(block->Text(), string, length + 1);
 	_Release();
-	fText = text;
-	fOwnsText = true;
+	_SetText(block->Text(), true);
 }
 
 const char*
 BStringField::String() const
 {
-	return fText;
+	return _Text();
 }
 
 void
@@ -108,20 +144,47 @@ BStringField::Width() const
 	return clip != NULL ? clip->width : -1;
 }
 
+char*
+BStringField::_Text() const
+{
+	uintptr_t address = 0;
+	for (int32 i = kTextBytes - 1; i >= 0; i--)
+		address = (address << 8) | fText[i];
+	return (char*)address;
+}
+
+void
+BStringField::_SetText(char* text, bool owned)
+{
+	uintptr_t address = (uintptr_t)text;
+	for (int32 i = 0; i < kTextBytes; i++) {
+		fText[i] = (uint8)(address & 0xff);
+		address >>= 8;
+	}
+	_SetSubclassFlag(owned);
+}
+
+BStringField::Block*
+BStringField::_Block() const
+{
+	if (!_OwnsText())
+		return NULL;
+	return (Block*)(_Text() - sizeof(Block));
+}
+
 const BStringField::Clip*
 BStringField::_Clip() const
 {
-	if (fClipOffset == 0)
+	Block* block = _Block();
+	if (block == NULL || block->clipOffset == 0)
 		return NULL;
-	return (const Clip*)(fText + fClipOffset);
+	return (const Clip*)((const char*)block + block->clipOffset);
 }
 
 BStringField::Clip*
 BStringField::_Clip()
 {
-	if (fClipOffset == 0)
-		return NULL;
-	return (Clip*)(fText + fClipOffset);
+	return (Clip*)((const BStringField*)this)->_Clip();
 }
 
 uint32
@@ -143,27 +206,26 @@ BStringField::_SetClipGeneration(uint32 generation)
 void
 BStringField::_Rebuild(const char* clipped, float width, uint32 generation)
 {
-	size_t textSize = strlen(fText) + 1;
-	size_t clipOffset = (textSize + alignof(Clip) - 1) / alignof(Clip) * alignof(Clip);
+	const char* text = _Text();
+	size_t textSize = strlen(text) + 1;
+	size_t clipOffset = sizeof(Block) + textSize;
+	clipOffset = (clipOffset + alignof(Clip) - 1) / alignof(Clip) * alignof(Clip);
 	size_t clippedSize = strlen(clipped) + 1;
-	char* block = AllocateText(clipOffset + sizeof(Clip) + clippedSize);
-	memcpy(block, fText, textSize);
-	Clip* clip = new (block + clipOffset) Clip;
+	Block* block = (Block*)AllocateBlock(clipOffset + sizeof(Clip) + clippedSize);
+	memcpy(block->Text(), text, textSize);
+	Clip* clip = new ((char*)block + clipOffset) Clip;
 	clip->width = width;
 	clip->generation = generation;
 	memcpy(clip->Text(), clipped, clippedSize);
 	_Release();
-	fText = block;
-	fOwnsText = true;
-	fClipOffset = (uint32)clipOffset;
+	block->clipOffset = (uint32)clipOffset;
+	_SetText(block->Text(), true);
 }
 
 void
 BStringField::_Release()
 {
-	if (fOwnsText)
-		::operator delete(fText);
-	fText = sEmpty;
-	fOwnsText = false;
-	fClipOffset = 0;
+	if (Block* block = _Block())
+		::operator delete(block);
+	_SetText(sEmpty, false);
 }

@@ -27,8 +27,12 @@ namespace BPrivate {
 
 // What a row needs only when it is nested or has many fields: its children, its parent,
 // its slot among the rows shown, and its fields once they no longer fit in the row (each
-// with whether it is a member of the row, which the row does not delete).
+// with whether it is a member of the row, which the row does not delete); and, once it is
+// made, the list the row is in, which the row kept itself before, and a height the row
+// cannot keep itself.
 struct RowFamily {
+	BColumnListView* list = NULL;
+	float height = 0;
 	RowList* children = NULL;
 	BRow* parent = NULL;
 	uint32 shownSlot = 0;
