@@ -373,10 +373,7 @@ EditorWindow::AddToList(const char* item, size_t itemLength, const char* label, 
 	// Room first, so that the row made is never lost to a failing push_back.
 	if (fAdded.size() == fAdded.capacity())
 		fAdded.reserve(fAdded.size() * 2 + 256);
-	CorvaxEditorRow* row = _MakeRow(item, itemLength, label, labelLength);
-	fAdded.push_back(row);
-	fList->AddRow(row, fList->CountRows(NULL), NULL);
-	fFilter->RowAdded(row);
+	fAdded.push_back(_MakeRow(item, itemLength, label, labelLength));
 }
 
 void
@@ -390,8 +387,8 @@ EditorWindow::BeginAdding(size_t expected)
 	fAdded.reserve(expected);
 }
 
-// The rows are in the list already; the queue counts and marks them in one pass, and the
-// history takes them as one change.
+// The list takes the rows in one step, the filter hides those it does not show, the queue
+// counts and marks them in one pass, and the history takes them as one change.
 void
 EditorWindow::EndAdding()
 {
@@ -399,6 +396,9 @@ EditorWindow::EndAdding()
 		return;
 	fAdding = false;
 	if (!fAdded.empty()) {
+		fList->AddRows(fAdded.data(), (int32)fAdded.size());
+		for (BRow* row : fAdded)
+			fFilter->RowAdded((CorvaxEditorRow*)row);
 		fStatus->RowsAdded(fAdded.data(), (int32)fAdded.size());
 		fHistory->RowsAdded(fAdded.data(), (int32)fAdded.size());
 	}

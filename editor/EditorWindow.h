@@ -80,10 +80,11 @@ public:
 	// The same for texts of the given lengths, which need not be followed by a NUL.
 	void AddToList(const char* item, size_t itemLength, const char* label, size_t labelLength);
 	// Many entries in one hold of the lock, as a reader adds them: between BeginAdding and
-	// EndAdding, AddToList puts each row into the list as it comes, and the queue's counts
-	// and marks and the history take the rows all at once at EndAdding, sized once for
-	// them. Nothing else changes the table in between. `expected` is about how many come
-	// (0 when it is not known). Pairs do not nest; AddingEntries makes one for a scope.
+	// EndAdding, AddToList makes each row as it comes, and the list, the filter, the
+	// queue's counts and marks and the history take the rows all at once at EndAdding,
+	// sized once for them. Nothing else looks at or changes the table in between. `expected` is
+	// about how many come (0 when it is not known). Pairs do not nest; AddingEntries makes one for
+	// a scope.
 	void BeginAdding(size_t expected);
 	void EndAdding();
 	void RemoveFromList(long index);

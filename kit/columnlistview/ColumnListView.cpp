@@ -243,6 +243,39 @@ BColumnListView::AddRow(BRow* row, int32 index, BRow* parent)
 	_FixScrollBars();
 }
 
+// The steps of AddRow for each row, and what follows a change of the rows once for all.
+void
+BColumnListView::AddRows(BRow* const* rows, int32 count)
+{
+	if (rows == NULL || count <= 0)
+		return;
+	int32 first = fRows->CountRows();
+	bool sorted = !fSortKeys.empty();
+	if (!sorted)
+		fRows->Reserve(first + count);
+	int32 added = 0;
+	for (int32 i = 0; i < count; i++) {
+		BRow* row = rows[i];
+		if (row == NULL || row->_List() != NULL || row->_Parent() != NULL)
+			continue;
+		_Adopt(row);
+		fParentCount += _CountParents(row);
+		if (sorted)
+			fRows->AddSorted(row, *fSortOrder);
+		else
+			fRows->AddRow(row, first + added);
+		added++;
+	}
+	if (added == 0)
+		return;
+	_ShownChanged();
+	if (fParentCount == 0 && fHiddenCount == 0 && !sorted)
+		_InvalidateFrom(fRows->TopOf(first));
+	else
+		_InvalidateRows();
+	_FixScrollBars();
+}
+
 void
 BColumnListView::RemoveRow(BRow* row)
 {

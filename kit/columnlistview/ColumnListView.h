@@ -118,6 +118,10 @@ public:
 	// without a parent); a row added while the list is sorted takes its sorted place.
 	void AddRow(BRow* row, BRow* parent = NULL);
 	void AddRow(BRow* row, int32 index, BRow* parent = NULL);
+	// Adds many top-level rows after the last, as AddRow adds each (a sorted list gives
+	// each its sorted place), with the list's room made and the view told once. Rows that
+	// AddRow would refuse (NULL, or in a list already) are left alone.
+	void AddRows(BRow* const* rows, int32 count);
 	// Takes the row (and its children) out without destroying it; the list then has no
 	// current row, column or field.
 	void RemoveRow(BRow* row);

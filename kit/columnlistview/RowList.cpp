@@ -97,6 +97,17 @@ RowList::AddRow(BRow* row, int32 index)
 }
 
 void
+RowList::Reserve(int32 count)
+{
+	_Settle();
+	size_t needed = fHead + (size_t)std::max(0, count);
+	// Exactly what a first fill asks for; half as much again on later ones, so that
+	// adding many batches still copies each row a bounded number of times.
+	if (needed > fRows.capacity())
+		fRows.reserve(fRows.empty() ? needed : std::max(needed, fRows.capacity() * 3 / 2));
+}
+
+void
 RowList::AddSorted(BRow* row, const RowOrder& order)
 {
 	fPending.push_back(row);

@@ -63,6 +63,8 @@ public:
 
 	// At `index` (kept within 0 and the count).
 	void AddRow(BRow* row, int32 index);
+	// Room for `count` rows in all, so that appending them allocates at most once.
+	void Reserve(int32 count);
 	// At its place in `order`, which must outlive the list's next look at its rows.
 	void AddSorted(BRow* row, const RowOrder& order);
 	bool RemoveRow(const BRow* row);
