@@ -53,6 +53,10 @@ private:
 
 typedef MemberRow<0> NearRow;
 typedef MemberRow<40000> FarRow; // beyond a 16-bit distance
+// On either side of the farthest distance a row keeps itself (127 steps of 8 bytes on a
+// 64-bit system): the label field just within it, and just beyond it.
+typedef MemberRow<904> EdgeRow;
+typedef MemberRow<912> PastEdgeRow;
 
 std::string
 TextOf(const BRow* row, int32 index)
@@ -164,6 +168,42 @@ TEST_P(StringFieldStorage, ComparesAsItsColumnComparesCopies)
 	}
 }
 
+// Texts far longer than any place laid out for them, and the empty text, in both
+// directions: grown past its place, cut for drawing, shrunk into its own block again.
+TEST_P(StringFieldStorage, LongAndEmptyTextsComeAndGo)
+{
+	FieldUnderTest made(GetParam(), "Label text");
+	BStringField& field = *made.field;
+	const std::string huge(70000, 'x');
+	std::string other(70000, 'y');
+	other[0] = 'Y';
+	field.SetString(huge.c_str());
+	EXPECT_EQ(field.String(), huge);
+	field.SetWidth(40);
+	field.SetClippedString("xx…");
+	EXPECT_EQ(field.String(), huge) << "cutting a long text keeps it";
+	EXPECT_STREQ(field.ClippedString(), "xx…");
+	field.SetString(other.c_str());
+	EXPECT_EQ(field.String(), other) << "as long again: written over the first";
+	EXPECT_FALSE(field.HasClippedString());
+	field.SetString("");
+	EXPECT_STREQ(field.String(), "");
+	field.SetWidth(10);
+	EXPECT_STREQ(field.String(), "") << "an empty text may be drawn too";
+	EXPECT_TRUE(field.HasClippedString());
+	field.SetString("short");
+	EXPECT_STREQ(field.String(), "short");
+	EXPECT_FALSE(field.HasClippedString());
+	EXPECT_TRUE(made.GuardIntact(strlen("Label text")));
+
+	// A field made empty, in place or not, grows from nothing.
+	FieldUnderTest empty(GetParam(), "");
+	EXPECT_STREQ(empty.field->String(), "");
+	empty.field->SetString(huge.c_str());
+	EXPECT_EQ(empty.field->String(), huge);
+	EXPECT_TRUE(empty.GuardIntact(0));
+}
+
 INSTANTIATE_TEST_SUITE_P(Storage, StringFieldStorage, ::testing::Values(kOwnCopy, kInRowStorage),
 						 [](const ::testing::TestParamInfo<TextStorage>& caseInfo) {
 							 return std::string(caseInfo.param == kOwnCopy ? "OwnCopy"
@@ -224,6 +264,74 @@ TEST(RowFieldsTest, FieldsThatDoNotFitMoveOutOfTheRow)
 			EXPECT_EQ(TextOf(&row, i), std::to_string(i));
 	}
 	EXPECT_EQ(sDestroyed, 6);
+}
+
+// Fields laid out with the row on either side of the farthest distance it keeps itself,
+// and fields allocated on their own before and after their row, near it and far from it:
+// each is found at its index, and each the row owns is destroyed once.
+template <typename Row>
+void
+ExpectMembersFound()
+{
+	sDestroyed = 0;
+	{
+		Row row("ITEM", "Label");
+		EXPECT_EQ(row.CountFields(), 2);
+		EXPECT_EQ(row.GetField(0), &row.fItem);
+		EXPECT_EQ(row.GetField(1), &row.fLabel);
+		row.SetField(new CountedField("third"), 2);
+		EXPECT_EQ(row.GetField(1), &row.fLabel);
+		EXPECT_EQ(TextOf(&row, 2), "third");
+	}
+	EXPECT_EQ(sDestroyed, 3);
+}
+
+TEST(RowFieldsTest, FieldsAtTheFarthestDistanceAreFound)
+{
+	ExpectMembersFound<NearRow>();
+	ExpectMembersFound<EdgeRow>();
+	ExpectMembersFound<PastEdgeRow>();
+	ExpectMembersFound<FarRow>();
+
+	sDestroyed = 0;
+	for (size_t gap : {(size_t)0, (size_t)900, (size_t)5000}) {
+		CountedField* before = new CountedField("before");
+		std::string* spacer = new std::string(gap, ' ');
+		BRow* row = new BRow;
+		std::string* spacer2 = new std::string(gap, ' ');
+		CountedField* after = new CountedField("after");
+		row->SetField(after, 1);
+		row->SetField(before, 0);
+		EXPECT_EQ(row->CountFields(), 2) << gap;
+		EXPECT_EQ(row->GetField(0), before) << gap;
+		EXPECT_EQ(row->GetField(1), after) << gap;
+		row->SetField(NULL, 0);
+		EXPECT_EQ(row->GetField(0), nullptr) << gap;
+		EXPECT_EQ(row->CountFields(), 2) << gap;
+		delete row;
+		delete spacer;
+		delete spacer2;
+	}
+	EXPECT_EQ(sDestroyed, 6);
+}
+
+// A row keeps a whole height below 256 itself and any other in its family; either way the
+// height is the one it was made with, and one that is none is a pixel.
+TEST(RowHeightTest, EveryHeightIsKept)
+{
+	struct Case {
+		float made;
+		float kept;
+	};
+	const Case cases[] = {{16, 16},           {1, 1},       {255, 255}, {256, 256}, {17.5f, 17.5f},
+						  {300.25f, 300.25f}, {0.5f, 0.5f}, {0, 1},     {-3, 1}};
+	for (const Case& c : cases) {
+		BRow row(c.made);
+		EXPECT_FLOAT_EQ(row.Height(), c.kept) << c.made;
+		row.SetField(new BStringField("field"), 0);
+		EXPECT_FLOAT_EQ(row.Height(), c.kept) << c.made << " after a field";
+		EXPECT_EQ(TextOf(&row, 0), "field");
+	}
 }
 
 // #pragma mark - rows in a list
@@ -317,6 +425,89 @@ TEST_F(RowStorageListTest, RowTakenOutIsFreedByItsTakerAfterTheListIsGone)
 	EXPECT_EQ(TextOf(taken, 1), "heap");
 	delete taken;
 	EXPECT_EQ(sDestroyed, 5);
+}
+
+// A row whose height its family keeps (one that is not a whole pixel) is in the list
+// through that family: it has children, is found at its height, and leaves the list and
+// comes back like any other.
+TEST_F(RowStorageListTest, RowsOfEveryHeightKeepTheirPlaceAndTheirList)
+{
+	OpenList({});
+	WithLock(fWindow, [&] {
+		const float heights[] = {16, 17.5f, 300, 16};
+		std::vector<BRow*> rows;
+		for (float height : heights) {
+			rows.push_back(new BRow(height));
+			rows.back()->SetField(new BStringField(std::to_string(height).c_str()), 0);
+			fList->AddRow(rows.back(), fList->CountRows(NULL), NULL);
+		}
+		BRow* child = new BRow(20);
+		fList->AddRow(child, rows[1]);
+		EXPECT_EQ(fList->CountRows(rows[1]), 1);
+		EXPECT_EQ(fList->IndexOf(rows[1]), 1);
+		// Tops 0, 16, 33.5 and 333.5 below the titles while the child is folded away.
+		BRect first;
+		ASSERT_TRUE(fList->GetCellRect(rows[0], fList->ColumnAt(0), &first));
+		auto at = [&](float y) { return fList->RowAt(BPoint(5, first.top + y)); };
+		EXPECT_EQ(at(10), rows[0]);
+		EXPECT_EQ(at(20), rows[1]);
+		EXPECT_EQ(at(40), rows[2]);
+		EXPECT_EQ(at(340), rows[3]);
+		fList->RemoveRow(rows[1]);
+		EXPECT_EQ(fList->CountRows(NULL), 3);
+		EXPECT_EQ(fList->IndexOf(rows[1]), -1);
+		EXPECT_EQ(at(20), rows[2]);
+		fList->AddRow(rows[1], 0, NULL);
+		EXPECT_EQ(fList->IndexOf(rows[1]), 0);
+		EXPECT_EQ(fList->CountRows(rows[1]), 1) << "its child came with it";
+		EXPECT_FLOAT_EQ(rows[1]->Height(), 17.5f);
+		EXPECT_EQ(at(20), rows[0]);
+	});
+	EXPECT_FALSE(Drawn().isNull());
+}
+
+// Many rows added at once end as AddRow puts them one by one: after the last, or in their
+// sorted place in a sorted list; a row that AddRow refuses is left where it is.
+TEST_F(RowStorageListTest, RowsAddedAtOnceEndAsRowsAddedOneByOne)
+{
+	for (bool sorted : {false, true}) {
+		SCOPED_TRACE(sorted ? "sorted" : "in order");
+		OpenList({{"m", "first"}});
+		if (sorted)
+			WithLock(fWindow, [&] { fList->SetSortColumn(fList->ColumnAt(0), false, true); });
+		Table oneByOne;
+		WithLock(fWindow, [&] {
+			std::vector<BRow*> rows;
+			for (const char* item : {"q", "b", "z", "a"})
+				rows.push_back(new NearRow(item, "added"));
+			for (BRow* row : rows)
+				fList->AddRow(row, fList->CountRows(NULL), NULL);
+		});
+		oneByOne = Rows();
+		Refill({{"m", "first"}}, false);
+		WithLock(fWindow, [&] {
+			BRow* elsewhere = fList->RowAt(0, NULL);
+			std::vector<BRow*> rows = {new NearRow("q", "added"), NULL,
+									   new NearRow("b", "added"), elsewhere,
+									   new NearRow("z", "added"), new NearRow("a", "added")};
+			fList->AddRows(rows.data(), (int32)rows.size());
+			EXPECT_EQ(fList->CountRows(NULL), 5);
+			fList->AddRows(NULL, 3);
+			fList->AddRows(rows.data(), 0);
+		});
+		EXPECT_EQ(Rows(), oneByOne);
+		EXPECT_EQ(oneByOne.size(), 5u);
+		if (sorted) {
+			EXPECT_EQ(oneByOne.front()[0], "a");
+			EXPECT_EQ(oneByOne.back()[0], "z");
+		} else {
+			EXPECT_EQ(oneByOne.front()[0], "m");
+			EXPECT_EQ(oneByOne.back()[0], "a");
+		}
+		ASSERT_TRUE(fWindow->Lock());
+		fWindow->Quit();
+		fWindow = NULL;
+	}
 }
 
 } // namespace

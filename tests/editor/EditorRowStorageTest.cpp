@@ -127,6 +127,56 @@ INSTANTIATE_TEST_SUITE_P(Changes, EditorRowTextChange, ::testing::ValuesIn(kChan
 							 return std::string(caseInfo.param.name);
 						 });
 
+// Texts the row lays out however long or short they are, and grown past their place or
+// shrunk again afterwards, each without touching the other text.
+struct LaidOutTexts {
+	const char* name;
+	std::string item;
+	std::string label;
+};
+
+class EditorRowLaidOut : public ::testing::TestWithParam<LaidOutTexts> {};
+
+TEST_P(EditorRowLaidOut, KeepsBothTextsInItsOneBlock)
+{
+	const LaidOutTexts& texts = GetParam();
+	CorvaxEditorRow* row;
+	{
+		AllocationCount count;
+		row = CorvaxEditorRow::Create(texts.item.data(), texts.item.size(), texts.label.data(),
+									  texts.label.size());
+		EXPECT_EQ(count.Made(), 1);
+	}
+	EXPECT_EQ(row->GetItem(), texts.item);
+	EXPECT_EQ(row->GetLabel(), texts.label);
+	std::string longer = texts.label + std::string(70001, 'L');
+	row->SetLabel(longer.c_str());
+	EXPECT_EQ(row->GetLabel(), longer);
+	EXPECT_EQ(row->GetItem(), texts.item);
+	{
+		AllocationCount count;
+		row->SetItem("");
+		row->SetLabel("short");
+		EXPECT_EQ(count.Made(), 0) << "shorter texts are written over the old ones";
+	}
+	EXPECT_STREQ(row->GetItem(), "");
+	EXPECT_STREQ(row->GetLabel(), "short");
+	row->SetItem("AN ITEM LONGER THAN THE ONE IT HAD");
+	EXPECT_STREQ(row->GetItem(), "AN ITEM LONGER THAN THE ONE IT HAD");
+	EXPECT_STREQ(row->GetLabel(), "short");
+	delete row;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+	Texts, EditorRowLaidOut,
+	::testing::Values(LaidOutTexts{"BothEmpty", "", ""}, LaidOutTexts{"EmptyLabel", "ITEM", ""},
+					  LaidOutTexts{"EmptyItem", "", "Label"},
+					  LaidOutTexts{"LongLabel", "ITEM", std::string(70000, 'l')},
+					  LaidOutTexts{"LongItem", std::string(70000, 'I'), "Label"}),
+	[](const ::testing::TestParamInfo<LaidOutTexts>& caseInfo) {
+		return std::string(caseInfo.param.name);
+	});
+
 class EditorRowListTest : public EditorTest {};
 
 TEST_F(EditorRowListTest, EachEntryAddedCostsOneAllocation)
