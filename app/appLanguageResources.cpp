@@ -259,8 +259,12 @@ public:
 		fTexts.append(item, itemLength).append(label, labelLength);
 		fLengths.push_back(itemLength);
 		fLengths.push_back(labelLength);
-		if (fLengths.size() >= 2 * kBatch || system_time() - fLastFlush > kLongestDelay)
+		// The clock is asked every few entries only: asking for each costs a few percent
+		// of the import.
+		if (fLengths.size() >= 2 * kBatch || (fLengths.size() % (2 * kClockEvery) == 0 &&
+											  system_time() - fLastFlush > kLongestDelay)) {
 			Flush();
+		}
 	}
 
 	// A lock that cannot be taken skips the entries of this batch.
@@ -284,7 +288,12 @@ public:
 	}
 
 private:
-	static constexpr size_t kBatch = 1024;
+	// Each batch wakes the window, which then draws what it shows, holding its lock
+	// meanwhile: a batch is large enough that the window is woken a few times for a
+	// large header rather than once for every thousand lines, and the clock still sends
+	// one out at least every kLongestDelay.
+	static constexpr size_t kBatch = 16384;
+	static constexpr size_t kClockEvery = 64;
 	static constexpr bigtime_t kLongestDelay = 20000;
 
 	EditorWindow* fWindow;

@@ -58,12 +58,16 @@ BRow::CountFields() const
 BField*
 BRow::GetField(int32 logicalFieldIndex)
 {
-	if (logicalFieldIndex < 0 || logicalFieldIndex >= CountFields())
+	if ((fFlags & kFieldsInFamily) != 0) {
+		const std::vector<std::pair<BField*, bool>>& fields = _FamilyIfAny()->fields;
+		if (logicalFieldIndex < 0 || (size_t)logicalFieldIndex >= fields.size())
+			return NULL;
+		return fields[(size_t)logicalFieldIndex].first;
+	}
+	if (logicalFieldIndex < 0 || logicalFieldIndex >= kFieldsHere)
 		return NULL;
-	if ((fFlags & kFieldsInFamily) != 0)
-		return _FamilyIfAny()->fields[(size_t)logicalFieldIndex].first;
 	int8 steps = fFieldSteps[logicalFieldIndex];
-	if (steps == 0)
+	if (steps == 0 || steps == kNotCounted)
 		return NULL;
 	return (BField*)((uintptr_t)this + (intptr_t)steps * (intptr_t)alignof(BField));
 }
@@ -161,20 +165,19 @@ void
 BRow::_StoreField(BField* field, int32 logicalFieldIndex, bool member)
 {
 	if ((fFlags & kFieldsInFamily) == 0) {
+		const intptr_t kStep = (intptr_t)alignof(BField);
 		intptr_t offset = field != NULL ? (intptr_t)((uintptr_t)field - (uintptr_t)this) : 0;
-		intptr_t steps = offset / (intptr_t)alignof(BField);
 		if (logicalFieldIndex < kFieldsHere &&
-			(field == NULL || (offset != 0 && offset % (intptr_t)alignof(BField) == 0 &&
-							   steps > kNotCounted && steps <= INT8_MAX))) {
-			for (int32 index = _CountFieldsHere(); index < logicalFieldIndex; index++) {
-				fFieldSteps[index] = 0;
-				fFlags &= ~(kFirstMemberField << index);
+			(field == NULL || (offset != 0 && (offset & (kStep - 1)) == 0 &&
+							   offset > kNotCounted * kStep && offset <= INT8_MAX * kStep))) {
+			// The first field of a row given only its second is there, and NULL.
+			if (logicalFieldIndex == 1 && fFieldSteps[0] == kNotCounted) {
+				fFieldSteps[0] = 0;
+				fFlags &= ~kFirstMemberField;
 			}
-			fFieldSteps[logicalFieldIndex] = (int8)steps;
-			if (member)
-				fFlags |= kFirstMemberField << logicalFieldIndex;
-			else
-				fFlags &= ~(kFirstMemberField << logicalFieldIndex);
+			fFieldSteps[logicalFieldIndex] = (int8)(offset / kStep);
+			uint8 bit = (uint8)(kFirstMemberField << logicalFieldIndex);
+			fFlags = (uint8)(member ? (fFlags | bit) : (fFlags & ~bit));
 			return;
 		}
 		BPrivate::RowFamily* family = _Family();
@@ -200,14 +203,6 @@ BRow::_IsMemberField(int32 logicalFieldIndex) const
 	return (fFlags & (kFirstMemberField << logicalFieldIndex)) != 0;
 }
 
-int32
-BRow::_CountFieldsHere() const
-{
-	if (fFieldSteps[1] != kNotCounted)
-		return 2;
-	return fFieldSteps[0] != kNotCounted ? 1 : 0;
-}
-
 BPrivate::RowFamily*
 BRow::_Family()
 {
@@ -218,12 +213,6 @@ BRow::_Family()
 		fOwner = (uintptr_t)family | 1;
 	}
 	return family;
-}
-
-BPrivate::RowFamily*
-BRow::_FamilyIfAny() const
-{
-	return (fOwner & 1) != 0 ? (BPrivate::RowFamily*)(fOwner & ~(uintptr_t)1) : NULL;
 }
 
 BColumnListView*

@@ -105,4 +105,18 @@ private:
 	uint8 fHeight; // 0: the family keeps it
 };
 
+inline int32
+BRow::_CountFieldsHere() const
+{
+	if (fFieldSteps[1] != kNotCounted)
+		return 2;
+	return fFieldSteps[0] != kNotCounted ? 1 : 0;
+}
+
+inline BPrivate::RowFamily*
+BRow::_FamilyIfAny() const
+{
+	return (fOwner & 1) != 0 ? (BPrivate::RowFamily*)(fOwner & ~(uintptr_t)1) : NULL;
+}
+
 #endif // _ROW_H

@@ -392,7 +392,10 @@ RowList::_UniformHeight(float* height) const
 void
 RowList::_CountHeight(float height, int32 change)
 {
-	auto found = fHeights.find(height);
+	// Nearly always the rows' one height, which is the first.
+	auto found = fHeights.begin();
+	if (found == fHeights.end() || found->first != height)
+		found = fHeights.find(height);
 	if (found == fHeights.end()) {
 		if (change > 0)
 			fHeights[height] = change;

@@ -61,13 +61,14 @@ BStringField::BStringField(const char* string)
 
 BStringField::BStringField(char* text, string_field_storage)
 {
-	_SetText(sEmpty, false);
 	if (text == NULL)
-		return;
-	if (Addressable(text))
+		text = sEmpty;
+	if (Addressable(text)) {
 		_SetText(text, false);
-	else
+	} else {
+		_SetText(sEmpty, false);
 		SetString(text);
+	}
 }
 
 BStringField::~BStringField()
@@ -148,8 +149,19 @@ char*
 BStringField::_Text() const
 {
 	uintptr_t address = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+	if (kTextBytes == 7) {
+		// Two overlapping four-byte reads, which agree on the byte they share.
+		uint32 low, high;
+		memcpy(&low, fText, 4);
+		memcpy(&high, fText + kTextBytes - 4, 4);
+		return (char*)(uintptr_t)((uint64)low | ((uint64)high << 24));
+	}
+	memcpy(&address, fText, kTextBytes);
+#else
 	for (int32 i = kTextBytes - 1; i >= 0; i--)
 		address = (address << 8) | fText[i];
+#endif
 	return (char*)address;
 }
 
@@ -157,10 +169,21 @@ void
 BStringField::_SetText(char* text, bool owned)
 {
 	uintptr_t address = (uintptr_t)text;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+	if (kTextBytes == 7) {
+		uint32 low = (uint32)(uint64)address;
+		uint32 high = (uint32)((uint64)address >> 24);
+		memcpy(fText, &low, 4);
+		memcpy(fText + kTextBytes - 4, &high, 4);
+	} else {
+		memcpy(fText, &address, kTextBytes);
+	}
+#else
 	for (int32 i = 0; i < kTextBytes; i++) {
 		fText[i] = (uint8)(address & 0xff);
 		address >>= 8;
 	}
+#endif
 	_SetSubclassFlag(owned);
 }
 
