@@ -141,7 +141,8 @@ EditorWindow::EditorWindow()
 	: BWindow(kWindowFrame, EDITOR_WINDOW_TITLE, B_DOCUMENT_WINDOW, B_ASYNCHRONOUS_CONTROLS,
 			  B_CURRENT_WORKSPACE),
 	  fReferenceColumn(NULL), fReference(NULL), fStatusNote(NULL), fHistory(new UndoHistory(this)),
-	  fShownTitle(EDITOR_WINDOW_TITLE), fOutsideChange(false), fTypingInto(NULL), fAdding(false)
+	  fShownTitle(EDITOR_WINDOW_TITLE), fOutsideChange(false), fTypingInto(NULL), fAdding(false),
+	  fTaken(0)
 {
 	fMainView = new BView(Bounds(), "EW_mainV", B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
 	fMainView->SetViewColor(216, 216, 216, 255);
@@ -374,6 +375,10 @@ EditorWindow::AddToList(const char* item, size_t itemLength, const char* label, 
 	if (fAdded.size() == fAdded.capacity())
 		fAdded.reserve(fAdded.size() * 2 + 256);
 	fAdded.push_back(_MakeRow(item, itemLength, label, labelLength));
+	// While the rows just made are still in the cache.
+	const size_t kTakenTogether = 256;
+	if (fAdded.size() - fTaken >= kTakenTogether)
+		_TakeAdded();
 }
 
 void
@@ -384,26 +389,41 @@ EditorWindow::BeginAdding(size_t expected)
 	_WillChange();
 	fAdding = true;
 	fAdded.clear();
+	fTaken = 0;
 	fAdded.reserve(expected);
+	fStatus->Reserve(expected);
 }
 
-// The list takes the rows in one step, the filter hides those it does not show, the queue
-// counts and marks them in one pass, and the history takes them as one change.
+// The history takes the rows as one change, once the list, the filter and the queue have
+// them all.
 void
 EditorWindow::EndAdding()
 {
 	if (!fAdding)
 		return;
 	fAdding = false;
-	if (!fAdded.empty()) {
-		fList->AddRows(fAdded.data(), (int32)fAdded.size());
-		for (BRow* row : fAdded)
-			fFilter->RowAdded((CorvaxEditorRow*)row);
-		fStatus->RowsAdded(fAdded.data(), (int32)fAdded.size());
+	_TakeAdded();
+	if (!fAdded.empty())
 		fHistory->RowsAdded(fAdded.data(), (int32)fAdded.size());
-	}
 	// A large read's list of rows is not kept for the next one.
 	std::vector<BRow*>().swap(fAdded);
+	fTaken = 0;
+}
+
+// The rows made since the last time: the list takes them in one step, the filter hides
+// those it does not show, and the queue counts and marks them in one pass.
+void
+EditorWindow::_TakeAdded()
+{
+	if (fTaken >= fAdded.size())
+		return;
+	BRow* const* rows = fAdded.data() + fTaken;
+	int32 count = (int32)(fAdded.size() - fTaken);
+	fTaken = fAdded.size();
+	fList->AddRows(rows, count);
+	for (int32 i = 0; i < count; i++)
+		fFilter->RowAdded((CorvaxEditorRow*)rows[i]);
+	fStatus->RowsAdded(rows, count);
 }
 
 // The edit that taking a row out would commit is committed first, so that the queue

@@ -80,9 +80,9 @@ public:
 	// The same for texts of the given lengths, which need not be followed by a NUL.
 	void AddToList(const char* item, size_t itemLength, const char* label, size_t labelLength);
 	// Many entries in one hold of the lock, as a reader adds them: between BeginAdding and
-	// EndAdding, AddToList makes each row as it comes, and the list, the filter, the
-	// queue's counts and marks and the history take the rows all at once at EndAdding,
-	// sized once for them. Nothing else looks at or changes the table in between. `expected` is
+	// EndAdding, AddToList makes each row as it comes, the list, the filter and the queue's
+	// counts and marks take them a few hundred at a time, and the history takes them all at
+	// once at EndAdding. Nothing else looks at or changes the table in between. `expected` is
 	// about how many come (0 when it is not known). Pairs do not nest; AddingEntries makes one for
 	// a scope.
 	void BeginAdding(size_t expected);
@@ -209,8 +209,11 @@ private:
 	BView* fTypingInto;  // the text view of the field being typed into, or NULL
 	std::function<void()> fChangeListener;
 
+	void _TakeAdded();
+
 	bool fAdding;              // between BeginAdding and EndAdding
 	std::vector<BRow*> fAdded; // the rows added since BeginAdding
+	size_t fTaken;             // of which the list, the filter and the queue have taken
 };
 
 // BeginAdding and EndAdding for the scope of a reader's loop, with the window locked.

@@ -53,6 +53,12 @@ QueueStatus::RowsAdded(BRow* const* rows, int32 count)
 }
 
 void
+QueueStatus::Reserve(size_t count)
+{
+	fItems.Reserve((size_t)fItems.CountItems() + count);
+}
+
+void
 QueueStatus::RowRemoving(CorvaxEditorRow* row)
 {
 	if (IsUnfinishedLabel(row->GetLabel()))

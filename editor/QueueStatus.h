@@ -36,6 +36,10 @@ public:
 	// The rows (CorvaxEditorRows) are in the list now, all of them just added: the tally
 	// is sized for them once, and the target told once.
 	void RowsAdded(BRow* const* rows, int32 count);
+	// Room for about `count` more rows, made now in one step, for rows that come in
+	// several RowsAdded: the tally is then not grown again on the way (which would read
+	// every row it holds once more).
+	void Reserve(size_t count);
 	// The row is about to leave the list; no edit is open in it.
 	void RowRemoving(CorvaxEditorRow* row);
 	// The row's item or label changed; the text it had before.
