@@ -87,6 +87,19 @@ BRow::SetField(BField* field, int32 logicalFieldIndex)
 void
 BRow::SetMemberField(BField* field, int32 logicalFieldIndex)
 {
+	// The next field of a row in no list, as a subclass installs its members while it is
+	// made: nothing is replaced and no list is told, so the distance is all there is to keep.
+	if (field != NULL && (fFlags & kFieldsInFamily) == 0 && logicalFieldIndex < kFieldsHere &&
+		logicalFieldIndex == _CountFieldsHere() && _List() == NULL) {
+		const intptr_t kStep = (intptr_t)alignof(BField);
+		intptr_t offset = (intptr_t)((uintptr_t)field - (uintptr_t)this);
+		if (offset != 0 && (offset & (kStep - 1)) == 0 && offset > kNotCounted * kStep &&
+			offset <= INT8_MAX * kStep) {
+			fFieldSteps[logicalFieldIndex] = (int8)(offset / kStep);
+			fFlags |= (uint8)(kFirstMemberField << logicalFieldIndex);
+			return;
+		}
+	}
 	_SetField(field, logicalFieldIndex, true);
 }
 
