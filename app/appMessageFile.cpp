@@ -12,6 +12,7 @@
 
 #include <File.h>
 #include <FlatMessageReader.h>
+#include <LargeBlock.h>
 #include <Message.h>
 
 #include <climits>
@@ -76,9 +77,10 @@ namespace {
 
 // The bytes from the file's position to its end, once the first of them show a flattened
 // message: a file of another kind is not read further. The bytes are as many as the file
-// really holds.
+// really holds. A large file's bytes lie in huge pages: fresh small ones would cost more
+// to fault in than reading them does.
 bool
-ReadMessageBytes(BFile* file, std::unique_ptr<char[]>* bytes, size_t* size)
+ReadMessageBytes(BFile* file, std::unique_ptr<char, LargeBlockDeleter>* bytes, size_t* size)
 {
 	if (file == NULL || file->InitCheck() != B_OK)
 		return false;
@@ -88,7 +90,7 @@ ReadMessageBytes(BFile* file, std::unique_ptr<char[]>* bytes, size_t* size)
 		(uint64)(end - position) > (uint64)SSIZE_MAX)
 		return false;
 	size_t rest = (size_t)(end - position);
-	bytes->reset(new (std::nothrow) char[rest]);
+	bytes->reset((char*)AllocateLargeBlock(rest));
 	if (*bytes == NULL)
 		return false;
 	char* data = bytes->get();
@@ -122,7 +124,7 @@ app::LoadFrom(BFile* file)
 	}
 
 	// A file of another kind simply reads as no entries.
-	std::unique_ptr<char[]> bytes;
+	std::unique_ptr<char, LargeBlockDeleter> bytes;
 	size_t size = 0;
 	FlatLanguageMessage message;
 	if (ReadMessageBytes(file, &bytes, &size))
