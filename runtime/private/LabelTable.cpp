@@ -1,5 +1,7 @@
 #include "LabelTable.h"
 
+#include <LargeBlock.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -25,7 +27,7 @@ LabelTable::LabelTable() : fData(NULL), fSize(0), fOwned(NULL), fSwapped(false)
 
 LabelTable::~LabelTable()
 {
-	free(fOwned);
+	FreeLargeBlock(fOwned);
 }
 
 void
@@ -34,7 +36,7 @@ LabelTable::MakeEmpty()
 	fRecords.MakeEmpty();
 	fData = NULL;
 	fSize = 0;
-	free(fOwned);
+	FreeLargeBlock(fOwned);
 	fOwned = NULL;
 	fRepeats.clear();
 	fFarLabels.clear();
@@ -46,7 +48,8 @@ LabelTable::Keep()
 {
 	if (!Borrows())
 		return B_OK;
-	char* copy = (char*)malloc(fSize);
+	// A language's bytes are filled at once: a large block, in huge pages where it is large.
+	char* copy = (char*)AllocateLargeBlock(fSize);
 	if (copy == NULL) {
 		MakeEmpty();
 		return B_NO_MEMORY;
