@@ -485,7 +485,7 @@ BResources::AddResource(type_code type, int32 id, const void* data, size_t lengt
 	std::unique_ptr<ResourceItem> item(new (std::nothrow) ResourceItem);
 	if (!item)
 		return B_NO_MEMORY;
-	item->data.reset(new (std::nothrow) uint8[length > 0 ? length : 1]);
+	item->data.reset((uint8*)AllocateLargeBlock(length > 0 ? length : 1));
 	if (!item->data)
 		return B_NO_MEMORY;
 	memcpy(item->data.get(), data, length);

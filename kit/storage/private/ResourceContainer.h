@@ -5,6 +5,7 @@
 // writing a file. An item's bytes stay in the file until someone needs them; once in
 // memory they stay there, at the same address, until the item is removed.
 
+#include <LargeBlock.h>
 #include <SupportDefs.h>
 
 #include <memory>
@@ -47,8 +48,9 @@ struct ResourceItem {
 	bool inFile;
 	uint64 offset;
 
-	// The bytes in the host's byte order; NULL until loaded.
-	std::unique_ptr<uint8[]> data;
+	// The bytes in the host's byte order; NULL until loaded. A large block: the editor
+	// loads languages of many megabytes, which fresh small pages would slow.
+	std::unique_ptr<uint8, LargeBlockDeleter> data;
 	// Or the bytes as they lie in the file, for a file nobody can change while it is
 	// mapped; never both. They are still in the file (inFile): a writer copies them from
 	// there.
