@@ -95,8 +95,14 @@ public:
 	// gives its items to the first one and goes, as adding them one by one would have
 	// done (B_BAD_TYPE for another type); without, both fields stay. While filling, every
 	// AddItem or AddItems makes a new field, and the bytes it is given must not lie in
-	// this body (stored data is read from outside it).
-	void BeginFilling();
+	// this body (stored data is read from outside it), except when it fills in place.
+	//
+	// In place: the stored data is the body's own, taken with GrowStored, and each field's
+	// items move down to where they belong as the field is filled. The data must be read
+	// in order, each field's items lying after its name, and never more item bytes stored
+	// than the entries they came from took: 'FOB1' is laid out so. A field that would land
+	// on bytes not read yet is refused (B_ERROR) rather than written.
+	void BeginFilling(bool inPlace = false);
 	status_t EndFilling(bool mergeRepeated);
 	// While filling: a new field of count items of itemSize that lie back to back in data,
 	// as AddItems makes it (the same checks, the same results). hash is the name's, as
@@ -104,6 +110,12 @@ public:
 	status_t FillField(const char* name, size_t nameLength, uint32 hash, type_code type,
 					   bool fixedSize, const void* data, size_t itemSize, size_t count,
 					   int32* fieldIndex = NULL, uint8** stored = NULL);
+
+	// Stored data read into an empty body's own storage, for filling in place: size more
+	// bytes after those taken so far, not initialized, where the caller puts them.
+	uint8* GrowStored(size_t size) { return fData.Grow(size); }
+	const uint8* Stored() const { return fData.Data(); }
+	size_t StoredSize() const { return fData.Size(); }
 
 	// Room for a message that is about to be filled; the index is sized when it is built.
 	void Reserve(size_t fields, size_t dataBytes, size_t nameBytes = 0);
@@ -211,6 +223,7 @@ private:
 	type_code fLastType;
 	std::vector<int32>* fLastTypeList; // into fFieldsByType
 	bool fFilling;
+	bool fFillingInPlace;
 	// While filling: how many fields of each type came, so that the lists by type are
 	// made at their size; the current run of one type is counted apart.
 	std::unordered_map<type_code, size_t> fFilledTypes;
