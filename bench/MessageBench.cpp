@@ -9,7 +9,9 @@
 // freed), so what they time depends on what ran before. These rows start this program
 // again for every iteration; the new process reads the flattened message from a file
 // into memory, times one Unflatten of it (the message's destruction included, as in the
-// other rows) and reports the time and its page faults.
+// other rows) and reports the time and its page faults. Each process is one repetition,
+// so that the median over them leaves out the rare one that waits for the kernel to
+// compact memory.
 
 #include <DataIO.h>
 #include <Message.h>
@@ -20,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <spawn.h>
 #include <string>
@@ -36,7 +39,7 @@ namespace {
 const int32 kEntries = 100000;
 // Set to "stream:<file>" or "bytes:<file>" in a process that an InFreshProcess row starts.
 const char* kFreshVariable = "CORVAX_MESSAGE_BENCH_FRESH";
-const int kFreshProcesses = 30;
+const int kFreshProcesses = 31;
 
 std::vector<std::string>
 Items()
@@ -310,12 +313,14 @@ void
 UnflattenInFreshProcess(benchmark::State& state, const char* how)
 {
 	const std::vector<char>& flat = FlatLanguageMessage();
-	char folder[] = "/tmp/MessageBench-XXXXXX";
-	if (mkdtemp(folder) == NULL) {
+	std::string pattern = std::filesystem::temp_directory_path() / "MessageBench-XXXXXX";
+	std::vector<char> folder(pattern.begin(), pattern.end());
+	folder.push_back('\0');
+	if (mkdtemp(folder.data()) == NULL) {
 		state.SkipWithError("no scratch folder");
 		return;
 	}
-	std::string path = std::string(folder) + "/language";
+	std::string path = std::string(folder.data()) + "/language";
 	FILE* file = fopen(path.c_str(), "wb");
 	bool written = file != NULL && fwrite(flat.data(), 1, flat.size(), file) == flat.size();
 	if (file != NULL)
@@ -364,7 +369,7 @@ UnflattenInFreshProcess(benchmark::State& state, const char* how)
 		faults += (double)processFaults;
 	}
 	unlink(path.c_str());
-	rmdir(folder);
+	rmdir(folder.data());
 	state.counters["faults"] = benchmark::Counter(faults, benchmark::Counter::kAvgIterations);
 	state.SetBytesProcessed(state.iterations() * (int64)flat.size());
 }
@@ -377,7 +382,9 @@ BM_UnflattenInFreshProcess(benchmark::State& state)
 BENCHMARK(BM_UnflattenInFreshProcess)
 	->Unit(benchmark::kMillisecond)
 	->UseManualTime()
-	->Iterations(kFreshProcesses);
+	->Iterations(1)
+	->Repetitions(kFreshProcesses)
+	->ReportAggregatesOnly(true);
 
 void
 BM_UnflattenFromStreamInFreshProcess(benchmark::State& state)
@@ -387,6 +394,8 @@ BM_UnflattenFromStreamInFreshProcess(benchmark::State& state)
 BENCHMARK(BM_UnflattenFromStreamInFreshProcess)
 	->Unit(benchmark::kMillisecond)
 	->UseManualTime()
-	->Iterations(kFreshProcesses);
+	->Iterations(1)
+	->Repetitions(kFreshProcesses)
+	->ReportAggregatesOnly(true);
 
 } // namespace
