@@ -52,7 +52,7 @@ MessageBody::Buffer::Buffer(const Buffer& other) : fData(NULL), fSize(0), fCapac
 
 MessageBody::Buffer::~Buffer()
 {
-	free(fData);
+	FreeLargeBlock(fData);
 }
 
 bool
@@ -71,9 +71,12 @@ MessageBody::Buffer::Reserve(size_t capacity)
 {
 	if (capacity <= fCapacity)
 		return;
-	uint8* data = (uint8*)realloc(fData, capacity);
+	uint8* data = (uint8*)AllocateLargeBlock(capacity);
 	if (data == NULL)
 		throw std::bad_alloc();
+	if (fSize > 0)
+		memcpy(data, fData, fSize);
+	FreeLargeBlock(fData);
 	fData = data;
 	fCapacity = capacity;
 }

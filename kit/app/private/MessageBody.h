@@ -19,13 +19,51 @@
 // fixed-size fields are 8-byte aligned, for callers that read their items in place.
 
 #include <HashIndex.h>
+#include <LargeBlock.h>
 #include <SupportDefs.h>
 
+#include <new>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace BPrivate {
+
+// The blocks of a large message (its arena, names and fields: megabytes for a language of
+// 100,000 entries) come in huge pages, which a message read into fresh memory faults in at
+// a tenth of the cost of small ones.
+template <typename T>
+struct LargeBlockAllocator {
+	using value_type = T;
+
+	LargeBlockAllocator() = default;
+	template <typename U>
+	LargeBlockAllocator(const LargeBlockAllocator<U>&)
+	{
+	}
+
+	T* allocate(size_t count)
+	{
+		if (count > SIZE_MAX / sizeof(T))
+			throw std::bad_alloc();
+		void* block = AllocateLargeBlock(count * sizeof(T));
+		if (block == NULL)
+			throw std::bad_alloc();
+		return (T*)block;
+	}
+	void deallocate(T* block, size_t) { FreeLargeBlock(block); }
+
+	template <typename U>
+	bool operator==(const LargeBlockAllocator<U>&) const
+	{
+		return true;
+	}
+	template <typename U>
+	bool operator!=(const LargeBlockAllocator<U>&) const
+	{
+		return false;
+	}
+};
 
 class MessageBody {
 public:
@@ -128,7 +166,7 @@ public:
 	static status_t CheckItem(type_code type, const void* data, size_t size);
 
 private:
-	// A heap block that grows without initializing what it adds.
+	// A large block that grows without initializing what it adds.
 	class Buffer {
 	public:
 		Buffer();
@@ -204,7 +242,7 @@ private:
 	bool _CompactIfWasteful();
 	void _CompactData();
 
-	std::vector<Field> fFields;
+	std::vector<Field, LargeBlockAllocator<Field>> fFields;
 	std::vector<std::vector<size_t>> fItemStarts;
 	std::vector<int32> fFreeStarts;
 	NamePool fNames;
