@@ -24,11 +24,15 @@ HeaderOf(const void* block)
 	return (BlockHeader*)((char*)block - sizeof(BlockHeader));
 }
 
+} // namespace
+
 // A mapping of whole huge pages that starts on one, so that every page of it can be a huge
 // one: a larger mapping is made and its ends are given back.
 void*
-MapHugePages(size_t length)
+AllocateHugePages(size_t length)
 {
+	if (length == 0 || length % kHugePageSize != 0 || length > SIZE_MAX / 2)
+		return NULL;
 	size_t spare = length + kHugePageSize;
 	void* area = mmap(NULL, spare, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
 	if (area == MAP_FAILED)
@@ -45,7 +49,12 @@ MapHugePages(size_t length)
 	return (void*)aligned;
 }
 
-} // namespace
+void
+FreeHugePages(void* pages, size_t length)
+{
+	if (pages != NULL)
+		munmap(pages, length);
+}
 
 void*
 AllocateLargeBlock(size_t size)
@@ -55,7 +64,7 @@ AllocateLargeBlock(size_t size)
 	size_t total = size + sizeof(BlockHeader);
 	if (size >= kLargeBlockSize) {
 		size_t length = (total + kHugePageSize - 1) & ~(kHugePageSize - 1);
-		void* area = MapHugePages(length);
+		void* area = AllocateHugePages(length);
 		if (area != NULL) {
 			BlockHeader* header = (BlockHeader*)area;
 			header->mappedLength = length;
@@ -77,7 +86,7 @@ FreeLargeBlock(void* block)
 		return;
 	BlockHeader* header = HeaderOf(block);
 	if (header->mappedLength != 0) {
-		munmap(header, header->mappedLength);
+		FreeHugePages(header, header->mappedLength);
 		return;
 	}
 	free(header);

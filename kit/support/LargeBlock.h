@@ -23,6 +23,12 @@ const size_t kHugePageSize = 2 * 1024 * 1024;
 void* AllocateLargeBlock(size_t size);
 void FreeLargeBlock(void* block);
 
+// Whole huge pages for a caller that places blocks by their alignment itself (a pool finds
+// the page a block of its lies in): length is a multiple of kHugePageSize, the mapping
+// starts on one. NULL when there is no room; the same length gives it back.
+void* AllocateHugePages(size_t length);
+void FreeHugePages(void* pages, size_t length);
+
 // Whether the block was given room of its own (a mapping of whole huge pages) rather than
 // malloc's: for tests and benchmarks.
 bool IsMappedLargeBlock(const void* block);
