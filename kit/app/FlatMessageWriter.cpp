@@ -109,7 +109,8 @@ BFlatMessageWriter::Bytes::Free()
 // --- BFlatMessageWriter ---
 
 BFlatMessageWriter::BFlatMessageWriter(uint32 what)
-	: fWhat(what), fStrings(0), fFinished(false), fStatus(B_OK), fSize(0), fIndexed(0)
+	: fWhat(what), fStrings(0), fFinished(false), fStatus(B_OK), fSize(0), fIndexed(0),
+	  fIndexedStrings(0)
 {
 }
 
@@ -139,11 +140,7 @@ BFlatMessageWriter::Reserve(size_t strings, size_t textBytes)
 	// The end byte's room is kept after the entries.
 	if (!fEntries.Reserve(header + strings * kMaxEntryOverhead + textBytes + 1))
 		return B_NO_MEMORY;
-	const uint8* bytes = fEntries.Data();
-	return fIndex.Grow(fStrings + strings, [bytes](const FirstField& field) {
-		Entry entry = EntryAt(bytes + field.entry);
-		return BFlatMessageReader::HashName(entry.name, entry.nameLength);
-	});
+	return B_OK;
 }
 
 status_t
@@ -273,6 +270,7 @@ BFlatMessageWriter::MakeEmpty()
 	fStrings = 0;
 	fFinished = false;
 	fIndexed = 0;
+	fIndexedStrings = 0;
 	fSize = 0;
 	fIndex.MakeEmpty();
 	fGroups.clear();
@@ -323,14 +321,14 @@ BFlatMessageWriter::_Index() const
 		Entry entry = EntryAt(bytes + field.entry);
 		return BFlatMessageReader::HashName(entry.name, entry.nameLength);
 	};
+	// Room for as many new names as there are new entries, sized once.
+	if (fIndex.Grow(fIndex.CountValues() + (fStrings - fIndexedStrings), hashOf) != B_OK)
+		return B_NO_MEMORY;
 	try {
 		while (fIndexed < end) {
 			size_t offset = fIndexed;
 			Entry entry = EntryAt(bytes + offset);
 			uint32 hash = BFlatMessageReader::HashName(entry.name, entry.nameLength);
-			if (!fIndex.HasRoomFor(fIndex.CountValues() + 1) &&
-				fIndex.Grow(fIndex.CountValues() + 1, hashOf) != B_OK)
-				return B_NO_MEMORY;
 			size_t freeSlot;
 			size_t slot = fIndex.Find(
 				hash,
@@ -344,6 +342,7 @@ BFlatMessageWriter::_Index() const
 				fIndex.PutValue(freeSlot, hash, FirstField{offset, -1});
 				fSize += entry.size;
 				fIndexed += entry.size;
+				fIndexedStrings++;
 				continue;
 			}
 			FirstField& first = fIndex.ValueAt(slot);
@@ -364,6 +363,7 @@ BFlatMessageWriter::_Index() const
 			group.length += entry.length;
 			fSize += EntrySize(group.count, group.length, entry.nameLength);
 			fIndexed += entry.size;
+			fIndexedStrings++;
 		}
 	} catch (const std::bad_alloc&) {
 		return B_NO_MEMORY;

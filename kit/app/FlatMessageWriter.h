@@ -44,9 +44,9 @@ public:
 	void SetWhat(uint32 what);
 
 	// Room for `strings` more AddString calls whose names and strings hold `textBytes`
-	// bytes in all (without their NULs), so that adding them allocates nothing more. A
-	// caller that knows its table's size asks once: a large block grown step by step is
-	// copied and faulted in again at every step. B_NO_MEMORY leaves the writer as it was.
+	// bytes in all (without their NULs), so that adding them allocates nothing more: a
+	// large block grown step by step is copied at some of the steps. B_NO_MEMORY leaves
+	// the writer as it was.
 	status_t Reserve(size_t strings, size_t textBytes);
 
 	// As BMessage::AddString: the string, up to its NUL, as a further item of the field
@@ -145,6 +145,7 @@ private:
 	mutable status_t fStatus;
 	mutable uint64 fSize;
 	mutable size_t fIndexed; // entries before this offset are in the index
+	mutable size_t fIndexedStrings;
 	mutable BHashIndex<FirstField> fIndex;
 	mutable std::vector<Group> fGroups;
 	mutable std::vector<Later> fLater;
