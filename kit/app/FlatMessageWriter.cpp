@@ -81,10 +81,8 @@ BFlatMessageWriter::Bytes::~Bytes()
 }
 
 bool
-BFlatMessageWriter::Bytes::Reserve(size_t extra)
+BFlatMessageWriter::Bytes::_Grow(size_t extra)
 {
-	if (extra <= fCapacity - fSize)
-		return true;
 	if (extra > SIZE_MAX / 2 - fSize)
 		return false;
 	size_t capacity = std::max(fSize + extra, fCapacity < SIZE_MAX / 4 ? 2 * fCapacity : 0);
@@ -307,7 +305,8 @@ BFlatMessageWriter::_Finish() const
 
 // Every entry's name, looked up among the first fields of their names: a new one becomes
 // one, a repeated one joins the group of its first field. The message's size follows each
-// change of a field's entry.
+// change of a field's entry; it only grows, so the walk stops once it is more than the
+// format holds, which also keeps every count and index within 32 bits.
 status_t
 BFlatMessageWriter::_Index() const
 {
@@ -317,53 +316,83 @@ BFlatMessageWriter::_Index() const
 		fIndexed = kR5HeaderSize;
 		fSize = kR5MinimumSize;
 	}
-	auto hashOf = [bytes](const FirstField& field) {
-		Entry entry = EntryAt(bytes + field.entry);
+	auto hashOf = [this, bytes](uint64 first) {
+		Entry entry = EntryAt(bytes + _EntryOf(first));
 		return BFlatMessageReader::HashName(entry.name, entry.nameLength);
 	};
 	// Room for as many new names as there are new entries, sized once.
 	if (fIndex.Grow(fIndex.CountValues() + (fStrings - fIndexedStrings), hashOf) != B_OK)
 		return B_NO_MEMORY;
+
+	// The places of new names are spread over the whole index: the names a few entries
+	// ahead are hashed early and their places asked for, so that a large message does not
+	// wait for memory at every entry.
+	const size_t kAhead = 8;
+	struct Ahead {
+		size_t offset;
+		Entry entry;
+		uint32 hash;
+	} ahead[kAhead];
+	size_t next = fIndexed;
+	size_t queued = 0;
+	size_t first = 0;
+	auto readAhead = [&]() {
+		Ahead& slot = ahead[(first + queued) % kAhead];
+		slot.offset = next;
+		slot.entry = EntryAt(bytes + next);
+		slot.hash = BFlatMessageReader::HashName(slot.entry.name, slot.entry.nameLength);
+		fIndex.Prefetch(slot.hash);
+		next += slot.entry.size;
+		queued++;
+	};
+	while (queued < kAhead && next < end)
+		readAhead();
+
 	try {
-		while (fIndexed < end) {
-			size_t offset = fIndexed;
-			Entry entry = EntryAt(bytes + offset);
-			uint32 hash = BFlatMessageReader::HashName(entry.name, entry.nameLength);
+		while (queued > 0) {
+			const Ahead current = ahead[first];
+			first = (first + 1) % kAhead;
+			queued--;
+			if (next < end)
+				readAhead();
+
+			const Entry& entry = current.entry;
 			size_t freeSlot;
 			size_t slot = fIndex.Find(
-				hash,
-				[&](const FirstField& field) {
-					Entry first = EntryAt(bytes + field.entry);
-					return first.nameLength == entry.nameLength &&
-						   memcmp(first.name, entry.name, entry.nameLength) == 0;
+				current.hash,
+				[&](uint64 value) {
+					Entry known = EntryAt(bytes + _EntryOf(value));
+					return known.nameLength == entry.nameLength &&
+						   memcmp(known.name, entry.name, entry.nameLength) == 0;
 				},
 				&freeSlot);
 			if (slot == fIndex.kNoSlot) {
-				fIndex.PutValue(freeSlot, hash, FirstField{offset, -1});
+				fIndex.PutValue(freeSlot, current.hash, current.offset);
 				fSize += entry.size;
-				fIndexed += entry.size;
-				fIndexedStrings++;
-				continue;
+			} else {
+				uint64& known = fIndex.ValueAt(slot);
+				if ((known & kGrouped) == 0) {
+					Entry firstEntry = EntryAt(bytes + known);
+					fGroups.push_back(Group{(size_t)known, 1, firstEntry.length, -1, -1});
+					known = kGrouped | (fGroups.size() - 1);
+				}
+				fLater.push_back(Later{current.offset, -1});
+				Group& group = fGroups[known & ~kGrouped];
+				int32 later = (int32)fLater.size() - 1;
+				if (group.lastLater < 0)
+					group.firstLater = later;
+				else
+					fLater[group.lastLater].next = later;
+				group.lastLater = later;
+				fSize -= EntrySize(group.count, group.length, entry.nameLength);
+				group.count++;
+				group.length += entry.length;
+				fSize += EntrySize(group.count, group.length, entry.nameLength);
 			}
-			FirstField& first = fIndex.ValueAt(slot);
-			if (first.group < 0) {
-				Entry firstEntry = EntryAt(bytes + first.entry);
-				fGroups.push_back(Group{first.entry, 1, firstEntry.length, -1, -1});
-				first.group = (int32)fGroups.size() - 1;
-			}
-			fLater.push_back(Later{offset, -1});
-			Group& group = fGroups[first.group];
-			fSize -= EntrySize(group.count, group.length, entry.nameLength);
-			if (group.lastLater < 0)
-				group.firstLater = (int32)fLater.size() - 1;
-			else
-				fLater[group.lastLater].next = (int32)fLater.size() - 1;
-			group.lastLater = (int32)fLater.size() - 1;
-			group.count++;
-			group.length += entry.length;
-			fSize += EntrySize(group.count, group.length, entry.nameLength);
 			fIndexed += entry.size;
 			fIndexedStrings++;
+			if (fSize > (uint64)INT32_MAX)
+				return B_BAD_VALUE;
 		}
 	} catch (const std::bad_alloc&) {
 		return B_NO_MEMORY;

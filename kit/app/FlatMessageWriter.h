@@ -89,7 +89,7 @@ private:
 		size_t Size() const { return fSize; }
 		size_t Capacity() const { return fCapacity; }
 		// Room for `extra` more bytes; false when there is none to be had.
-		bool Reserve(size_t extra);
+		bool Reserve(size_t extra) { return extra <= fCapacity - fSize || _Grow(extra); }
 		uint8* Append(size_t bytes)
 		{
 			uint8* place = fData + fSize;
@@ -100,23 +100,18 @@ private:
 		void Free();
 
 	private:
+		bool _Grow(size_t extra);
+
 		uint8* fData;
 		size_t fSize;
 		size_t fCapacity;
-	};
-
-	// The first field of a name, by the name's hash: where its entry lies, and its group
-	// of further items once the name came again (or -1).
-	struct FirstField {
-		size_t entry;
-		int32 group;
 	};
 
 	// A name that came again: the first field's entry, its items and their padded bytes
 	// in all, and the later entries that give it their items, in their order.
 	struct Group {
 		size_t entry;
-		int32 count;
+		uint32 count;
 		uint64 length;
 		int32 firstLater;
 		int32 lastLater;
@@ -130,6 +125,10 @@ private:
 	status_t _Add(const char* name, size_t nameLength, const char* string, size_t length);
 	status_t _Finish() const;
 	status_t _Index() const;
+	size_t _EntryOf(uint64 first) const
+	{
+		return (first & kGrouped) != 0 ? fGroups[first & ~kGrouped].entry : first;
+	}
 	status_t _Merge() const;
 	void _WriteHeader(uint8* header) const;
 
@@ -146,7 +145,10 @@ private:
 	mutable uint64 fSize;
 	mutable size_t fIndexed; // entries before this offset are in the index
 	mutable size_t fIndexedStrings;
-	mutable BHashIndex<FirstField> fIndex;
+	// The first field of each name, by the name's hash: where its entry lies, or, once
+	// the name came again, kGrouped and the number of its group.
+	static const uint64 kGrouped = 1ULL << 63;
+	mutable BHashIndex<uint64> fIndex;
 	mutable std::vector<Group> fGroups;
 	mutable std::vector<Later> fLater;
 	// The merged message, when a name came again.
