@@ -345,17 +345,14 @@ BFlatMessageWriter::_Index() const
 		next += slot.entry.size;
 		queued++;
 	};
-	while (queued < kAhead && next < end)
+	while (queued < kAhead - 1 && next < end)
 		readAhead();
 
 	try {
-		while (queued > 0) {
-			const Ahead current = ahead[first];
-			first = (first + 1) % kAhead;
-			queued--;
-			if (next < end)
+		for (; queued > 0; first = (first + 1) % kAhead, queued--) {
+			if (next < end && queued < kAhead)
 				readAhead();
-
+			const Ahead& current = ahead[first];
 			const Entry& entry = current.entry;
 			size_t freeSlot;
 			size_t slot = fIndex.Find(
