@@ -24,12 +24,13 @@
 // tombstones. Filling a large index goes faster when the slots of values a few ahead are
 // asked for early (Prefetch): their places are spread over the whole table.
 //
-// Values are copied as bytes (a trivially copyable type). Only Reset and Grow allocate;
-// they report B_NO_MEMORY. Every other call assumes the room is there: AddValue and
-// PutValue need HasRoomFor(CountValues() + 1). Not thread-safe: one writer, or readers
-// only.
+// Values are copied as bytes (a trivially copyable type). Only Reset and Grow allocate (a
+// large index in huge pages: LargeBlock.h); they report B_NO_MEMORY. Every other call
+// assumes the room is there: AddValue and PutValue need HasRoomFor(CountValues() + 1). Not
+// thread-safe: one writer, or readers only.
 
 #include <ByteOrder.h>
+#include <LargeBlock.h>
 #include <SupportDefs.h>
 
 #include <cstdlib>
@@ -56,7 +57,7 @@ public:
 		fCount = other.fCount;
 	}
 
-	~BHashIndex() { free(fControl); }
+	~BHashIndex() { FreeLargeBlock(fControl); }
 
 	BHashIndex& operator=(const BHashIndex&) = delete;
 
@@ -261,10 +262,11 @@ private:
 	status_t _Allocate(size_t slots)
 	{
 		size_t controlBytes = (slots + kGroupWidth + alignof(Value) - 1) & ~(alignof(Value) - 1);
-		uint8* block = (uint8*)malloc(controlBytes + slots * sizeof(Value));
+		// A large index is filled at once and read at random: huge pages serve it best.
+		uint8* block = (uint8*)AllocateLargeBlock(controlBytes + slots * sizeof(Value));
 		if (block == NULL)
 			return B_NO_MEMORY;
-		free(fControl);
+		FreeLargeBlock(fControl);
 		fControl = block;
 		fValues = (Value*)(block + controlBytes);
 		fSlots = slots;
