@@ -9,6 +9,7 @@
 
 #include <DataIO.h>
 #include <FlatMessageReader.h>
+#include <LargeBlock.h>
 #include <Message.h>
 #include <OrderedBytes.h>
 #include <TypeConstants.h>
@@ -77,9 +78,12 @@ EntryAt(const uint8* bytes)
 
 BFlatMessageWriter::Bytes::~Bytes()
 {
-	free(fData);
+	FreeLargeBlock(fData);
 }
 
+// A large message's bytes are written once, front to back: they take huge pages, which
+// the kernel hands out for a fraction of what as many small fresh pages cost. Blocks are
+// not resized in place, so a larger one takes the bytes over.
 bool
 BFlatMessageWriter::Bytes::_Grow(size_t extra)
 {
@@ -87,21 +91,15 @@ BFlatMessageWriter::Bytes::_Grow(size_t extra)
 		return false;
 	size_t capacity = std::max(fSize + extra, fCapacity < SIZE_MAX / 4 ? 2 * fCapacity : 0);
 	capacity = std::max(capacity, (size_t)4096);
-	uint8* data = (uint8*)realloc(fData, capacity);
+	uint8* data = (uint8*)AllocateLargeBlock(capacity);
 	if (data == NULL)
 		return false;
+	if (fSize > 0)
+		memcpy(data, fData, fSize);
+	FreeLargeBlock(fData);
 	fData = data;
 	fCapacity = capacity;
 	return true;
-}
-
-void
-BFlatMessageWriter::Bytes::Free()
-{
-	free(fData);
-	fData = NULL;
-	fSize = 0;
-	fCapacity = 0;
 }
 
 // --- BFlatMessageWriter ---

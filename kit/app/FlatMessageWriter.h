@@ -97,7 +97,6 @@ private:
 			return place;
 		}
 		void Truncate(size_t size) { fSize = size; }
-		void Free();
 
 	private:
 		bool _Grow(size_t extra);

@@ -104,6 +104,13 @@ AddsCases()
 		AddsCase{"ShortItemThenLong", {{"s", "x"}, {"t", "y"}, {"s", std::string(300, 'z')}}});
 	cases.push_back(AddsCase{"LongItemThenShort", {{"s", std::string(300, 'z')}, {"s", "x"}}});
 
+	// More bytes than the writer's first blocks hold, so that they move to larger ones.
+	AddsCase large{"MoreThanAMegabyte", {}};
+	for (int i = 0; i < 40; i++)
+		large.adds.push_back(
+			StringAdd{"big" + std::to_string(i % 30), std::string(40000 + i, 'b')});
+	cases.push_back(large);
+
 	AddsCase many{"ManyFields", Numbered("ITEM_", 5000, "The label of entry ")};
 	for (int i = 0; i < 5000; i += 97)
 		many.adds.push_back(StringAdd{"ITEM_" + std::to_string(i), "again"});
