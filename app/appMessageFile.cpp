@@ -16,6 +16,7 @@
 #include <Message.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -60,10 +61,17 @@ app::SaveTo(const char* path)
 // The language message as BuildLanguageMessage makes it: each entry's strings in list
 // order. An item the message cannot hold (longer than B_FIELD_NAME_LENGTH) is left out, as
 // it always was; a copy that runs out of memory is not written at all.
+//
+// Room for texts of up to about a hundred bytes an entry is asked for once, so that the
+// bytes are not moved to larger blocks while the window waits: what stays untouched costs
+// no memory. Should it not be had, the copy simply grows as it goes.
 status_t
 app::_CopyEntries(BFlatMessageWriter* writer)
 {
+	const size_t kTextBytesPerEntry = 100;
 	long count = editorWindow->CountItems();
+	if (count > 0 && (size_t)count < SIZE_MAX / 2 / kTextBytesPerEntry)
+		(void)writer->Reserve((size_t)count, (size_t)count * kTextBytesPerEntry);
 	for (long i = 0; i < count; i++) {
 		const char* item;
 		const char* label;
