@@ -30,6 +30,7 @@ class BEntry;
 class BFile;
 class BPath;
 class BFilePanel;
+class BFlatMessageWriter;
 class BResources;
 class EditorWindow;
 class RecoveryCopy;
@@ -132,6 +133,8 @@ private:
 	void _FollowTableFile();
 	bool _ConfirmReplace(const char* target);
 	void _MarkSaved();
+	// Under the window's lock: the table's entries into a language message's writer.
+	status_t _CopyEntries(BFlatMessageWriter* writer);
 	WindowRecoverySource* fRecoverySource;
 	bool fRecoveryOffered;
 	bool fCopied; // the last writer copied the table, in the state below

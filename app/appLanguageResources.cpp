@@ -16,6 +16,7 @@
 
 #include <BufferIO.h>
 #include <File.h>
+#include <FlatMessageWriter.h>
 #include <Message.h>
 #include <OS.h>
 #include <Resources.h>
@@ -56,11 +57,12 @@ ShowError(const char* title, const char* text)
 // Copies the entries, name and slot out under the window's lock and writes the language
 // without it. Without the lock nothing is known of the language: writing an empty one
 // would replace whatever slot 0 of the file holds, so the save fails instead. The box
-// names the cause under the text of its case.
+// names the cause under the text of its case. The entries go straight into the flattened
+// language message, as SaveTo writes them.
 status_t
 app::SaveToResource(BResources* resources)
 {
-	BMessage message;
+	BFlatMessageWriter writer(0);
 	std::string name;
 	int32 slot = 0;
 	fCopied = false;
@@ -68,15 +70,11 @@ app::SaveToResource(BResources* resources)
 		ShowError(kResourceErrorTitle, kResourceErrorText);
 		return B_ERROR;
 	}
+	status_t status;
 	{
 		fCopiedState = editorWindow->SavePoint();
 		fCopied = true;
-		for (long i = 0; i < editorWindow->CountItems(); i++) {
-			const char* item;
-			const char* label;
-			editorWindow->GetEntryAt(i, &item, &label);
-			message.AddString(item, label);
-		}
+		status = _CopyEntries(&writer);
 		char* language = editorWindow->GetLanguageName();
 		name = language != NULL ? language : "";
 		free(language);
@@ -84,7 +82,8 @@ app::SaveToResource(BResources* resources)
 		editorWindow->Unlock();
 	}
 
-	status_t status = AddLanguageResource(resources, slot, name.c_str(), message);
+	if (status == B_OK)
+		status = AddLanguageResource(resources, slot, name.c_str(), writer);
 	if (status != B_OK) {
 		// A set that could not be made says why in its InitCheck; "not resources" is the
 		// set's own B_FILE_ERROR.

@@ -12,9 +12,12 @@
 
 #include <File.h>
 #include <FlatMessageReader.h>
+#include <FlatMessageWriter.h>
+#include <LargeBlock.h>
 #include <Message.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -27,41 +30,25 @@
 // be written (not created, read-only, a full disk) is reported, with the cause, once the
 // lock is given back; the file is then as it was.
 //
-// The texts are copied one after the other, each with its NUL, into one buffer: a large
-// table then costs no allocation per entry while the window waits. The language message
-// is made from that buffer, as BuildLanguageMessage makes it, once the lock is given back.
+// The texts are copied once, straight into their places in the flattened language
+// message (BFlatMessageWriter): a large table costs no allocation per entry while the
+// window waits, and no BMessage is made of it. The names are indexed, for repeated items,
+// once the lock is given back.
 void
 app::SaveTo(const char* path)
 {
-	std::string texts;
-	std::vector<size_t> places;
+	BFlatMessageWriter writer(0);
+	status_t status = B_OK;
 	fCopied = false;
 	if (editorWindow->Lock()) {
 		fCopiedState = editorWindow->SavePoint();
 		fCopied = true;
-		places.reserve(2 * (size_t)editorWindow->CountItems());
-		for (long i = 0; i < editorWindow->CountItems(); i++) {
-			const char* item;
-			const char* label;
-			editorWindow->GetEntryAt(i, &item, &label);
-			places.push_back(texts.size());
-			texts.append(item, strlen(item) + 1);
-			places.push_back(texts.size());
-			texts.append(label, strlen(label) + 1);
-		}
+		status = _CopyEntries(&writer);
 		editorWindow->Unlock();
 	}
 
-	BMessage message;
-	message.what = 0;
-	for (size_t i = 0; i < places.size(); i += 2) {
-		// A field of another name cannot fail but for memory; the message then simply
-		// lacks that entry, as a reader would see it.
-		message.AddString(texts.data() + places[i], texts.data() + places[i + 1]);
-	}
-	std::string().swap(texts);
-	std::vector<size_t>().swap(places);
-	status_t status = WriteMessageFile(message, path);
+	if (status == B_OK)
+		status = WriteMessageFile(writer, path);
 	if (status == B_OK)
 		_MarkSaved();
 	else {
@@ -72,13 +59,38 @@ app::SaveTo(const char* path)
 	}
 }
 
+// The language message as BuildLanguageMessage makes it: each entry's strings in list
+// order. An item the message cannot hold (longer than B_FIELD_NAME_LENGTH) is left out, as
+// it always was; a copy that runs out of memory is not written at all.
+//
+// Room for texts of up to about a hundred bytes an entry is asked for once, so that the
+// bytes are not moved to larger blocks while the window waits: what stays untouched costs
+// no memory. Should it not be had, the copy simply grows as it goes.
+status_t
+app::_CopyEntries(BFlatMessageWriter* writer)
+{
+	const size_t kTextBytesPerEntry = 100;
+	long count = editorWindow->CountItems();
+	if (count > 0 && (size_t)count < SIZE_MAX / 2 / kTextBytesPerEntry)
+		(void)writer->Reserve((size_t)count, (size_t)count * kTextBytesPerEntry);
+	for (long i = 0; i < count; i++) {
+		const char* item;
+		const char* label;
+		editorWindow->GetEntryAt(i, &item, &label);
+		if (writer->AddString(item, label) == B_NO_MEMORY)
+			return B_NO_MEMORY;
+	}
+	return B_OK;
+}
+
 namespace {
 
 // The bytes from the file's position to its end, once the first of them show a flattened
 // message: a file of another kind is not read further. The bytes are as many as the file
-// really holds.
+// really holds. A large file's bytes lie in huge pages: fresh small ones would cost more
+// to fault in than reading them does.
 bool
-ReadMessageBytes(BFile* file, std::unique_ptr<char[]>* bytes, size_t* size)
+ReadMessageBytes(BFile* file, std::unique_ptr<char, LargeBlockDeleter>* bytes, size_t* size)
 {
 	if (file == NULL || file->InitCheck() != B_OK)
 		return false;
@@ -88,7 +100,7 @@ ReadMessageBytes(BFile* file, std::unique_ptr<char[]>* bytes, size_t* size)
 		(uint64)(end - position) > (uint64)SSIZE_MAX)
 		return false;
 	size_t rest = (size_t)(end - position);
-	bytes->reset(new (std::nothrow) char[rest]);
+	bytes->reset((char*)AllocateLargeBlock(rest));
 	if (*bytes == NULL)
 		return false;
 	char* data = bytes->get();
@@ -122,7 +134,7 @@ app::LoadFrom(BFile* file)
 	}
 
 	// A file of another kind simply reads as no entries.
-	std::unique_ptr<char[]> bytes;
+	std::unique_ptr<char, LargeBlockDeleter> bytes;
 	size_t size = 0;
 	FlatLanguageMessage message;
 	if (ReadMessageBytes(file, &bytes, &size))

@@ -1,6 +1,17 @@
 // A language message of 100,000 entries, each a string field named by its item (about
 // 20 bytes) holding its label (about 40 bytes): how fast it is built, flattened,
 // unflattened, and looked up by item.
+//
+// The InFreshProcess rows read the message as a program's first one is read: into memory
+// new to the process, page faults and all. In the other rows glibc hands each iteration
+// the large blocks that the one before freed, and once an earlier row has freed a large
+// block it keeps even new ones in its heap (its mmap threshold rises to the largest block
+// freed), so what they time depends on what ran before. These rows start this program
+// again for every iteration; the new process reads the flattened message from a file
+// into memory, times one Unflatten of it (the message's destruction included, as in the
+// other rows) and reports the time and its page faults. Each process is one repetition,
+// so that the median over them leaves out the rare one that waits for the kernel to
+// compact memory.
 
 #include <DataIO.h>
 #include <Message.h>
@@ -9,13 +20,26 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <random>
+#include <spawn.h>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
 const int32 kEntries = 100000;
+// Set to "stream:<file>" or "bytes:<file>" in a process that an InFreshProcess row starts.
+const char* kFreshVariable = "CORVAX_MESSAGE_BENCH_FRESH";
+const int kFreshProcesses = 31;
 
 std::vector<std::string>
 Items()
@@ -227,5 +251,151 @@ BM_ListStringFields(benchmark::State& state)
 	state.SetItemsProcessed(state.iterations() * kEntries);
 }
 BENCHMARK(BM_ListStringFields)->Unit(benchmark::kMillisecond);
+
+long
+MinorFaults()
+{
+	struct rusage usage;
+	getrusage(RUSAGE_SELF, &usage);
+	return usage.ru_minflt;
+}
+
+// In a process started by an InFreshProcess row: reads the file into memory, times one
+// Unflatten of it, writes "<nanoseconds> <page faults>" and ends the process before the
+// benchmarks would run.
+int
+RunFreshProcess()
+{
+	const char* setting = getenv(kFreshVariable);
+	if (setting == NULL)
+		return 0;
+	bool fromStream = strncmp(setting, "stream:", 7) == 0;
+	const char* path = strchr(setting, ':') + 1;
+	FILE* file = fopen(path, "rb");
+	if (file == NULL)
+		_exit(1);
+	fseek(file, 0, SEEK_END);
+	long size = ftell(file);
+	fseek(file, 0, SEEK_SET);
+	std::vector<char> flat((size_t)size);
+	if (fread(flat.data(), 1, flat.size(), file) != flat.size())
+		_exit(1);
+	fclose(file);
+
+	long faults = MinorFaults();
+	timespec start, end;
+	clock_gettime(CLOCK_MONOTONIC, &start);
+	status_t status;
+	{
+		BMessage message;
+		if (fromStream) {
+			BMemoryIO stream(flat.data(), flat.size());
+			status = message.Unflatten(&stream);
+		} else
+			status = message.Unflatten(flat.data(), flat.size());
+		benchmark::DoNotOptimize(message.CountNames(B_ANY_TYPE));
+	}
+	clock_gettime(CLOCK_MONOTONIC, &end);
+	faults = MinorFaults() - faults;
+	if (status != B_OK)
+		_exit(1);
+	long long nanoseconds =
+		(long long)(end.tv_sec - start.tv_sec) * 1000000000LL + (end.tv_nsec - start.tv_nsec);
+	printf("%lld %ld\n", nanoseconds, faults);
+	fflush(stdout);
+	_exit(0);
+}
+
+// Before main: a started process does its one measurement and nothing else.
+const int gFreshProcess = RunFreshProcess();
+
+void
+UnflattenInFreshProcess(benchmark::State& state, const char* how)
+{
+	const std::vector<char>& flat = FlatLanguageMessage();
+	std::string pattern = std::filesystem::temp_directory_path() / "MessageBench-XXXXXX";
+	std::vector<char> folder(pattern.begin(), pattern.end());
+	folder.push_back('\0');
+	if (mkdtemp(folder.data()) == NULL) {
+		state.SkipWithError("no scratch folder");
+		return;
+	}
+	std::string path = std::string(folder.data()) + "/language";
+	FILE* file = fopen(path.c_str(), "wb");
+	bool written = file != NULL && fwrite(flat.data(), 1, flat.size(), file) == flat.size();
+	if (file != NULL)
+		fclose(file);
+
+	std::string setting = std::string(kFreshVariable) + "=" + how + ":" + path;
+	std::vector<char*> environment;
+	for (char** variable = environ; *variable != NULL; variable++)
+		environment.push_back(*variable);
+	environment.push_back((char*)setting.c_str());
+	environment.push_back(NULL);
+	char self[] = "/proc/self/exe";
+	char* argv[] = {self, NULL};
+	double faults = 0;
+	for (auto _ : state) {
+		int output[2];
+		if (!written || pipe(output) != 0) {
+			state.SkipWithError("cannot start the process");
+			break;
+		}
+		posix_spawn_file_actions_t actions;
+		posix_spawn_file_actions_init(&actions);
+		posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+		posix_spawn_file_actions_addclose(&actions, output[0]);
+		pid_t pid;
+		int spawned = posix_spawn(&pid, self, &actions, NULL, argv, environment.data());
+		posix_spawn_file_actions_destroy(&actions);
+		close(output[1]);
+		std::string report;
+		char buffer[128];
+		ssize_t got;
+		while (spawned == 0 && (got = read(output[0], buffer, sizeof(buffer))) > 0)
+			report.append(buffer, (size_t)got);
+		close(output[0]);
+		int status = 0;
+		if (spawned == 0)
+			waitpid(pid, &status, 0);
+		long long nanoseconds = 0;
+		long processFaults = 0;
+		if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+			sscanf(report.c_str(), "%lld %ld", &nanoseconds, &processFaults) != 2) {
+			state.SkipWithError("the process failed");
+			break;
+		}
+		state.SetIterationTime((double)nanoseconds / 1e9);
+		faults += (double)processFaults;
+	}
+	unlink(path.c_str());
+	rmdir(folder.data());
+	state.counters["faults"] = benchmark::Counter(faults, benchmark::Counter::kAvgIterations);
+	state.SetBytesProcessed(state.iterations() * (int64)flat.size());
+}
+
+void
+BM_UnflattenInFreshProcess(benchmark::State& state)
+{
+	UnflattenInFreshProcess(state, "bytes");
+}
+BENCHMARK(BM_UnflattenInFreshProcess)
+	->Unit(benchmark::kMillisecond)
+	->UseManualTime()
+	->Iterations(1)
+	->Repetitions(kFreshProcesses)
+	->ReportAggregatesOnly(true);
+
+void
+BM_UnflattenFromStreamInFreshProcess(benchmark::State& state)
+{
+	UnflattenInFreshProcess(state, "stream");
+}
+BENCHMARK(BM_UnflattenFromStreamInFreshProcess)
+	->Unit(benchmark::kMillisecond)
+	->UseManualTime()
+	->Iterations(1)
+	->Repetitions(kFreshProcesses)
+	->ReportAggregatesOnly(true);
 
 } // namespace

@@ -1,11 +1,31 @@
 #include "CorvaxEditorRow.h"
 
+#include <BlockPool.h>
+
 #include <cstring>
 #include <new>
 
 namespace {
 
 const float kRowHeight = 16;
+
+// Every editor row's block: the rows of a table are made together and go together. It
+// lives as long as the program, so that a row freed late at exit finds it.
+BBlockPool&
+RowPool()
+{
+	static BBlockPool* pool = new BBlockPool;
+	return *pool;
+}
+
+void*
+AllocateRow(size_t size)
+{
+	void* block = RowPool().Allocate(size);
+	if (block == NULL)
+		throw std::bad_alloc();
+	return block;
+}
 
 } // namespace
 
@@ -44,7 +64,7 @@ CorvaxEditorRow::Create(const char* item, const char* label)
 CorvaxEditorRow*
 CorvaxEditorRow::Create(const char* item, size_t itemLength, const char* label, size_t labelLength)
 {
-	char* block = (char*)::operator new(sizeof(CorvaxEditorRow) + itemLength + 1 + labelLength + 1);
+	char* block = (char*)AllocateRow(sizeof(CorvaxEditorRow) + itemLength + 1 + labelLength + 1);
 	char* itemText = block + sizeof(CorvaxEditorRow);
 	char* labelText = itemText + itemLength + 1;
 	memcpy(itemText, item, itemLength);
@@ -108,13 +128,13 @@ CorvaxEditorRow::SetReference(char* label)
 void*
 CorvaxEditorRow::operator new(size_t size)
 {
-	return ::operator new(size);
+	return AllocateRow(size);
 }
 
 void
 CorvaxEditorRow::operator delete(void* block)
 {
-	::operator delete(block);
+	RowPool().Free(block);
 }
 
 void

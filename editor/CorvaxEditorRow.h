@@ -6,9 +6,10 @@
 //
 // A table may have a million entries, so the two fields are part of the row, and a row
 // made with Create keeps both texts right behind itself as well: the row, its fields and
-// its texts are one allocation. A text changed to a longer one, or cut to fit its column
-// when drawn, takes a block of its own. Every row is destroyed with delete, however it
-// was made.
+// its texts are one block, taken from a pool of the editor's rows (huge pages filled one
+// block after the other, with no allocator's header for each). A text changed to a longer one, or
+// cut to fit its column when drawn, takes a block of its own. Every row is destroyed with delete,
+// however it was made.
 
 #include <Row.h>
 #include <StringField.h>

@@ -40,13 +40,19 @@ QVR::QVR() : fResources(NULL), fLabels(new LabelTable)
 	// The set keeps its own access to the file.
 	delete file;
 
-	for (int32 slot = 0; slot < LANGUAGE_SLOT_COUNT; slot++) {
-		long id = LANGUAGE_ID_BASE + slot;
-		const char* name = NULL;
-		size_t length;
-		if (LanguageAt(id) &&
-			fResources->GetResourceInfo(LANGUAGE_RESOURCE_TYPE, id, &name, &length))
-			fNames[slot] = name;
+	// The languages are found by walking those of the set, not by asking for each of the
+	// slots: every question looks at the file again. The first resource of an ID is the
+	// language, as a question by ID finds it.
+	bool named[LANGUAGE_SLOT_COUNT] = {};
+	int32 id;
+	const char* name;
+	size_t length;
+	for (int32 index = 0;
+		 fResources->GetResourceInfo(LANGUAGE_RESOURCE_TYPE, index, &id, &name, &length); index++) {
+		if (!IsLanguageId(id) || named[id - LANGUAGE_ID_BASE])
+			continue;
+		named[id - LANGUAGE_ID_BASE] = true;
+		fNames[id - LANGUAGE_ID_BASE] = name;
 	}
 }
 
@@ -91,13 +97,15 @@ QVR::GetLIDByName(const char* name)
 }
 
 // The language is read where the resource set keeps it, and the set is never changed
-// here: the data stays while the set holds that resource as it is (see LanguageAt).
+// here: the data stays while the set holds that resource as it is (see LanguageAt). In the
+// program's own file, which nobody can write while it runs, the set reads it where it
+// lies, with no copy.
 status_t
 QVR::LoadLanguage(long id)
 {
 	size_t length = 0;
 	const void* data = IsResourceId(id)
-						   ? fResources->LoadResource(LANGUAGE_RESOURCE_TYPE, (int32)id, &length)
+						   ? fResources->MapResource(LANGUAGE_RESOURCE_TYPE, (int32)id, &length)
 						   : NULL;
 	fLabels->MakeEmpty();
 	if (data == NULL)

@@ -82,7 +82,7 @@ ItemTally::Add(std::string_view item, void* entry, void** other)
 	uint32 hash = _Hash(item);
 	size_t freeSlot;
 	size_t slot = _Find(item, hash, NULL, &freeSlot);
-	if (slot != BHashIndex<uintptr_t>::kNoSlot) {
+	if (slot != Index::kNoSlot) {
 		uintptr_t& found = fIndex.ValueAt(slot);
 		if (!IsRepeat(found)) {
 			// Out of memory, as a new row would be: the caller sees it as a failing new.
@@ -102,8 +102,7 @@ ItemTally::Add(std::string_view item, void* entry, void** other)
 	uintptr_t added = (uintptr_t)entry;
 	if (!Storable(entry))
 		added = (uintptr_t)(new Repeat{hash, 1, entry, std::string(item)}) | kRepeatBit;
-	if (!fIndex.HasRoomFor(fIndex.CountValues() + 1) ||
-		freeSlot == BHashIndex<uintptr_t>::kNoSlot) {
+	if (!fIndex.HasRoomFor(fIndex.CountValues() + 1) || freeSlot == Index::kNoSlot) {
 		if (fIndex.Grow(fIndex.CountValues() * 2 + 16,
 						[this](uintptr_t value) { return _HashOf(value); }) != B_OK) {
 			if (IsRepeat(added))
@@ -122,7 +121,7 @@ ItemTally::Remove(std::string_view item, void* entry, void** remaining)
 {
 	*remaining = NULL;
 	size_t slot = _Find(item, _Hash(item), entry);
-	if (slot == BHashIndex<uintptr_t>::kNoSlot)
+	if (slot == Index::kNoSlot)
 		return 0;
 	uintptr_t& found = fIndex.ValueAt(slot);
 	Repeat* repeat = IsRepeat(found) ? (Repeat*)(found & ~kRepeatBit) : NULL;
@@ -148,7 +147,7 @@ void
 ItemTally::Remember(std::string_view item, void* entry)
 {
 	size_t slot = _Find(item, _Hash(item));
-	if (slot == BHashIndex<uintptr_t>::kNoSlot)
+	if (slot == Index::kNoSlot)
 		return;
 	uintptr_t& found = fIndex.ValueAt(slot);
 	if (!IsRepeat(found)) {
@@ -169,7 +168,7 @@ int32
 ItemTally::Count(std::string_view item) const
 {
 	size_t slot = _Find(item, _Hash(item));
-	if (slot == BHashIndex<uintptr_t>::kNoSlot)
+	if (slot == Index::kNoSlot)
 		return 0;
 	uintptr_t found = fIndex.ValueAt(slot);
 	return IsRepeat(found) ? ((const Repeat*)(found & ~kRepeatBit))->count : 1;

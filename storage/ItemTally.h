@@ -67,9 +67,14 @@ private:
 				 size_t* freeSlot = NULL) const;
 	void _FreeRepeats();
 
+	// An entry, or a Repeat with the lowest bit set. The index may fill up to seven eighths:
+	// it holds a slot for every entry of the table, and it is asked once an entry comes,
+	// goes or is renamed, not on every lookup; with half of them free, 100,000 entries would
+	// cost it 24 bytes each, not 12.
+	typedef BHashIndex<uintptr_t, 7> Index;
+
 	ItemOf fItemOf;
-	// An entry, or a Repeat with the lowest bit set.
-	BHashIndex<uintptr_t> fIndex;
+	Index fIndex;
 };
 
 #endif // _ITEM_TALLY_H

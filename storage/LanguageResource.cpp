@@ -4,6 +4,7 @@
 #include <LanguageSlot.h>
 
 #include <FlatMessageReader.h>
+#include <FlatMessageWriter.h>
 #include <HashIndex.h>
 
 #include <cstring>
@@ -98,6 +99,21 @@ AddLanguageResource(BResources* resources, int32 slot, const char* name, const B
 		return B_BAD_VALUE;
 	return resources->AddResource(LANGUAGE_RESOURCE_TYPE, LanguageResourceID(slot), buffer.data(),
 								  buffer.size(), name != NULL ? name : "");
+}
+
+status_t
+AddLanguageResource(BResources* resources, int32 slot, const char* name,
+					const BFlatMessageWriter& writer)
+{
+	const void* data;
+	size_t size;
+	status_t status = writer.GetFlattened(&data, &size);
+	if (status != B_OK)
+		return status;
+	if (resources == NULL)
+		return B_BAD_VALUE;
+	return resources->AddResource(LANGUAGE_RESOURCE_TYPE, LanguageResourceID(slot), data, size,
+								  name != NULL ? name : "");
 }
 
 namespace {

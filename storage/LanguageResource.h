@@ -8,6 +8,8 @@
 #include <LanguageMessage.h>
 #include <Resources.h>
 
+class BFlatMessageWriter;
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +46,10 @@ status_t ReadLanguageResource(BResources* resources, int32 slot, BMessage* messa
 // given, also outside 0 to LANGUAGE_SLOT_COUNT - 1.
 status_t AddLanguageResource(BResources* resources, int32 slot, const char* name,
 							 const BMessage& message);
+// The same for a language message written by a BFlatMessageWriter: its bytes go to the set
+// as they lie in the writer.
+status_t AddLanguageResource(BResources* resources, int32 slot, const char* name,
+							 const BFlatMessageWriter& writer);
 
 // The entries that synchronizing `table` with `source` appends, in the order they are
 // appended: every source entry whose item (compared byte for byte) neither the table nor

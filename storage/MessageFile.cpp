@@ -2,6 +2,7 @@
 
 #include <DataIO.h>
 #include <FileReplacement.h>
+#include <FlatMessageWriter.h>
 
 #include <string>
 
@@ -24,6 +25,17 @@ WriteMessageFile(const BMessage& message, const char* path)
 	if (status != B_OK)
 		return status;
 	return WriteFileSafely(path, flat.data(), flat.size());
+}
+
+status_t
+WriteMessageFile(const BFlatMessageWriter& writer, const char* path)
+{
+	const void* data;
+	size_t size;
+	status_t status = writer.GetFlattened(&data, &size);
+	if (status != B_OK)
+		return status;
+	return WriteFileSafely(path, data, size);
 }
 
 status_t

@@ -8,6 +8,7 @@
 #include "LanguageMessage.h"
 
 class BDataIO;
+class BFlatMessageWriter;
 
 // Writes the language message of the entries as the whole new contents of the file at
 // path, through the storage kit's safe-write path (FileReplacement.h): the file holds the
@@ -18,6 +19,11 @@ status_t WriteMessageFile(const LanguageEntryList& entries, const char* path);
 // The same for a language message made already, by BuildLanguageMessage or from texts
 // the caller holds: the message is flattened as it stands.
 status_t WriteMessageFile(const BMessage& message, const char* path);
+
+// The same for a language message written by a BFlatMessageWriter (`what` 0, the entries'
+// strings in list order, as BuildLanguageMessage adds them): its bytes are written where
+// they lie, without a copy.
+status_t WriteMessageFile(const BFlatMessageWriter& writer, const char* path);
 
 // Writes the language message of the entries to the stream at its position. B_OK when
 // every byte was written; otherwise the stream's error (the file was not open, the disk

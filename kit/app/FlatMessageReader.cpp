@@ -387,6 +387,89 @@ BFlatMessageReader::GetNextFields(flat_field* fields, size_t count, size_t* read
 	return status;
 }
 
+// _NextR5Single for GetNextStrings: the same entries, the same checks, the field in short.
+// The byte order is a constant of each copy, and the few numbers are stored once.
+template <bool BigEndian>
+inline __attribute__((always_inline)) bool
+BFlatMessageReader::_NextR5String(const uint8* data, size_t end, uint64 seed, size_t* position,
+								  flat_string* field)
+{
+	constexpr FlatOrder order = BigEndian ? FlatOrder::kBig : FlatOrder::kLittle;
+	if (*position >= end)
+		return false;
+	const uint8* entry = data + *position;
+	size_t available = end - *position;
+	uint8 flags = entry[0];
+	if ((flags & ~kR5FieldMiniData) != (kR5FieldValid | kR5FieldSingleItem))
+		return false;
+	size_t headerSize = (flags & kR5FieldMiniData) != 0 ? 7 : 10;
+	if (available < headerSize)
+		return false;
+	type_code type = ReadFlat32(entry + 1, order);
+	size_t length = headerSize == 7 ? entry[5] : ReadFlat32(entry + 5, order);
+	size_t nameLength = entry[headerSize - 1];
+	const uint8* name = entry + headerSize;
+	const uint8* items = name + nameLength;
+	if (length < kR5ItemAlignment || length > (uint32)INT32_MAX ||
+		available - headerSize < nameLength + length) {
+		return false;
+	}
+	uint32 size = ReadFlat32(items, order);
+	const uint8* bytes = items + kR5ItemSizeLength;
+	bool isString = type == B_STRING_TYPE;
+	uint32 hash;
+	if (size == 0 || size > (uint32)INT32_MAX ||
+		Align8(kR5ItemSizeLength + (size_t)size) != length ||
+		(isString && bytes[size - 1] != '\0') || !_ScanName(seed, name, nameLength, &hash)) {
+		return false;
+	}
+	field->name = (const char*)name;
+	field->string = isString ? (const char*)bytes : NULL;
+	field->nameLength = (uint32)nameLength;
+	field->nameHash = hash;
+	field->stringSize = isString ? size : 0;
+	field->swapped = order != kHostFlatOrder;
+	*position += headerSize + nameLength + length;
+	return true;
+}
+
+template <bool BigEndian>
+size_t
+BFlatMessageReader::_NextR5Strings(flat_string* fields, size_t count)
+{
+	size_t done = 0;
+	size_t position = fPosition;
+	const uint8* data = fData;
+	size_t end = fEnd;
+	uint64 seed = fSeed;
+	while (done < count && _NextR5String<BigEndian>(data, end, seed, &position, &fields[done]))
+		done++;
+	fPosition = position;
+	return done;
+}
+
+status_t
+BFlatMessageReader::GetNextStrings(flat_string* fields, size_t count, size_t* read)
+{
+	size_t done = 0;
+	if (fFormat == kR5Format && fStatus == B_OK)
+		done =
+			fBigEndian ? _NextR5Strings<true>(fields, count) : _NextR5Strings<false>(fields, count);
+	status_t status = B_OK;
+	flat_field field;
+	while (done < count && (status = GetNextField(&field)) == B_OK) {
+		flat_string& entry = fields[done++];
+		entry.name = field.name;
+		entry.string = field.string;
+		entry.nameLength = (uint32)field.nameLength;
+		entry.nameHash = field.nameHash;
+		entry.stringSize = field.string != NULL ? (uint32)(field.stringLength + 1) : 0;
+		entry.swapped = field._swapped;
+	}
+	*read = done;
+	return status;
+}
+
 status_t
 BFlatMessageReader::GetNextField(flat_field* field)
 {

@@ -54,6 +54,21 @@ struct flat_field {
 	bool _swapped;
 };
 
+// A field in short, as GetNextStrings hands it out: what an index of a message's strings by
+// name needs, the same as the field's flat_field says.
+struct flat_string {
+	const char* name;
+	// The field's first string (flat_field::string), NULL for a field of another type.
+	const char* string;
+	uint32 nameLength;
+	uint32 nameHash;
+	// The size of the first string's item, its NUL included (flat_field::stringLength + 1);
+	// 0 for a field of another type.
+	uint32 stringSize;
+	// The message's numbers are in the other byte order than the host's.
+	bool swapped;
+};
+
 class BFlatMessageReader {
 public:
 	// The message at data, in at most size bytes (it may end before them).
@@ -83,6 +98,10 @@ public:
 	// the fields before that are handed out all the same. A large message goes faster so
 	// than one field a call.
 	status_t GetNextFields(flat_field* fields, size_t count, size_t* read);
+	// The same fields in short, with the same checks and answers: the walk is the one
+	// GetNextFields makes. A message of fields with one string each, as languages are
+	// stored, goes faster so.
+	status_t GetNextStrings(flat_string* fields, size_t count, size_t* read);
 
 	// The hash of a name that fields carry (flat_field::nameHash), for an index of names
 	// made and used in one process: it is seeded once a process and stored nowhere. Fast
@@ -106,6 +125,11 @@ private:
 	status_t _Fail(status_t status);
 	static bool _NextR5Single(const uint8* data, size_t end, uint64 seed, bool bigEndian,
 							  size_t* position, flat_field* field);
+	template <bool BigEndian>
+	static bool _NextR5String(const uint8* data, size_t end, uint64 seed, size_t* position,
+							  flat_string* field);
+	template <bool BigEndian>
+	size_t _NextR5Strings(flat_string* fields, size_t count);
 	status_t _NextR5(flat_field* field);
 	status_t _NextHaiku(flat_field* field);
 	status_t _NextDano(flat_field* field);

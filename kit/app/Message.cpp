@@ -564,20 +564,35 @@ ReadFully(BDataIO* stream, uint8* buffer, size_t size)
 	return B_OK;
 }
 
-// A buffer for a message read from a stream, grown as its bytes arrive.
+// Where a message read from a stream goes, grown as its bytes arrive: the storage of its
+// new body, for 'FOB1', whose items then stay where they were read; a buffer of its own
+// for the other formats.
 class StreamBuffer {
 public:
-	StreamBuffer() : fData(NULL), fSize(0) {}
+	StreamBuffer() : fBody(NULL), fData(NULL), fSize(0) {}
 	~StreamBuffer() { free(fData); }
 	StreamBuffer(const StreamBuffer&) = delete;
 	StreamBuffer& operator=(const StreamBuffer&) = delete;
 
-	uint8* Data() const { return fData; }
-	size_t Size() const { return fSize; }
+	// The bytes so far go to the body's storage, and so do the ones that follow.
+	void ReadInto(MessageBody* body)
+	{
+		memcpy(body->GrowStored(fSize), fData, fSize);
+		free(fData);
+		fData = NULL;
+		fBody = body;
+	}
+
+	uint8* Data() const { return fBody != NULL ? (uint8*)fBody->Stored() : fData; }
+	size_t Size() const { return fBody != NULL ? fBody->StoredSize() : fSize; }
 
 	// Grows to size bytes, of which the new ones are not set; false when out of memory.
 	bool Resize(size_t size)
 	{
+		if (fBody != NULL) {
+			fBody->GrowStored(size - fBody->StoredSize());
+			return true;
+		}
 		uint8* data = (uint8*)realloc(fData, size);
 		if (data == NULL)
 			return false;
@@ -587,6 +602,7 @@ public:
 	}
 
 private:
+	MessageBody* fBody;
 	uint8* fData;
 	size_t fSize;
 };
@@ -603,12 +619,18 @@ BMessage::Unflatten(BDataIO* stream)
 		// buffer grow only as bytes arrive, so that a header that claims far more than the
 		// stream holds costs no more memory than the stream does.
 		const size_t kFirstChunk = 65536;
+		std::unique_ptr<MessageBody> body(new MessageBody);
 		StreamBuffer bytes;
 		if (!bytes.Resize(4))
 			return (status_t)B_NO_MEMORY;
 		status_t result = ReadFully(stream, bytes.Data(), 4);
 		if (result != B_OK)
 			return result;
+		uint32 magic = BPrivate::ReadFlat32(bytes.Data(), BPrivate::FlatOrder::kLittle);
+		bool inPlace = magic == BPrivate::MessageFormat::kR5MagicLittle ||
+					   magic == BPrivate::MessageFormat::kR5MagicBig;
+		if (inPlace)
+			bytes.ReadInto(body.get());
 		size_t headerSize;
 		uint64 size;
 		result = BPrivate::DeclaredFlatSize(bytes.Data(), 4, &headerSize, &size);
@@ -648,9 +670,9 @@ BMessage::Unflatten(BDataIO* stream)
 				return result;
 		}
 
-		std::unique_ptr<MessageBody> body(new MessageBody);
 		uint32 newWhat = 0;
-		result = BPrivate::UnflattenMessage(bytes.Data(), bytes.Size(), *body, &newWhat);
+		result = inPlace ? BPrivate::UnflattenStoredMessage(*body, &newWhat)
+						 : BPrivate::UnflattenMessage(bytes.Data(), bytes.Size(), *body, &newWhat);
 		if (result == B_OK) {
 			what = newWhat;
 			fBody = std::move(body);

@@ -52,7 +52,7 @@ MessageBody::Buffer::Buffer(const Buffer& other) : fData(NULL), fSize(0), fCapac
 
 MessageBody::Buffer::~Buffer()
 {
-	free(fData);
+	FreeLargeBlock(fData);
 }
 
 bool
@@ -71,9 +71,12 @@ MessageBody::Buffer::Reserve(size_t capacity)
 {
 	if (capacity <= fCapacity)
 		return;
-	uint8* data = (uint8*)realloc(fData, capacity);
+	uint8* data = (uint8*)AllocateLargeBlock(capacity);
 	if (data == NULL)
 		throw std::bad_alloc();
+	if (fSize > 0)
+		memcpy(data, fData, fSize);
+	FreeLargeBlock(fData);
 	fData = data;
 	fCapacity = capacity;
 }
@@ -116,7 +119,7 @@ MessageBody::NamePool::Append(const char* name, size_t length)
 
 MessageBody::MessageBody()
 	: fDeadNameBytes(0), fDeadDataBytes(0), fDuplicateNames(0), fLastType(0), fLastTypeList(NULL),
-	  fFilling(false), fRunType(0), fRunLength(0)
+	  fFilling(false), fFillingInPlace(false), fRunType(0), fRunLength(0)
 {
 }
 
@@ -125,7 +128,7 @@ MessageBody::MessageBody(const MessageBody& other)
 	  fNames(other.fNames), fDeadNameBytes(other.fDeadNameBytes), fData(other.fData),
 	  fDeadDataBytes(other.fDeadDataBytes), fNameIndex(other.fNameIndex),
 	  fFieldsByType(other.fFieldsByType), fDuplicateNames(other.fDuplicateNames), fLastType(0),
-	  fLastTypeList(NULL), fFilling(false), fRunType(0), fRunLength(0)
+	  fLastTypeList(NULL), fFilling(false), fFillingInPlace(false), fRunType(0), fRunLength(0)
 {
 	if (other.fNameIndex.CountSlots() != fNameIndex.CountSlots())
 		throw std::bad_alloc();
@@ -462,15 +465,19 @@ MessageBody::FillField(const char* name, size_t nameLength, uint32 hash, type_co
 			list.push_back(i * itemSize);
 	}
 	size_t padding = fixedSize ? AlignUp(fData.Size()) - fData.Size() : 0;
+	if (fFillingInPlace && fData.Data() + fData.Size() + padding > bytes)
+		return B_ERROR;
+	// First the name: in place, the items may come down over it.
+	uint32 nameOffset = fNames.Append(name, nameLength);
 	uint8* region = fData.Grow(padding + total);
 	if (padding > 0) {
 		memset(region, 0, padding);
 		region += padding;
 	}
-	memcpy(region, bytes, total);
+	memmove(region, bytes, total);
 
 	Field field;
-	field.nameOffset = fNames.Append(name, nameLength);
+	field.nameOffset = nameOffset;
 	field.hash = hash;
 	field.type = type;
 	field.count = (int32)count;
@@ -521,10 +528,13 @@ MessageBody::AppendItem(int32 fieldIndex, const void* data, size_t size, uint8**
 	}
 
 	bool tracksStarts = !field->fixedSize && field->count >= 1;
+	if (fFillingInPlace && fData.Data() + fData.Size() > (const uint8*)data)
+		return B_ERROR;
 	if (tracksStarts)
 		ReserveFor(_Starts(*field), (size_t)field->count + 1);
+	// In place, the field is the last one and grows in place, up to where the item lies.
 	uint8* room = _MakeRoom(*field, size);
-	memcpy(room, data, size);
+	memmove(room, data, size);
 	if (tracksStarts) {
 		std::vector<size_t>& starts = fItemStarts[field->starts];
 		if (field->count == 1)
@@ -742,9 +752,12 @@ MessageBody::_IndexAll(std::vector<std::pair<int32, int32>>* repeated, bool list
 }
 
 void
-MessageBody::BeginFilling()
+MessageBody::BeginFilling(bool inPlace)
 {
 	fFilling = true;
+	fFillingInPlace = inPlace;
+	if (inPlace)
+		fData.Truncate(0);
 	fFilledTypes.clear();
 	fRunLength = 0;
 }
@@ -753,6 +766,7 @@ status_t
 MessageBody::EndFilling(bool mergeRepeated)
 {
 	fFilling = false;
+	fFillingInPlace = false;
 	std::vector<std::pair<int32, int32>> repeated;
 	_IndexAll(mergeRepeated ? &repeated : NULL, true);
 	if (repeated.empty())

@@ -109,8 +109,8 @@ FillFromField(MessageBody& body, const flat_field& field)
 	return B_OK;
 }
 
-status_t
-UnflattenMessage(const uint8* data, size_t size, MessageBody& body, uint32* what)
+static status_t
+Unflatten(const uint8* data, size_t size, MessageBody& body, uint32* what, bool inPlace)
 {
 	BFlatMessageReader reader(data, size);
 	status_t status = reader.InitCheck();
@@ -119,15 +119,15 @@ UnflattenMessage(const uint8* data, size_t size, MessageBody& body, uint32* what
 	// A new body is sized once: as many fields and name bytes as the entries tell, no
 	// more item bytes than the message has. One that held fields before (a message read
 	// again) keeps its room and grows as it must: counting first would read every entry
-	// twice.
-	size_t messageSize = reader.MessageSize();
+	// twice. Read in place, the items already have their room: the message's own.
+	size_t messageSize = inPlace ? 0 : reader.MessageSize();
 	if (body.FieldCapacity() == 0) {
 		size_t nameBytes;
 		size_t fields = reader.CountFields(&nameBytes);
 		body.Reserve(fields, messageSize, nameBytes);
 	} else
 		body.Reserve(0, messageSize);
-	body.BeginFilling();
+	body.BeginFilling(inPlace);
 	const size_t kBatch = 16;
 	flat_field fields[kBatch];
 	size_t count;
@@ -146,6 +146,22 @@ UnflattenMessage(const uint8* data, size_t size, MessageBody& body, uint32* what
 		return status;
 	*what = reader.What();
 	return B_OK;
+}
+
+status_t
+UnflattenMessage(const uint8* data, size_t size, MessageBody& body, uint32* what)
+{
+	return Unflatten(data, size, body, what, false);
+}
+
+status_t
+UnflattenStoredMessage(MessageBody& body, uint32* what)
+{
+	if (body.StoredSize() < 4 || (ReadFlat32(body.Stored(), FlatOrder::kLittle) != kR5MagicLittle &&
+								  ReadFlat32(body.Stored(), FlatOrder::kLittle) != kR5MagicBig)) {
+		return B_BAD_VALUE;
+	}
+	return Unflatten(body.Stored(), body.StoredSize(), body, what, true);
 }
 
 // --- FlatItems ---

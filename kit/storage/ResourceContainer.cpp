@@ -1,9 +1,42 @@
 #include "ResourceContainer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace BPrivate {
+
+MappedBytes::~MappedBytes()
+{
+	if (fBase != NULL)
+		munmap(fBase, fLength);
+}
+
+// The mapping starts at the page that holds the first byte. The pages are asked for at
+// once: they are the file's own, in the system's cache, and handing them over in one call
+// costs far less than a fault on each when the bytes are first read.
+status_t
+MappedBytes::Map(int fd, off_t offset, size_t size)
+{
+	if (fBase != NULL || size == 0 || offset < 0)
+		return B_BAD_VALUE;
+	long pageSize = sysconf(_SC_PAGESIZE);
+	if (pageSize <= 0)
+		return B_ERROR;
+	off_t start = offset - offset % pageSize;
+	size_t lead = (size_t)(offset - start);
+	if (size > SIZE_MAX - lead)
+		return B_NO_MEMORY;
+	void* base = mmap(NULL, lead + size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, start);
+	if (base == MAP_FAILED)
+		return errno == ENOMEM ? B_NO_MEMORY : B_ERROR;
+	fBase = base;
+	fLength = lead + size;
+	fBytes = (const uint8*)base + lead;
+	return B_OK;
+}
 
 ResourceItem::ResourceItem() : type(0), id(0), size(0), inFile(false), offset(0), handedOut(false)
 {
@@ -55,7 +88,7 @@ ResourceContainer::FindByData(const void* data) const
 	if (data == NULL)
 		return NULL;
 	for (const auto& item : fItems) {
-		if (item->data.get() == data)
+		if (item->Bytes() == data)
 			return item.get();
 	}
 	return NULL;

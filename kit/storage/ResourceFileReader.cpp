@@ -297,7 +297,8 @@ load_resource_data(BPositionIO* file, off_t sectionStart, bool bigEndian, Resour
 		return B_ERROR;
 	// Sizes were checked against the file when it was read; a zero-size resource
 	// still gets an address of its own.
-	std::unique_ptr<uint8[]> data(new (std::nothrow) uint8[item->size > 0 ? item->size : 1]);
+	std::unique_ptr<uint8, LargeBlockDeleter> data(
+		(uint8*)AllocateLargeBlock(item->size > 0 ? item->size : 1));
 	if (!data)
 		return B_NO_MEMORY;
 	status_t status = read_fully(file, sectionStart + (off_t)item->offset, data.get(), item->size);

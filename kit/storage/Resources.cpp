@@ -5,6 +5,7 @@
 #include "ResourceFileWriter.h"
 #include "ResourceFormat.h"
 
+#include <ByteOrder.h>
 #include <Entry.h>
 #include <FileReplacement.h>
 #include <Path.h>
@@ -34,6 +35,25 @@ SameBytes(BPositionIO* file, off_t sectionStart, bool bigEndian, const ResourceI
 	if (BPrivate::load_resource_data(file, sectionStart, bigEndian, &probe) != B_OK)
 		return false;
 	return memcmp(probe.data.get(), bytes, item.size) == 0;
+}
+
+// The file this process was started from. The system denies every open of it for writing
+// while the program runs (ETXTBSY), and so every write in place and every cut.
+bool
+IsRunningExecutable(const struct stat& st)
+{
+	static const struct Executable {
+		bool known;
+		dev_t device;
+		ino_t node;
+	} sExecutable = [] {
+		struct stat own;
+		if (stat("/proc/self/exe", &own) != 0 || !S_ISREG(own.st_mode))
+			return Executable{false, 0, 0};
+		return Executable{true, own.st_dev, own.st_ino};
+	}();
+	return sExecutable.known && S_ISREG(st.st_mode) && st.st_dev == sExecutable.device &&
+		   st.st_ino == sExecutable.node;
 }
 
 std::string
@@ -183,8 +203,8 @@ BResources::_TakeReading(ResourceContainer* reading, off_t sectionStart)
 		}
 		bool same = match != NULL && !match->handedOut && match->name == old->name &&
 					match->size == old->size;
-		if (same && old->data)
-			same = SameBytes(&fFile, sectionStart, reading->BigEndian(), *match, old->data.get());
+		if (same && old->Bytes() != NULL)
+			same = SameBytes(&fFile, sectionStart, reading->BigEndian(), *match, old->Bytes());
 		std::unique_ptr<ResourceItem> taken = fContainer->Exchange(i, NULL);
 		if (same) {
 			taken->inFile = true;
@@ -370,6 +390,33 @@ BResources::LoadResource(type_code type, const char* name, size_t* _size)
 	return _Load(fContainer->Find(type, name), _size);
 }
 
+const void*
+BResources::MapResource(type_code type, int32 id, size_t* _size)
+{
+	_RereadIfChanged();
+	ResourceItem* item = fContainer->Find(type, id);
+	if (item != NULL && item->Bytes() == NULL)
+		_Map(item);
+	return _Load(item, _size);
+}
+
+// The descriptor is the set's own, on the file as it last read it.
+void
+BResources::_Map(ResourceItem* item)
+{
+	if (!item->inFile || item->size == 0 || fContainer->BigEndian() != (bool)B_HOST_IS_BENDIAN)
+		return;
+	struct stat st;
+	if (fFile.InitCheck() != B_OK || fFile.GetStat(&st) != B_OK || !IsRunningExecutable(st))
+		return;
+	// Sizes were checked against the file when it was read, and the file cannot have
+	// become shorter since: a mapping past its end would fault on reading.
+	off_t start = fSectionStart + (off_t)item->offset;
+	if (start < 0 || start > st.st_size || (uint64)(st.st_size - start) < item->size)
+		return;
+	item->mapped.Map(fFile.fFd, start, item->size);
+}
+
 // The new file is complete and on disk before it takes the old one's place; only then
 // do the items describe it, and the set reads from it.
 status_t
@@ -438,7 +485,7 @@ BResources::AddResource(type_code type, int32 id, const void* data, size_t lengt
 	std::unique_ptr<ResourceItem> item(new (std::nothrow) ResourceItem);
 	if (!item)
 		return B_NO_MEMORY;
-	item->data.reset(new (std::nothrow) uint8[length > 0 ? length : 1]);
+	item->data.reset((uint8*)AllocateLargeBlock(length > 0 ? length : 1));
 	if (!item->data)
 		return B_NO_MEMORY;
 	memcpy(item->data.get(), data, length);
@@ -611,17 +658,19 @@ BResources::_CheckWritable() const
 	return fWriteStatus;
 }
 
+// Mapped bytes are what loading would give: they are handed out in place of a copy.
 const void*
 BResources::_Load(ResourceItem* item, size_t* _size)
 {
 	if (item == NULL)
 		return NULL;
-	if (BPrivate::load_resource_data(&fFile, fSectionStart, fContainer->BigEndian(), item) !=
-		B_OK) {
+	if (item->mapped.Bytes() == NULL &&
+		BPrivate::load_resource_data(&fFile, fSectionStart, fContainer->BigEndian(), item) !=
+			B_OK) {
 		return NULL;
 	}
 	item->handedOut = true;
 	if (_size != NULL)
 		*_size = item->size;
-	return item->data.get();
+	return item->Bytes();
 }

@@ -76,6 +76,23 @@ public:
 
 	const void* LoadResource(type_code type, int32 id, size_t* _size);
 	const void* LoadResource(type_code type, const char* name, size_t* _size);
+	// Not the platform's: the data LoadResource gives, on the same terms (it stays as long,
+	// GetResourceInfo and RemoveResource know its address), but read where it lies in the
+	// file when nobody can change it there: the bytes are then the file's own pages in the
+	// system's cache, mapped read-only, neither copied nor held in memory of the set's.
+	// That is so only when all of these hold:
+	// - the file is the running program's own, the executable the system started this
+	//   process from: the system refuses to open that file for writing while the program
+	//   runs, so its bytes can be neither changed in place nor cut (putting another file
+	//   under its name, as Sync and installers do, leaves the mapped bytes as they were;
+	//   the program's own code is mapped from the same file in the same way);
+	//   a program started through the dynamic loader ("ld.so program") is not such a file;
+	// - the set's container is in the host's byte order, so that no data is swapped;
+	// - the data is not empty, not loaded already, and not changed in the set.
+	// Otherwise, or when the system cannot map the file, the data is loaded as LoadResource
+	// loads it. Later LoadResource calls give the same mapped bytes. They must not be
+	// written, which the mapping enforces.
+	const void* MapResource(type_code type, int32 id, size_t* _size);
 
 	status_t Sync();
 
@@ -111,6 +128,7 @@ private:
 	status_t _Clobber(bool keepWrapper, off_t sectionStart);
 	status_t _CheckWritable() const;
 	const void* _Load(BPrivate::ResourceItem* item, size_t* _size);
+	void _Map(BPrivate::ResourceItem* item);
 	void _RememberFileState();
 	void _RereadIfChanged();
 	void _TakeReading(BPrivate::ResourceContainer* reading, off_t sectionStart);

@@ -20,9 +20,11 @@
 // mixed in its low bits (the slot) and its top bits (the fingerprint). Growth rule: at
 // most half the slots are used, SlotsFor(count) slots for count values, so that a probe
 // for a key that is not there, and every insertion, mostly ends within the first eight
-// control bytes. Removal moves later values of the probe sequence back, so there are no
-// tombstones. Filling a large index goes faster when the slots of values a few ahead are
-// asked for early (Prefetch): their places are spread over the whole table.
+// control bytes. An index asked seldom for keys that are not there may be let fill up to
+// more eighths of its slots (FullEighths, at most 7): half the memory for a count just
+// over a power of two, for longer probes. Removal moves later values of the probe sequence back, so
+// there are no tombstones. Filling a large index goes faster when the slots of values a few ahead
+// are asked for early (Prefetch): their places are spread over the whole table.
 //
 // Values are copied as bytes (a trivially copyable type). Only Reset and Grow allocate (a
 // large index in huge pages: LargeBlock.h); they report B_NO_MEMORY. Every other call
@@ -38,10 +40,12 @@
 #include <type_traits>
 #include <utility>
 
-template <typename Value>
+template <typename Value, size_t FullEighths = 4>
 class BHashIndex {
 public:
 	static_assert(std::is_trivially_copyable<Value>::value, "values are copied as bytes");
+	// A probe ends at a free slot: there is always one.
+	static_assert(FullEighths >= 1 && FullEighths <= 7, "some slots stay free");
 
 	// Not a slot: what Find returns when the key is not there.
 	static constexpr size_t kNoSlot = SIZE_MAX;
@@ -68,14 +72,14 @@ public:
 		if (count > SIZE_MAX / 4 / sizeof(Value))
 			return 0;
 		size_t slots = 16;
-		while (count > slots / 2)
+		while (count > slots / 8 * FullEighths)
 			slots *= 2;
 		return slots;
 	}
 
 	size_t CountValues() const { return fCount; }
 	size_t CountSlots() const { return fSlots; }
-	bool HasRoomFor(size_t count) const { return fSlots != 0 && count <= fSlots / 2; }
+	bool HasRoomFor(size_t count) const { return fSlots != 0 && count <= fSlots / 8 * FullEighths; }
 
 	// Empties the index and makes room for count values. A block of the right size is
 	// kept, also one up to four times too large, so that filling it again with about as

@@ -23,6 +23,11 @@ const size_t kHugePageSize = 2 * 1024 * 1024;
 void* AllocateLargeBlock(size_t size);
 void FreeLargeBlock(void* block);
 
+// For a std::unique_ptr that owns a large block.
+struct LargeBlockDeleter {
+	void operator()(void* block) const { FreeLargeBlock(block); }
+};
+
 // Whole huge pages for a caller that places blocks by their alignment itself (a pool finds
 // the page a block of its lies in): length is a multiple of kHugePageSize, the mapping
 // starts on one. NULL when there is no room; the same length gives it back.

@@ -1,5 +1,7 @@
 #include "LabelTable.h"
 
+#include <LargeBlock.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -25,7 +27,7 @@ LabelTable::LabelTable() : fData(NULL), fSize(0), fOwned(NULL), fSwapped(false)
 
 LabelTable::~LabelTable()
 {
-	free(fOwned);
+	FreeLargeBlock(fOwned);
 }
 
 void
@@ -34,7 +36,7 @@ LabelTable::MakeEmpty()
 	fRecords.MakeEmpty();
 	fData = NULL;
 	fSize = 0;
-	free(fOwned);
+	FreeLargeBlock(fOwned);
 	fOwned = NULL;
 	fRepeats.clear();
 	fFarLabels.clear();
@@ -46,7 +48,8 @@ LabelTable::Keep()
 {
 	if (!Borrows())
 		return B_OK;
-	char* copy = (char*)malloc(fSize);
+	// A language's bytes are filled at once: a large block, in huge pages where it is large.
+	char* copy = (char*)AllocateLargeBlock(fSize);
 	if (copy == NULL) {
 		MakeEmpty();
 		return B_NO_MEMORY;
@@ -94,12 +97,12 @@ LabelTable::_Build(BFlatMessageReader& reader)
 		return status;
 	bool merges = reader.MergesRepeatedNames();
 
-	flat_field batches[2][kAhead];
+	flat_string batches[2][kAhead];
 	size_t counts[2] = {0, 0};
 	status_t readStatus = B_OK;
 	for (int batch = 0;; batch ^= 1) {
 		if (readStatus == B_OK) {
-			readStatus = reader.GetNextFields(batches[batch], kAhead, &counts[batch]);
+			readStatus = reader.GetNextStrings(batches[batch], kAhead, &counts[batch]);
 			for (size_t i = 0; i < counts[batch]; i++)
 				fRecords.Prefetch(batches[batch][i].nameHash);
 		} else {
@@ -108,7 +111,7 @@ LabelTable::_Build(BFlatMessageReader& reader)
 		// A fault of the bytes outranks anything the fields before it showed.
 		if (readStatus != B_OK && readStatus != B_ENTRY_NOT_FOUND)
 			return readStatus;
-		const flat_field* fields = batches[batch ^ 1];
+		const flat_string* fields = batches[batch ^ 1];
 		size_t count = counts[batch ^ 1];
 		if (count == 0 && counts[batch] == 0)
 			return B_OK;
@@ -128,7 +131,7 @@ LabelTable::_Build(BFlatMessageReader& reader)
 }
 
 inline status_t
-LabelTable::_Add(const flat_field& field, bool merges)
+LabelTable::_Add(const flat_string& field, bool merges)
 {
 	uint32 hash = field.nameHash;
 	uint8 check = _Check(hash);
@@ -143,7 +146,8 @@ LabelTable::_Add(const flat_field& field, bool merges)
 	if (slot != BHashIndex<Record>::kNoSlot) {
 		// The first field of a name decides.
 		if (merges)
-			fRepeats.push_back(Repeat{fRecords.ValueAt(slot).nameOffset, field});
+			fRepeats.push_back(
+				Repeat{fRecords.ValueAt(slot).nameOffset, (uint32)(field.name - fData)});
 		return B_OK;
 	}
 	// Names of every format are far shorter than this.
@@ -155,13 +159,12 @@ LabelTable::_Add(const flat_field& field, bool merges)
 	// Sizes are read in the byte order of the message's first field, which every later
 	// field shares; a string field that did not would be a far one.
 	if (fRecords.CountValues() == 0)
-		fSwapped = field._swapped;
+		fSwapped = field.swapped;
 	if (field.string != NULL) {
-		// Items are smaller than the message, whose size fits the offsets.
-		uint32 size = (uint32)(field.stringLength + 1);
+		uint32 size = field.stringSize;
 		const char* nameEnd = field.name + field.nameLength;
 		if (field.string >= nameEnd && field.string - nameEnd < kFarLabel &&
-			field._swapped == fSwapped && field.string - fData >= ptrdiff_t(sizeof(uint32)) &&
+			field.swapped == fSwapped && field.string - fData >= ptrdiff_t(sizeof(uint32)) &&
 			_SizeBefore(field.string) == size) {
 			labelGap = (uint8)(field.string - nameEnd);
 		} else {
@@ -176,31 +179,33 @@ LabelTable::_Add(const flat_field& field, bool merges)
 	return B_OK;
 }
 
-// Rare: a name that appears twice in a format that merges. The first fields of those names
-// are found again by a second walk, and each later field is asked about in its order.
+// Rare: a name that appears twice in a format that merges. The fields of those names are
+// found again by a second walk, where each first comes before its later ones and the later
+// ones come in the order they were met, each asked about as it comes.
 status_t
 LabelTable::_CheckRepeatedNames()
 {
-	struct First {
-		flat_field field;
-		bool found;
-	};
-	std::unordered_map<uint32, First> firsts;
-	for (const Repeat& repeat : fRepeats)
-		firsts.emplace(repeat.firstName, First{flat_field(), false});
+	std::unordered_map<uint32, flat_field> firsts;
+	std::unordered_map<uint32, uint32> firstOfLater;
+	for (const Repeat& repeat : fRepeats) {
+		firsts.emplace(repeat.firstName, flat_field());
+		firstOfLater.emplace(repeat.laterName, repeat.firstName);
+	}
 	BFlatMessageReader reader(fData, fSize);
 	flat_field field;
-	size_t found = 0;
-	while (found < firsts.size() && reader.GetNextField(&field) == B_OK) {
-		auto first = firsts.find((uint32)(field.name - fData));
-		if (first != firsts.end() && !first->second.found) {
-			first->second = First{field, true};
-			found++;
+	size_t asked = 0;
+	while (asked < firstOfLater.size() && reader.GetNextField(&field) == B_OK) {
+		uint32 nameOffset = (uint32)(field.name - fData);
+		auto first = firsts.find(nameOffset);
+		if (first != firsts.end()) {
+			first->second = field;
+			continue;
 		}
-	}
-	for (const Repeat& repeat : fRepeats) {
-		status_t status =
-			BFlatMessageReader::RepeatedNameStatus(firsts[repeat.firstName].field, repeat.later);
+		auto later = firstOfLater.find(nameOffset);
+		if (later == firstOfLater.end())
+			continue;
+		asked++;
+		status_t status = BFlatMessageReader::RepeatedNameStatus(firsts[later->second], field);
 		if (status != B_OK)
 			return status;
 	}

@@ -85,11 +85,11 @@ private:
 	static constexpr uint8 kNoLabel = 0xFF;
 	static constexpr uint8 kFarLabel = 0xFE;
 
-	// A later field of a name met before, in a format that merges them, with the name
-	// offset of the first: checked once the walk has ended well.
+	// A later field of a name met before, in a format that merges them, by the name
+	// offsets of the first and of the later one: checked once the walk has ended well.
 	struct Repeat {
 		uint32 firstName;
-		flat_field later;
+		uint32 laterName;
 	};
 
 	uint32 _HashOf(const Record& record) const
@@ -97,7 +97,7 @@ private:
 		return BFlatMessageReader::HashName(fData + record.nameOffset, record.nameLength);
 	}
 	status_t _Build(BFlatMessageReader& reader);
-	status_t _Add(const flat_field& field, bool merges);
+	status_t _Add(const flat_string& field, bool merges);
 	status_t _CheckRepeatedNames();
 
 	BHashIndex<Record> fRecords;

@@ -68,10 +68,59 @@ WalkFlatMessage(const uint8* data, size_t size, std::vector<flat_field>* fields,
 	return repeated;
 }
 
+// An empty text when GetNextStrings, in batches of batch fields, hands out the fields of
+// the one-at-a-time walk in short and ends with its status, or what differs.
+inline std::string
+ShortWalkDiffers(const uint8* data, size_t size, size_t batch)
+{
+	BFlatMessageReader reader(data, size);
+	std::vector<flat_field> expected;
+	flat_field field;
+	status_t end;
+	while ((end = reader.GetNextField(&field)) == B_OK)
+		expected.push_back(field);
+
+	BFlatMessageReader shortReader(data, size);
+	std::vector<flat_string> got;
+	std::vector<flat_string> fields(batch);
+	status_t status;
+	do {
+		size_t read = 0;
+		status = shortReader.GetNextStrings(fields.data(), batch, &read);
+		if (status == B_OK && read != batch)
+			return "a batch came short with B_OK";
+		if (read > batch || got.size() + read > expected.size())
+			return "the short walk hands out more fields";
+		got.insert(got.end(), fields.begin(), fields.begin() + read);
+	} while (status == B_OK);
+	if (status != end)
+		return "the short walk ends with " + std::to_string(status) + ", the walk with " +
+			   std::to_string(end);
+	if (got.size() != expected.size())
+		return "the short walk hands out " + std::to_string(got.size()) + " fields, the walk " +
+			   std::to_string(expected.size());
+	for (size_t i = 0; i < got.size(); i++) {
+		const flat_field& want = expected[i];
+		bool isString = want.string != NULL;
+		if (got[i].name != want.name || got[i].nameLength != want.nameLength ||
+			got[i].nameHash != want.nameHash || got[i].string != want.string ||
+			got[i].stringSize != (isString ? want.stringLength + 1 : 0) ||
+			got[i].swapped != want._swapped) {
+			return "field " + std::to_string(i) + " differs in short";
+		}
+	}
+	return "";
+}
+
 // An empty text when the reader and Unflatten agree on the bytes, or what differs.
 inline std::string
 ReaderDiffersFromUnflatten(const uint8* data, size_t size, int depth = 0)
 {
+	for (size_t batch : {1, 3, 8}) {
+		std::string shortWalk = ShortWalkDiffers(data, size, batch);
+		if (!shortWalk.empty())
+			return shortWalk;
+	}
 	BMessage message;
 	status_t expected = message.Unflatten((const char*)data, (ssize_t)size);
 	std::vector<flat_field> fields;

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -61,10 +62,23 @@ TEST(EditorRowStorageTest, CreateMakesRowFieldsAndTextsOneAllocation)
 {
 	CorvaxEditorRow* row;
 	{
+		// Rows come from the rows' pool, not from the heap: a thousand of them take no
+		// allocation each. Only a new page of the pool may take two for its bookkeeping,
+		// which rows made before this test may have left nearly full.
+		delete CorvaxEditorRow::Create("FIRST", "Row");
+		std::vector<CorvaxEditorRow*> rows;
+		rows.reserve(1000);
 		AllocationCount count;
-		row = CorvaxEditorRow::Create("ITEM_000001", "The label of entry number 000001");
-		EXPECT_EQ(count.Made(), 1);
+		for (int i = 0; i < 1000; i++)
+			rows.push_back(CorvaxEditorRow::Create("ITEM_000001", "The label"));
+		EXPECT_LE(count.Made(), 2);
+		for (CorvaxEditorRow* made : rows)
+			delete made;
 	}
+	row = CorvaxEditorRow::Create("ITEM_000001", "The label of entry number 000001");
+	// One block: the texts lie right behind the row and its fields.
+	EXPECT_EQ(row->GetItem(), (const char*)row + sizeof(CorvaxEditorRow));
+	EXPECT_EQ(row->GetLabel(), row->GetItem() + strlen("ITEM_000001") + 1);
 	EXPECT_STREQ(row->GetItem(), "ITEM_000001");
 	EXPECT_STREQ(row->GetLabel(), "The label of entry number 000001");
 	for (int32 i = 0; i < 2; i++) {

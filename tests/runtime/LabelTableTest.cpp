@@ -304,6 +304,19 @@ TEST(LabelTableTest, RepeatedNamesAnswerAsUnflattenDoes)
 		{"other size",
 		 message({entry(0x0F, B_RAW_TYPE, "n", kLong), entry(0x0F, B_RAW_TYPE, "n", {1, 2})}),
 		 B_BAD_VALUE},
+		// The first refusal in the order of the later fields is the language's.
+		{"first refusal of two names",
+		 message({entry(0x0F, B_RAW_TYPE, "a", kLong), entry(0x0F, B_INT32_TYPE, "b", kLong),
+				  entry(0x0F, B_RAW_TYPE, "a", {1, 2}), entry(0x0B, B_STRING_TYPE, "b", kString)}),
+		 B_BAD_VALUE},
+		{"first refusal of two names, turned round",
+		 message({entry(0x0F, B_RAW_TYPE, "a", kLong), entry(0x0F, B_INT32_TYPE, "b", kLong),
+				  entry(0x0B, B_STRING_TYPE, "b", kString), entry(0x0F, B_RAW_TYPE, "a", {1, 2})}),
+		 B_BAD_TYPE},
+		{"a name three times, the third refused",
+		 message({entry(0x0B, B_STRING_TYPE, "n", kString),
+				  entry(0x0B, B_STRING_TYPE, "n", kString), entry(0x0F, B_RAW_TYPE, "n", kLong)}),
+		 B_BAD_TYPE},
 		{"successor's keeps the first", HaikuLanguage({{"n", "first"}, {"n", "second"}}), B_OK}};
 	for (const auto& c : kCases) {
 		LabelTable table;

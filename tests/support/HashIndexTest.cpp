@@ -181,6 +181,55 @@ TEST(HashIndexTest, GrowthRuleKeepsHalfTheSlotsFree)
 	EXPECT_EQ(index.Reset(SIZE_MAX / 2), B_NO_MEMORY);
 }
 
+// An index let fill up to seven eighths: the rule gives it half the slots for a count just
+// over a power of two, and full to it (the longest runs there can be), with every hash case
+// crowding it, each value is found and each missing key is not, also after removals from
+// the middle of the runs.
+TEST(HashIndexTest, SevenEighthsFullAgreesWithAMap)
+{
+	typedef BHashIndex<Value, 7> FullerIndex;
+	EXPECT_EQ(FullerIndex::SlotsFor(100000), 131072u);
+	EXPECT_EQ(FullerIndex::SlotsFor(14), 16u);
+	EXPECT_EQ(FullerIndex::SlotsFor(15), 32u);
+	for (HashCase hashCase :
+		 {HashCase{"Mixed", Mixed}, HashCase{"Crowded", Crowded},
+		  HashCase{"OneFingerprint", OneFingerprint}, HashCase{"AtTheEnd", AtTheEnd}}) {
+		SCOPED_TRACE(hashCase.name);
+		auto hashOf = [&](const Value& value) { return hashCase.hash(value.key); };
+		auto find = [&](const FullerIndex& index, uint32 key) {
+			return index.Find(hashCase.hash(key),
+							  [key](const Value& value) { return value.key == key; });
+		};
+		FullerIndex index;
+		ASSERT_EQ(index.Reset(1000), B_OK);
+		uint32 fill = (uint32)(index.CountSlots() / 8 * 7);
+		std::map<uint32, uint32> model;
+		for (uint32 key = 0; key < fill; key++) {
+			ASSERT_TRUE(index.HasRoomFor(index.CountValues() + 1));
+			index.AddValue(hashCase.hash(key), Value{key, key * 3});
+			model[key] = key * 3;
+		}
+		EXPECT_FALSE(index.HasRoomFor(index.CountValues() + 1));
+		for (uint32 key = 1; key < fill; key += 3) {
+			size_t slot = find(index, key);
+			ASSERT_NE(slot, FullerIndex::kNoSlot) << key;
+			index.RemoveAt(slot, hashOf);
+			model.erase(key);
+		}
+		ASSERT_EQ(index.CountValues(), model.size());
+		for (uint32 key = 0; key < fill + 100; key++) {
+			size_t slot = find(index, key);
+			auto found = model.find(key);
+			if (found == model.end()) {
+				ASSERT_EQ(slot, FullerIndex::kNoSlot) << key;
+			} else {
+				ASSERT_NE(slot, FullerIndex::kNoSlot) << key;
+				ASSERT_EQ(index.ValueAt(slot).payload, found->second) << key;
+			}
+		}
+	}
+}
+
 TEST(HashIndexTest, AnIndexNeverSizedFindsNothingAndOffersNoSlot)
 {
 	Index index;

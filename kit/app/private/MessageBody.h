@@ -19,13 +19,51 @@
 // fixed-size fields are 8-byte aligned, for callers that read their items in place.
 
 #include <HashIndex.h>
+#include <LargeBlock.h>
 #include <SupportDefs.h>
 
+#include <new>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace BPrivate {
+
+// The blocks of a large message (its arena, names and fields: megabytes for a language of
+// 100,000 entries) come in huge pages, which a message read into fresh memory faults in at
+// a tenth of the cost of small ones.
+template <typename T>
+struct LargeBlockAllocator {
+	using value_type = T;
+
+	LargeBlockAllocator() = default;
+	template <typename U>
+	LargeBlockAllocator(const LargeBlockAllocator<U>&)
+	{
+	}
+
+	T* allocate(size_t count)
+	{
+		if (count > SIZE_MAX / sizeof(T))
+			throw std::bad_alloc();
+		void* block = AllocateLargeBlock(count * sizeof(T));
+		if (block == NULL)
+			throw std::bad_alloc();
+		return (T*)block;
+	}
+	void deallocate(T* block, size_t) { FreeLargeBlock(block); }
+
+	template <typename U>
+	bool operator==(const LargeBlockAllocator<U>&) const
+	{
+		return true;
+	}
+	template <typename U>
+	bool operator!=(const LargeBlockAllocator<U>&) const
+	{
+		return false;
+	}
+};
 
 class MessageBody {
 public:
@@ -95,8 +133,14 @@ public:
 	// gives its items to the first one and goes, as adding them one by one would have
 	// done (B_BAD_TYPE for another type); without, both fields stay. While filling, every
 	// AddItem or AddItems makes a new field, and the bytes it is given must not lie in
-	// this body (stored data is read from outside it).
-	void BeginFilling();
+	// this body (stored data is read from outside it), except when it fills in place.
+	//
+	// In place: the stored data is the body's own, taken with GrowStored, and each field's
+	// items move down to where they belong as the field is filled. The data must be read
+	// in order, each field's items lying after its name, and never more item bytes stored
+	// than the entries they came from took: 'FOB1' is laid out so. A field that would land
+	// on bytes not read yet is refused (B_ERROR) rather than written.
+	void BeginFilling(bool inPlace = false);
 	status_t EndFilling(bool mergeRepeated);
 	// While filling: a new field of count items of itemSize that lie back to back in data,
 	// as AddItems makes it (the same checks, the same results). hash is the name's, as
@@ -104,6 +148,12 @@ public:
 	status_t FillField(const char* name, size_t nameLength, uint32 hash, type_code type,
 					   bool fixedSize, const void* data, size_t itemSize, size_t count,
 					   int32* fieldIndex = NULL, uint8** stored = NULL);
+
+	// Stored data read into an empty body's own storage, for filling in place: size more
+	// bytes after those taken so far, not initialized, where the caller puts them.
+	uint8* GrowStored(size_t size) { return fData.Grow(size); }
+	const uint8* Stored() const { return fData.Data(); }
+	size_t StoredSize() const { return fData.Size(); }
 
 	// Room for a message that is about to be filled; the index is sized when it is built.
 	void Reserve(size_t fields, size_t dataBytes, size_t nameBytes = 0);
@@ -116,7 +166,7 @@ public:
 	static status_t CheckItem(type_code type, const void* data, size_t size);
 
 private:
-	// A heap block that grows without initializing what it adds.
+	// A large block that grows without initializing what it adds.
 	class Buffer {
 	public:
 		Buffer();
@@ -192,7 +242,7 @@ private:
 	bool _CompactIfWasteful();
 	void _CompactData();
 
-	std::vector<Field> fFields;
+	std::vector<Field, LargeBlockAllocator<Field>> fFields;
 	std::vector<std::vector<size_t>> fItemStarts;
 	std::vector<int32> fFreeStarts;
 	NamePool fNames;
@@ -211,6 +261,7 @@ private:
 	type_code fLastType;
 	std::vector<int32>* fLastTypeList; // into fFieldsByType
 	bool fFilling;
+	bool fFillingInPlace;
 	// While filling: how many fields of each type came, so that the lists by type are
 	// made at their size; the current run of one type is counted apart.
 	std::unordered_map<type_code, size_t> fFilledTypes;

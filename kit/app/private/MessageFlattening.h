@@ -34,6 +34,11 @@ status_t DeclaredFlatSize(const uint8* data, size_t available, size_t* headerSiz
 // BFlatMessageReader. The message may be shorter than size; it may not claim more. A body
 // that never held fields is sized once, from what the header tells of the size.
 status_t UnflattenMessage(const uint8* data, size_t size, MessageBody& body, uint32* what);
+// The same for a 'FOB1' message that an empty body took into its own storage
+// (MessageBody::GrowStored): its items stay there, each moved down to its place. The
+// reader walks the entries in order and reads nothing of an entry it has handed out, so
+// the moved items never overwrite what it has still to read.
+status_t UnflattenStoredMessage(MessageBody& body, uint32* what);
 
 // How the items of a field that BFlatMessageReader handed out lie (flat_field::_layout):
 // back to back, all of one size; or each with a size before it, as 'FOB1' (its byte

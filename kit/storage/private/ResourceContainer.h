@@ -5,6 +5,7 @@
 // writing a file. An item's bytes stay in the file until someone needs them; once in
 // memory they stay there, at the same address, until the item is removed.
 
+#include <LargeBlock.h>
 #include <SupportDefs.h>
 
 #include <memory>
@@ -12,6 +13,27 @@
 #include <vector>
 
 namespace BPrivate {
+
+// Bytes of a file mapped read-only in place of a copy (BResources::MapResource); the
+// mapping goes with the object.
+class MappedBytes {
+public:
+	MappedBytes() : fBase(NULL), fLength(0), fBytes(NULL) {}
+	~MappedBytes();
+	MappedBytes(const MappedBytes&) = delete;
+	MappedBytes& operator=(const MappedBytes&) = delete;
+
+	// Maps size bytes (more than none) of the file at offset; on failure the object stays
+	// empty and says why.
+	status_t Map(int fd, off_t offset, size_t size);
+	// NULL while nothing is mapped.
+	const uint8* Bytes() const { return fBytes; }
+
+private:
+	void* fBase;
+	size_t fLength;
+	const uint8* fBytes;
+};
 
 struct ResourceItem {
 	ResourceItem();
@@ -26,8 +48,16 @@ struct ResourceItem {
 	bool inFile;
 	uint64 offset;
 
-	// The bytes in the host's byte order; NULL until loaded.
-	std::unique_ptr<uint8[]> data;
+	// The bytes in the host's byte order; NULL until loaded. A large block: the editor
+	// loads languages of many megabytes, which fresh small pages would slow.
+	std::unique_ptr<uint8, LargeBlockDeleter> data;
+	// Or the bytes as they lie in the file, for a file nobody can change while it is
+	// mapped; never both. They are still in the file (inFile): a writer copies them from
+	// there.
+	MappedBytes mapped;
+
+	// The bytes handed out, loaded or mapped; NULL when neither.
+	const uint8* Bytes() const { return data ? data.get() : mapped.Bytes(); }
 
 	// A caller was given the address of the data or the name: the set must keep them
 	// where they are for as long as its contract promises.
