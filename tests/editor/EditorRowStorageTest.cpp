@@ -156,11 +156,17 @@ TEST_P(EditorRowLaidOut, KeepsBothTextsInItsOneBlock)
 	const LaidOutTexts& texts = GetParam();
 	CorvaxEditorRow* row;
 	{
+		// From the rows' pool (or malloc, past the pool's largest block): at most the pool's
+		// bookkeeping for a new page, once the pool itself is made.
+		delete CorvaxEditorRow::Create("FIRST", "Row");
 		AllocationCount count;
 		row = CorvaxEditorRow::Create(texts.item.data(), texts.item.size(), texts.label.data(),
 									  texts.label.size());
-		EXPECT_EQ(count.Made(), 1);
+		EXPECT_LE(count.Made(), 2);
 	}
+	// One block: both texts right behind the row and its fields.
+	EXPECT_EQ(row->GetItem(), (const char*)row + sizeof(CorvaxEditorRow));
+	EXPECT_EQ(row->GetLabel(), row->GetItem() + texts.item.size() + 1);
 	EXPECT_EQ(row->GetItem(), texts.item);
 	EXPECT_EQ(row->GetLabel(), texts.label);
 	std::string longer = texts.label + std::string(70001, 'L');
