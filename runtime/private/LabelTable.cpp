@@ -12,10 +12,9 @@ namespace BPrivate {
 
 namespace {
 
-// A language entry (a string field and its name) takes this many bytes or more; a table
-// made for fewer entries than a language holds grows while it is read, which costs more
-// than a few slots too many.
-const size_t kTypicalEntrySize = 64;
+// A language entry (a string field and its name) takes about this many bytes; a table
+// made for fewer entries than a language holds grows while it is read.
+const size_t kTypicalEntrySize = 80;
 // The slots of fields this many ahead are asked for while one goes in: they lie anywhere
 // in the table.
 const size_t kAhead = 8;
@@ -144,7 +143,7 @@ LabelTable::_Add(const flat_string& field, bool merges)
 				   memcmp(fData + record.nameOffset, field.name, field.nameLength) == 0;
 		},
 		&freeSlot);
-	if (slot != Index::kNoSlot) {
+	if (slot != BHashIndex<Record>::kNoSlot) {
 		// The first field of a name decides.
 		if (merges)
 			fRepeats.push_back(

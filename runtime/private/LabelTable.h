@@ -66,11 +66,6 @@ private:
 		uint8 check;
 	};
 
-	// Up to three quarters full: a language of 10,000 entries takes 16,384 slots (147 KB)
-	// instead of 32,768, which a program's first load faults in and fills from cold, and a
-	// probe for a missing item still ends within the first group of fingerprints most often.
-	typedef BHashIndex<Record, 6> Index;
-
 	// A label whose item does not lie closely after its name, or whose size is not in the
 	// four bytes before it.
 	struct FarLabel {
@@ -105,7 +100,7 @@ private:
 	status_t _Add(const flat_string& field, bool merges);
 	status_t _CheckRepeatedNames();
 
-	Index fRecords;
+	BHashIndex<Record> fRecords;
 	const char* fData;
 	size_t fSize;
 	char* fOwned; // NULL while the bytes are the caller's
@@ -128,7 +123,7 @@ LabelTable::FindItem(const char* item, size_t* size) const
 		return record.check == check && record.nameLength == itemLength &&
 			   memcmp(fData + record.nameOffset, item, itemLength) == 0;
 	});
-	if (slot == Index::kNoSlot)
+	if (slot == BHashIndex<Record>::kNoSlot)
 		return NULL;
 	const Record& record = fRecords.ValueAt(slot);
 	if (record.labelGap == kNoLabel)
