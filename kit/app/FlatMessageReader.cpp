@@ -316,6 +316,59 @@ BFlatMessageReader::CountFields(size_t* nameBytes) const
 	return fields;
 }
 
+// One field of a single item at position, as both fast walks read it: true with its parts
+// for a well-formed one whose string (if it is one) ends with a NUL and whose name is
+// right; false for anything else, which the one-field walk reads and tells about. Inline
+// in each walk, so that a byte order known there is a constant here.
+struct BFlatMessageReader::_R5Entry {
+	const uint8* name;
+	size_t nameLength;
+	uint32 hash;
+	type_code type;
+	const uint8* items;
+	size_t itemsSize;
+	uint32 size;
+	size_t entrySize;
+};
+
+inline __attribute__((always_inline)) bool
+BFlatMessageReader::_ReadR5Entry(const uint8* data, size_t end, uint64 seed, bool bigEndian,
+								 size_t position, _R5Entry* entry)
+{
+	if (position >= end)
+		return false;
+	const uint8* bytes = data + position;
+	size_t available = end - position;
+	uint8 flags = bytes[0];
+	if ((flags & ~kR5FieldMiniData) != (kR5FieldValid | kR5FieldSingleItem))
+		return false;
+	FlatOrder order = bigEndian ? FlatOrder::kBig : FlatOrder::kLittle;
+	size_t headerSize = (flags & kR5FieldMiniData) != 0 ? 7 : 10;
+	if (available < headerSize)
+		return false;
+	type_code type = ReadFlat32(bytes + 1, order);
+	size_t length = headerSize == 7 ? bytes[5] : ReadFlat32(bytes + 5, order);
+	size_t nameLength = bytes[headerSize - 1];
+	const uint8* name = bytes + headerSize;
+	const uint8* items = name + nameLength;
+	if (length < kR5ItemAlignment || length > (uint32)INT32_MAX ||
+		available - headerSize < nameLength + length) {
+		return false;
+	}
+	uint32 size = ReadFlat32(items, order);
+	const uint8* item = items + kR5ItemSizeLength;
+	uint32 hash;
+	if (size == 0 || size > (uint32)INT32_MAX ||
+		Align8(kR5ItemSizeLength + (size_t)size) != length ||
+		(type == B_STRING_TYPE && item[size - 1] != '\0') ||
+		!_ScanName(seed, name, nameLength, &hash)) {
+		return false;
+	}
+	*entry = _R5Entry{name,  nameLength, hash, type,
+					  items, length,     size, headerSize + nameLength + length};
+	return true;
+}
+
 // The entry of a language, one variable-size item, read straight through from
 // *position, which it moves on; false for anything else and anything amiss, which
 // _NextR5 reads and tells about. Its state comes in as values, so that a loop over it
@@ -324,45 +377,20 @@ inline __attribute__((always_inline)) bool
 BFlatMessageReader::_NextR5Single(const uint8* data, size_t end, uint64 seed, bool bigEndian,
 								  size_t* position, flat_field* field)
 {
-	if (*position >= end)
+	_R5Entry entry;
+	if (!_ReadR5Entry(data, end, seed, bigEndian, *position, &entry))
 		return false;
-	const uint8* entry = data + *position;
-	size_t available = end - *position;
-	uint8 flags = entry[0];
-	if ((flags & ~kR5FieldMiniData) != (kR5FieldValid | kR5FieldSingleItem))
-		return false;
-	FlatOrder order = bigEndian ? FlatOrder::kBig : FlatOrder::kLittle;
-	size_t headerSize = (flags & kR5FieldMiniData) != 0 ? 7 : 10;
-	if (available < headerSize)
-		return false;
-	type_code type = ReadFlat32(entry + 1, order);
-	size_t length = headerSize == 7 ? entry[5] : ReadFlat32(entry + 5, order);
-	size_t nameLength = entry[headerSize - 1];
-	const uint8* name = entry + headerSize;
-	const uint8* items = name + nameLength;
-	if (length < kR5ItemAlignment || length > (uint32)INT32_MAX ||
-		available - headerSize < nameLength + length) {
-		return false;
+	StartField(field, entry.name, entry.nameLength, entry.hash, entry.type, 1, false,
+			   bigEndian != (kHostFlatOrder == FlatOrder::kBig));
+	field->itemSize = entry.size;
+	if (entry.type == B_STRING_TYPE) {
+		field->string = (const char*)entry.items + kR5ItemSizeLength;
+		field->stringLength = entry.size - 1;
 	}
-	uint32 size = ReadFlat32(items, order);
-	const uint8* bytes = items + kR5ItemSizeLength;
-	uint32 hash;
-	if (size == 0 || size > (uint32)INT32_MAX ||
-		Align8(kR5ItemSizeLength + (size_t)size) != length ||
-		(type == B_STRING_TYPE && bytes[size - 1] != '\0') ||
-		!_ScanName(seed, name, nameLength, &hash)) {
-		return false;
-	}
-	StartField(field, name, nameLength, hash, type, 1, false, order != kHostFlatOrder);
-	field->itemSize = size;
-	if (type == B_STRING_TYPE) {
-		field->string = (const char*)bytes;
-		field->stringLength = size - 1;
-	}
-	field->_items = items;
-	field->_itemsSize = length;
+	field->_items = entry.items;
+	field->_itemsSize = entry.itemsSize;
 	field->_layout = kFlatItemsR5;
-	*position += headerSize + nameLength + length;
+	*position += entry.entrySize;
 	return true;
 }
 
@@ -388,48 +416,23 @@ BFlatMessageReader::GetNextFields(flat_field* fields, size_t count, size_t* read
 }
 
 // _NextR5Single for GetNextStrings: the same entries, the same checks, the field in short.
-// The byte order is a constant of each copy, and the few numbers are stored once.
+// The byte order is a constant of each instance, and the few numbers are stored once.
 template <bool BigEndian>
 inline __attribute__((always_inline)) bool
 BFlatMessageReader::_NextR5String(const uint8* data, size_t end, uint64 seed, size_t* position,
 								  flat_string* field)
 {
-	constexpr FlatOrder order = BigEndian ? FlatOrder::kBig : FlatOrder::kLittle;
-	if (*position >= end)
+	_R5Entry entry;
+	if (!_ReadR5Entry(data, end, seed, BigEndian, *position, &entry))
 		return false;
-	const uint8* entry = data + *position;
-	size_t available = end - *position;
-	uint8 flags = entry[0];
-	if ((flags & ~kR5FieldMiniData) != (kR5FieldValid | kR5FieldSingleItem))
-		return false;
-	size_t headerSize = (flags & kR5FieldMiniData) != 0 ? 7 : 10;
-	if (available < headerSize)
-		return false;
-	type_code type = ReadFlat32(entry + 1, order);
-	size_t length = headerSize == 7 ? entry[5] : ReadFlat32(entry + 5, order);
-	size_t nameLength = entry[headerSize - 1];
-	const uint8* name = entry + headerSize;
-	const uint8* items = name + nameLength;
-	if (length < kR5ItemAlignment || length > (uint32)INT32_MAX ||
-		available - headerSize < nameLength + length) {
-		return false;
-	}
-	uint32 size = ReadFlat32(items, order);
-	const uint8* bytes = items + kR5ItemSizeLength;
-	bool isString = type == B_STRING_TYPE;
-	uint32 hash;
-	if (size == 0 || size > (uint32)INT32_MAX ||
-		Align8(kR5ItemSizeLength + (size_t)size) != length ||
-		(isString && bytes[size - 1] != '\0') || !_ScanName(seed, name, nameLength, &hash)) {
-		return false;
-	}
-	field->name = (const char*)name;
-	field->string = isString ? (const char*)bytes : NULL;
-	field->nameLength = (uint32)nameLength;
-	field->nameHash = hash;
-	field->stringSize = isString ? size : 0;
-	field->swapped = order != kHostFlatOrder;
-	*position += headerSize + nameLength + length;
+	bool isString = entry.type == B_STRING_TYPE;
+	field->name = (const char*)entry.name;
+	field->string = isString ? (const char*)entry.items + kR5ItemSizeLength : NULL;
+	field->nameLength = (uint32)entry.nameLength;
+	field->nameHash = entry.hash;
+	field->stringSize = isString ? entry.size : 0;
+	field->swapped = BigEndian != (kHostFlatOrder == FlatOrder::kBig);
+	*position += entry.entrySize;
 	return true;
 }
 

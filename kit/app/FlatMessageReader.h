@@ -123,6 +123,9 @@ private:
 	static uint64 _ZeroBytes(uint64 word);
 
 	status_t _Fail(status_t status);
+	struct _R5Entry;
+	static bool _ReadR5Entry(const uint8* data, size_t end, uint64 seed, bool bigEndian,
+							 size_t position, _R5Entry* entry);
 	static bool _NextR5Single(const uint8* data, size_t end, uint64 seed, bool bigEndian,
 							  size_t* position, flat_field* field);
 	template <bool BigEndian>
