@@ -16,6 +16,8 @@
 #include <DataIO.h>
 #include <Message.h>
 
+#include "FreshProcess.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -336,32 +338,13 @@ UnflattenInFreshProcess(benchmark::State& state, const char* how)
 	char* argv[] = {self, NULL};
 	double faults = 0;
 	for (auto _ : state) {
-		int output[2];
-		if (!written || pipe(output) != 0) {
+		long long nanoseconds = 0;
+		long long processFaults = 0;
+		if (!written) {
 			state.SkipWithError("cannot start the process");
 			break;
 		}
-		posix_spawn_file_actions_t actions;
-		posix_spawn_file_actions_init(&actions);
-		posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-		posix_spawn_file_actions_addclose(&actions, output[0]);
-		pid_t pid;
-		int spawned = posix_spawn(&pid, self, &actions, NULL, argv, environment.data());
-		posix_spawn_file_actions_destroy(&actions);
-		close(output[1]);
-		std::string report;
-		char buffer[128];
-		ssize_t got;
-		while (spawned == 0 && (got = read(output[0], buffer, sizeof(buffer))) > 0)
-			report.append(buffer, (size_t)got);
-		close(output[0]);
-		int status = 0;
-		if (spawned == 0)
-			waitpid(pid, &status, 0);
-		long long nanoseconds = 0;
-		long processFaults = 0;
-		if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-			sscanf(report.c_str(), "%lld %ld", &nanoseconds, &processFaults) != 2) {
+		if (!TimeFreshProcess(argv, environment.data(), &nanoseconds, &processFaults)) {
 			state.SkipWithError("the process failed");
 			break;
 		}

@@ -29,6 +29,8 @@
 #include <QString>
 #include <QTranslator>
 
+#include "../FreshProcess.h"
+
 #include <benchmark/benchmark.h>
 
 #include <clocale>
@@ -360,31 +362,8 @@ BM_QvrFirstLoadInFreshProcess(benchmark::State& state)
 	char* argv[] = {(char*)self.c_str(), NULL};
 	double faults = 0;
 	for (auto _ : state) {
-		int output[2];
-		if (pipe(output) != 0) {
-			state.SkipWithError("no pipe");
-			return;
-		}
-		posix_spawn_file_actions_t actions;
-		posix_spawn_file_actions_init(&actions);
-		posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-		posix_spawn_file_actions_addclose(&actions, output[0]);
-		pid_t pid;
-		int spawned = posix_spawn(&pid, argv[0], &actions, NULL, argv, environment.data());
-		posix_spawn_file_actions_destroy(&actions);
-		close(output[1]);
-		std::string report;
-		char buffer[128];
-		ssize_t got;
-		while (spawned == 0 && (got = read(output[0], buffer, sizeof(buffer))) > 0)
-			report.append(buffer, (size_t)got);
-		close(output[0]);
-		int status = 0;
-		if (spawned == 0)
-			waitpid(pid, &status, 0);
 		long long nanoseconds = 0, processFaults = 0;
-		if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-			sscanf(report.c_str(), "%lld %lld", &nanoseconds, &processFaults) != 2) {
+		if (!TimeFreshProcess(argv, environment.data(), &nanoseconds, &processFaults)) {
 			state.SkipWithError("the fresh process does not load the language");
 			return;
 		}
