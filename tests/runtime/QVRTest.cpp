@@ -167,35 +167,6 @@ Id(int32 slot)
 	return std::to_string(LANGUAGE_ID_BASE + slot);
 }
 
-// The dynamic loader named by a 64-bit executable. A program started through it
-// ("loader program") can be written while it runs, which a test needs in order to add a
-// language to a running client.
-std::string
-LoaderOf(const std::string& path)
-{
-	std::vector<char> bytes = ReadWholeFile(path);
-	if (bytes.size() < 64 || bytes[4] != 2)
-		return "";
-	auto read = [&](size_t offset, size_t size) {
-		uint64 value = 0;
-		if (offset + size <= bytes.size())
-			memcpy(&value, &bytes[offset], size);
-		return value;
-	};
-	uint64 headers = read(0x20, 8);
-	uint64 entrySize = read(0x36, 2), count = read(0x38, 2);
-	for (uint64 i = 0; i < count; i++) {
-		uint64 entry = headers + i * entrySize;
-		if (read(entry, 4) != 3) // PT_INTERP
-			continue;
-		uint64 offset = read(entry + 8, 8), size = read(entry + 0x20, 8);
-		if (offset + size > bytes.size() || size == 0)
-			return "";
-		return std::string(&bytes[offset], size - 1);
-	}
-	return "";
-}
-
 const Entries kFrench = {
 	{"MENU_FILE", "Fichier"}, {"MENU_QUIT", "Quitter"}, {"DUP", "premier"}, {"DUP", "second"}};
 const Entries kGerman = {{"MENU_FILE", "Datei"}, {"MENU_QUIT", "Beenden"}};

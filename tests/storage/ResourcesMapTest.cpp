@@ -30,34 +30,6 @@ Lines(const std::string& text)
 	return lines;
 }
 
-// The dynamic loader a 64-bit executable names: a program started through it is an
-// ordinary file to the system, which may be written while the program runs.
-std::string
-LoaderOf(const std::string& path)
-{
-	std::vector<char> bytes = ReadWholeFile(path);
-	if (bytes.size() < 64 || bytes[4] != 2)
-		return "";
-	auto read = [&](size_t offset, size_t size) {
-		uint64 value = 0;
-		if (offset + size <= bytes.size())
-			memcpy(&value, &bytes[offset], size);
-		return value;
-	};
-	uint64 headers = read(0x20, 8);
-	uint64 entrySize = read(0x36, 2), count = read(0x38, 2);
-	for (uint64 i = 0; i < count; i++) {
-		uint64 entry = headers + i * entrySize;
-		if (read(entry, 4) != 3) // PT_INTERP
-			continue;
-		uint64 offset = read(entry + 8, 8), size = read(entry + 0x20, 8);
-		if (offset + size > bytes.size() || size == 0)
-			return "";
-		return std::string(&bytes[offset], size - 1);
-	}
-	return "";
-}
-
 // A copy of the probe carrying text 1, an empty text 2 and text 3.
 class ResourcesMapTest : public testing::Test {
 protected:
